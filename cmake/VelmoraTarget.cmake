@@ -1,0 +1,20 @@
+# Shared settings for every target of ours: warnings on, and the repository root as the include base,
+# so that includes read like "engine/Node.hpp".
+function(velmora_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+  else()
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
+# A GoogleTest executable registered with CTest: velmora_test(name SOURCES ... LIBS ...)
+function(velmora_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  velmora_target(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VELMORA_TEST=1")
+endfunction()
