@@ -4,6 +4,7 @@
 
 #include "app/PlayerState.hpp"
 #include "engine/Application.hpp"
+#include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
@@ -230,6 +231,14 @@ void Driver::addBuiltinStateKeys() {
     json.endObject();
   });
 
+  addStateKey("volumes", [](JsonOut& json) {
+    const engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    json.beginObject();
+    json.key("music").value(static_cast<double>(audio.getBackgroundMusicVolume()));
+    json.key("effects").value(static_cast<double>(audio.getEffectsVolume()));
+    json.endObject();
+  });
+
   addStateKey("design", [](JsonOut& json) {
     const engine::Director* director = engine::Director::peekInstance();
     const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
@@ -246,6 +255,18 @@ void Driver::addBuiltinStateKeys() {
   addStateKey("platformLog", [this](JsonOut& json) { json.strings(journals_.platformLog); });
   addStateKey("stdout", [this](JsonOut& json) { json.value(stdout_); });
   addStateKey("sounds", [this](JsonOut& json) { json.strings(journals_.sounds); });
+
+  addStateKey("music", [this](JsonOut& json) {
+    json.beginArray();
+    for (const Journals::Music& music : journals_.music) {
+      json.beginObject().key("action").value(music.action);
+      if (music.action == "play") {
+        json.key("file").value(music.fileName).key("loop").value(music.loop);
+      }
+      json.endObject();
+    }
+    json.endArray();
+  });
 
   addStateKey("analytics", [this](JsonOut& json) {
     json.beginArray();

@@ -5,13 +5,20 @@
 #include "app/AppEntry.hpp"
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
+#include "engine/AudioEngine.hpp"
+#include "engine/BitmapFontCache.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
+#include "engine/MessageBox.hpp"
+#include "engine/ParticleDescriptionCache.hpp"
 #include "engine/Random.hpp"
+#include "engine/RecordingAudioEngine.hpp"
+#include "engine/RecordingMessageBox.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/TextureCache.hpp"
 #include "platform/AppActivity.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
@@ -36,6 +43,13 @@ void SimProcess::launch(int width, int height) {
   files.setPackagedAssetPath(config_.assetFolder);
   files.setWritablePath(config_.dataFolder);
   engine::seedRandom(config_.seed ? *config_.seed : std::random_device{}());
+
+  auto audio = std::make_unique<engine::RecordingAudioEngine>();
+  audio_ = audio.get();
+  engine::AudioEngine::install(std::move(audio));
+  auto messageBox = std::make_unique<engine::RecordingMessageBox>();
+  messageBox_ = messageBox.get();
+  engine::MessageBox::install(std::move(messageBox));
 
   auto video = std::make_unique<platform::ScriptedRewardedVideo>();
   video_ = video.get();
@@ -77,6 +91,23 @@ void SimProcess::collect() {
   for (engine::StaticCallRecord& record : engine::StaticCall::takeCallRecords()) {
     journals_.platformCalls.push_back(std::move(record));
   }
+  if (messageBox_ != nullptr) {
+    for (engine::RecordingMessageBox::Shown& box : messageBox_->takeShown()) {
+      journals_.messageBoxes.push_back({"message", std::move(box.title), std::move(box.message), {"OK"}});
+    }
+  }
+  if (audio_ != nullptr) {
+    using Kind = engine::RecordingAudioEngine::Kind;
+    for (engine::RecordingAudioEngine::Request& request : audio_->takeRequests()) {
+      if (request.kind == Kind::PlayEffect) {
+        journals_.sounds.push_back(std::move(request.fileName));
+      } else if (request.kind == Kind::PlayMusic) {
+        journals_.music.push_back({"play", std::move(request.fileName), request.loop});
+      } else if (request.kind == Kind::StopMusic) {
+        journals_.music.push_back({"stop", {}, false});
+      }
+    }
+  }
   for (platform::RatingTexts& texts : presenter_.takeShown()) {
     journals_.messageBoxes.push_back(
         {"rating", texts.title, texts.message, {texts.cancelButton, texts.rateButton, texts.laterButton}});
@@ -102,6 +133,13 @@ void SimProcess::teardown() {
   video_ = nullptr;
   analytics_ = nullptr;
   platform::unregisterAppActivity();
+  engine::AudioEngine::install(nullptr);
+  audio_ = nullptr;
+  engine::MessageBox::install(nullptr);
+  messageBox_ = nullptr;
+  engine::TextureCache::resetInstance();
+  engine::ParticleDescriptionCache::resetInstance();
+  engine::BitmapFontCache::resetInstance();
   engine::clearMainThreadQueue();
   engine::SettingsStore::resetInstance();
   engine::FileUtils::resetInstance();

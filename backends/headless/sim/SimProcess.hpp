@@ -12,6 +12,11 @@
 #include "platform/RecordingAnalytics.hpp"
 #include "platform/ScriptedRatingPresenter.hpp"
 
+namespace engine {
+class RecordingAudioEngine;
+class RecordingMessageBox;
+}  // namespace engine
+
 namespace platform {
 class ScriptedRewardedVideo;
 }
@@ -28,7 +33,7 @@ struct ProcessConfig {
 
 // A message box or prompt that came up, as the driver reports it.
 struct ShownMessageBox {
-  std::string kind;  // "rating" (more kinds come with the engine's message box)
+  std::string kind;  // "message" (the engine's message box) or "rating" (the rating prompt)
   std::string title;
   std::string message;
   std::vector<std::string> buttons;
@@ -41,7 +46,13 @@ struct Journals {
   std::vector<platform::RecordingAnalytics::Event> analytics;
   std::vector<engine::StaticCallRecord> platformCalls;
   std::vector<ShownMessageBox> messageBoxes;
-  std::vector<std::string> sounds;
+  std::vector<std::string> sounds;  // effects started, by file name
+  struct Music {
+    std::string action;  // "play" or "stop"
+    std::string fileName;
+    bool loop = false;
+  };
+  std::vector<Music> music;
 };
 
 // One run of the application as a process would have it, on the headless backend with the
@@ -75,6 +86,8 @@ class SimProcess {
   ProcessConfig config_;
   bool launched_ = false;
   std::unique_ptr<headless::HeadlessBackend> backend_;
+  engine::RecordingAudioEngine* audio_ = nullptr;
+  engine::RecordingMessageBox* messageBox_ = nullptr;
   platform::ScriptedRewardedVideo* video_ = nullptr;
   platform::RecordingAnalytics* analytics_ = nullptr;
   platform::ScriptedRatingPresenter presenter_;
