@@ -23,6 +23,10 @@ GameApp* velmoraAppInit() {
   return app.get();
 }
 
-GameApp* velmoraApp() { return appSlot().get(); }
+GameApp* velmoraApp() {
+  return appSlot().get();
+}
 
-void velmoraAppShutdown() { appSlot().reset(); }
+void velmoraAppShutdown() {
+  appSlot().reset();
+}

@@ -33,7 +33,9 @@ void prepareResources() {
 }
 
 // The first scene. The title screen takes this place once it exists.
-engine::Scene* createFirstScene() { return engine::Scene::create(); }
+engine::Scene* createFirstScene() {
+  return engine::Scene::create();
+}
 
 }  // namespace
 
@@ -52,8 +54,8 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setOpenGLView(std::make_unique<engine::GLView>(kWindowTitle));
   }
 
-  platform::ratingPrompt().setTexts({"Velmora", "If You Enjoy It. Rate Us!! Thanks For Your Support", "No Thanks!",
-                                     "Rate it Now", "Remind Me Later"});
+  platform::ratingPrompt().setTexts({"Velmora", "If You Enjoy It. Rate Us!! Thanks For Your Support",
+                                     "No Thanks!", "Rate it Now", "Remind Me Later"});
 
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0f / 60);
@@ -86,9 +88,13 @@ bool GameApp::applicationDidFinishLaunching() {
   return true;
 }
 
-void GameApp::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+  engine::Director::getInstance()->stopAnimation();
+}
 
-void GameApp::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+  engine::Director::getInstance()->startAnimation();
+}
 
 void GameApp::initGLContextAttrs() {
   engine::GLContextAttrs attrs;

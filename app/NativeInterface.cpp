@@ -46,7 +46,9 @@ std::int64_t truncatedScore(float score) {
 
 }  // namespace
 
-int NativeInterface::GetCoins() { return engine::SettingsStore::getInstance().getIntegerForKey(kTotaleCoinsKey); }
+int NativeInterface::GetCoins() {
+  return engine::SettingsStore::getInstance().getIntegerForKey(kTotaleCoinsKey);
+}
 
 void NativeInterface::AddCoins(int amount) {
   const int balance = GetCoins();

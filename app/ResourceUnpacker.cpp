@@ -214,7 +214,8 @@ bool ResourceUnpacker::unpack() const {
     engine::log("Couldn't open %s: %s", sourceFolder.c_str(), std::strerror(errno));
     return false;
   }
-  struct stat sourceInfo {}, targetInfo {};
+  struct stat sourceInfo {
+  }, targetInfo{};
   if (fstat(source.get(), &sourceInfo) == 0 && fstat(target.get(), &targetInfo) == 0 &&
       sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino) {
     engine::log("Not unpacking %s into itself", sourceFolder.c_str());
@@ -236,7 +237,8 @@ bool ResourceUnpacker::unpack() const {
       continue;
     }
     keep.insert(name);
-    ok = copyFile(source.get(), target.get(), name, sourceFolder + "/" + name, targetFolder_ + "/" + name) && ok;
+    ok = copyFile(source.get(), target.get(), name, sourceFolder + "/" + name, targetFolder_ + "/" + name) &&
+         ok;
   }
   removeUnlisted(target.get(), keep, targetFolder_);
   if (!ok) {

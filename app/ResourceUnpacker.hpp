@@ -18,7 +18,8 @@ class ResourceUnpacker {
   static constexpr const char* kStampName = ".assets-version";
 
   // `manifest` may be null (no installed assets): then nothing is ever unpacked.
-  ResourceUnpacker(std::string packagedFolder, const engine::AssetManifest* manifest, std::string targetFolder);
+  ResourceUnpacker(std::string packagedFolder, const engine::AssetManifest* manifest,
+                   std::string targetFolder);
 
   // True when the target folder exists (as a folder or anything else under that name).
   bool targetExists() const;

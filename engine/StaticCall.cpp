@@ -31,10 +31,14 @@ Registry& registry() {
 }
 
 bool argumentMatches(const StaticCallArg& arg, const std::string& kind) {
-  if (kind == "I") return std::holds_alternative<std::int32_t>(arg);
-  if (kind == "J") return std::holds_alternative<std::int64_t>(arg);
-  if (kind == "Z") return std::holds_alternative<bool>(arg);
-  if (kind == "F") return std::holds_alternative<float>(arg);
+  if (kind == "I")
+    return std::holds_alternative<std::int32_t>(arg);
+  if (kind == "J")
+    return std::holds_alternative<std::int64_t>(arg);
+  if (kind == "Z")
+    return std::holds_alternative<bool>(arg);
+  if (kind == "F")
+    return std::holds_alternative<float>(arg);
   return std::holds_alternative<const PlatformString*>(arg);
 }
 
@@ -98,7 +102,8 @@ bool StaticCall::registerStaticMethod(std::string_view classPath, std::string_vi
 }
 
 void StaticCall::unregisterClass(std::string_view classPath) {
-  std::erase_if(registry().methods, [classPath](const auto& entry) { return std::get<0>(entry.first) == classPath; });
+  std::erase_if(registry().methods,
+                [classPath](const auto& entry) { return std::get<0>(entry.first) == classPath; });
 }
 
 void StaticCall::unregisterAll() {
@@ -132,7 +137,8 @@ bool StaticCall::getStaticMethodInfo(StaticMethodInfo& info, std::string_view cl
   return true;
 }
 
-void StaticCall::callStaticVoidMethod(const StaticMethodInfo& info, std::initializer_list<StaticCallArg> args) {
+void StaticCall::callStaticVoidMethod(const StaticMethodInfo& info,
+                                      std::initializer_list<StaticCallArg> args) {
   bool ok = false;
   const std::vector<std::string> kinds = parseSignature(info.signature, ok);
   bool matches = ok && info.method && kinds.size() == args.size();

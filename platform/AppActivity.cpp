@@ -17,8 +17,9 @@ std::function<bool(const std::string&)>& clipboardFunction() {
 void openUrl(const AppActivityHooks& hooks, const std::string& link) {
   const std::optional<std::string> webLink = webLinkFor(link);
   if (!webLink) {
-    engine::log("Not opening \"%s\": only market://details, market://search, https: and http: links are opened",
-                link.c_str());
+    engine::log(
+        "Not opening \"%s\": only market://details, market://search, https: and http: links are opened",
+        link.c_str());
     return;
   }
   if (!hooks.openLink) {
@@ -39,24 +40,31 @@ void share(const AppActivityHooks& hooks, std::int64_t score) {
 
 }  // namespace
 
-std::string shareText(long long score) { return "I scored " + std::to_string(score) + " in Velmora"; }
+std::string shareText(long long score) {
+  return "I scored " + std::to_string(score) + " in Velmora";
+}
 
 void registerAppActivity(AppActivityHooks hooks) {
   unregisterAppActivity();
-  engine::StaticCall::registerStaticMethod(
-      kAppActivityClass, kOpenUrlMethod, kOpenUrlSignature, [hooks](std::span<const engine::StaticCallArg> args) {
-        const engine::PlatformString* link = std::get<const engine::PlatformString*>(args[0]);
-        openUrl(hooks, link != nullptr ? link->str() : std::string());
-      });
+  engine::StaticCall::registerStaticMethod(kAppActivityClass, kOpenUrlMethod, kOpenUrlSignature,
+                                           [hooks](std::span<const engine::StaticCallArg> args) {
+                                             const engine::PlatformString* link =
+                                                 std::get<const engine::PlatformString*>(args[0]);
+                                             openUrl(hooks, link != nullptr ? link->str() : std::string());
+                                           });
   engine::StaticCall::registerStaticMethod(kAppActivityClass, kShareMethod, kShareSignature,
                                            [hooks](std::span<const engine::StaticCallArg> args) {
                                              share(hooks, std::get<std::int64_t>(args[0]));
                                            });
 }
 
-void unregisterAppActivity() { engine::StaticCall::unregisterClass(kAppActivityClass); }
+void unregisterAppActivity() {
+  engine::StaticCall::unregisterClass(kAppActivityClass);
+}
 
-void registerDesktopAppActivity() { registerAppActivity({openWithSystemOpener, copyToClipboard}); }
+void registerDesktopAppActivity() {
+  registerAppActivity({openWithSystemOpener, copyToClipboard});
+}
 
 void setClipboardFunction(std::function<bool(const std::string& text)> copyText) {
   clipboardFunction() = std::move(copyText);

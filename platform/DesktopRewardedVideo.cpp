@@ -39,7 +39,9 @@ void DesktopRewardedVideo::initialize() {
   postReady("");
 }
 
-bool DesktopRewardedVideo::isReady(const std::string&) { return initialized_ && !clip_; }
+bool DesktopRewardedVideo::isReady(const std::string&) {
+  return initialized_ && !clip_;
+}
 
 void DesktopRewardedVideo::show(const std::string& placement) {
   if (!initialized_) {
@@ -49,7 +51,8 @@ void DesktopRewardedVideo::show(const std::string& placement) {
   engine::Director* director = engine::Director::getInstance();
   engine::Scene* scene = director->getRunningScene();
   if (clip_ || scene == nullptr) {
-    postError(VideoErrorCode::ShowError, clip_ ? "a video is already playing" : "nothing on screen to play over");
+    postError(VideoErrorCode::ShowError,
+              clip_ ? "a video is already playing" : "nothing on screen to play over");
     return;
   }
   auto clip = std::make_shared<Clip>();

@@ -30,7 +30,9 @@ std::string utcNow() {
 
 FileAnalytics::FileAnalytics(std::string path) : path_(std::move(path)) {}
 
-FileAnalytics::~FileAnalytics() { dispatch(); }
+FileAnalytics::~FileAnalytics() {
+  dispatch();
+}
 
 void FileAnalytics::initialize() {
   if (path_.empty()) {
@@ -38,9 +40,13 @@ void FileAnalytics::initialize() {
   }
 }
 
-void FileAnalytics::startSession() { queue("session_start", nullptr); }
+void FileAnalytics::startSession() {
+  queue("session_start", nullptr);
+}
 
-void FileAnalytics::setScreenName(const std::string& name) { queue("screen", &name); }
+void FileAnalytics::setScreenName(const std::string& name) {
+  queue("screen", &name);
+}
 
 void FileAnalytics::queue(const std::string& event, const std::string* name) {
   std::string line = "{\"event\":";

@@ -63,6 +63,8 @@ std::vector<std::string> takePlatformLogLines() {
   return taken;
 }
 
-void setPlatformLogToStderr(bool enabled) { state().toStderr = enabled; }
+void setPlatformLogToStderr(bool enabled) {
+  state().toStderr = enabled;
+}
 
 }  // namespace platform

@@ -100,9 +100,9 @@ void RatingPrompt::answer(RatingChoice choice) {
       break;
     case RatingChoice::RemindLater: {
       const int launches = settings.getIntegerForKey(kLaunchCountKey);
-      settings.setIntegerForKey(kRemindAtKey,
-                                launches <= INT_MAX - kLaunchesAfterRemindLater ? launches + kLaunchesAfterRemindLater
-                                                                                : INT_MAX);
+      settings.setIntegerForKey(kRemindAtKey, launches <= INT_MAX - kLaunchesAfterRemindLater
+                                                  ? launches + kLaunchesAfterRemindLater
+                                                  : INT_MAX);
       settings.flush();
       break;
     }

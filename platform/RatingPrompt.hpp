@@ -29,7 +29,8 @@ class RatingPromptService {
 
 // Shows the prompt and reports the player's choice through `answer` (at once or later, on the main
 // thread). Desktop: a message box with three buttons; tests and the headless driver: a script.
-using RatingPresenter = std::function<void(const RatingTexts& texts, std::function<void(RatingChoice)> answer)>;
+using RatingPresenter =
+    std::function<void(const RatingTexts& texts, std::function<void(RatingChoice)> answer)>;
 
 // Our rating prompt. It counts launches and remembers the first one; the prompt comes up on the
 // fifth launch or a later one, once three days have passed since the first. "Rate it Now" (which

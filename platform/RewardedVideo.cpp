@@ -6,9 +6,13 @@ namespace platform {
 
 RewardedVideoService::RewardedVideoService() : slot_(std::make_shared<ListenerSlot>()) {}
 
-RewardedVideoService::~RewardedVideoService() { slot_->listener = nullptr; }
+RewardedVideoService::~RewardedVideoService() {
+  slot_->listener = nullptr;
+}
 
-void RewardedVideoService::setListener(RewardedVideoListener* listener) { slot_->listener = listener; }
+void RewardedVideoService::setListener(RewardedVideoListener* listener) {
+  slot_->listener = listener;
+}
 
 void RewardedVideoService::removeListener(RewardedVideoListener* listener) {
   if (slot_->listener == listener) {
@@ -16,7 +20,9 @@ void RewardedVideoService::removeListener(RewardedVideoListener* listener) {
   }
 }
 
-RewardedVideoListener* RewardedVideoService::getListener() const { return slot_->listener; }
+RewardedVideoListener* RewardedVideoService::getListener() const {
+  return slot_->listener;
+}
 
 void RewardedVideoService::postClicked(const std::string& placement) {
   engine::performInMainThread([slot = slot_, placement] {

@@ -12,8 +12,13 @@ enum class PlacementState : int { Ready = 0, NotAvailable = 1, Disabled = 2, Wai
 enum class VideoFinishResult : int { Error = 0, Skipped = 1, Completed = 2 };
 
 // Error codes a rewarded-video service reports.
-enum class VideoErrorCode : int { NotInitialized = 0, InitializeFailed = 1, InvalidArgument = 2, ShowError = 3,
-                                  Internal = 4 };
+enum class VideoErrorCode : int {
+  NotInitialized = 0,
+  InitializeFailed = 1,
+  InvalidArgument = 2,
+  ShowError = 3,
+  Internal = 4
+};
 
 // Receives a rewarded-video service's events, always on the engine's main thread.
 class RewardedVideoListener {
@@ -51,7 +56,8 @@ class RewardedVideoService {
 
  protected:
   void postClicked(const std::string& placement);
-  void postPlacementStateChanged(const std::string& placement, PlacementState oldState, PlacementState newState);
+  void postPlacementStateChanged(const std::string& placement, PlacementState oldState,
+                                 PlacementState newState);
   void postReady(const std::string& placement);
   void postError(VideoErrorCode code, const std::string& message);
   void postStarted(const std::string& placement);

@@ -32,8 +32,11 @@ class ScriptedRewardedVideo final : public RewardedVideoService {
   void emitReady(const std::string& placement) { postReady(placement); }
   void emitError(VideoErrorCode code, const std::string& message) { postError(code, message); }
   void emitStarted(const std::string& placement) { postStarted(placement); }
-  void emitFinished(const std::string& placement, VideoFinishResult result) { postFinished(placement, result); }
-  void emitPlacementStateChanged(const std::string& placement, PlacementState oldState, PlacementState newState) {
+  void emitFinished(const std::string& placement, VideoFinishResult result) {
+    postFinished(placement, result);
+  }
+  void emitPlacementStateChanged(const std::string& placement, PlacementState oldState,
+                                 PlacementState newState) {
     postPlacementStateChanged(placement, oldState, newState);
   }
 

@@ -37,9 +37,15 @@ Installed& installed() {
 
 }  // namespace
 
-RewardedVideoService& rewardedVideo() { return *installed().rewardedVideo; }
-RatingPromptService& ratingPrompt() { return *installed().ratingPrompt; }
-AnalyticsService& analytics() { return *installed().analytics; }
+RewardedVideoService& rewardedVideo() {
+  return *installed().rewardedVideo;
+}
+RatingPromptService& ratingPrompt() {
+  return *installed().ratingPrompt;
+}
+AnalyticsService& analytics() {
+  return *installed().analytics;
+}
 
 void installRewardedVideo(std::unique_ptr<RewardedVideoService> service) {
   installed().rewardedVideo = service ? std::move(service) : std::make_unique<NullRewardedVideo>();
@@ -53,6 +59,8 @@ void installAnalytics(std::unique_ptr<AnalyticsService> service) {
   installed().analytics = service ? std::move(service) : std::make_unique<NullAnalytics>();
 }
 
-void resetServices() { installed() = Installed{}; }
+void resetServices() {
+  installed() = Installed{};
+}
 
 }  // namespace platform

@@ -13,10 +13,10 @@ struct Colour {
   std::uint8_t r, g, b, a;
 };
 
-void addRect(engine::DrawList& list, const engine::AffineTransform& toWorld, float x, float y, float w, float h,
-             Colour colour) {
-  const engine::Vec2 corners[4] = {toWorld.apply({x, y + h}), toWorld.apply({x + w, y + h}), toWorld.apply({x, y}),
-                                   toWorld.apply({x + w, y})};
+void addRect(engine::DrawList& list, const engine::AffineTransform& toWorld, float x, float y, float w,
+             float h, Colour colour) {
+  const engine::Vec2 corners[4] = {toWorld.apply({x, y + h}), toWorld.apply({x + w, y + h}),
+                                   toWorld.apply({x, y}), toWorld.apply({x + w, y})};
   engine::DrawVertex quad[4];
   for (int i = 0; i < 4; ++i) {
     quad[i] = {corners[i].x, corners[i].y, 0, 0, colour.r, colour.g, colour.b, colour.a};
@@ -28,16 +28,16 @@ void addRect(engine::DrawList& list, const engine::AffineTransform& toWorld, flo
 // 5 top left, 6 middle.
 constexpr std::uint8_t kSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
 
-void addDigit(engine::DrawList& list, const engine::AffineTransform& toWorld, int digit, float x, float y, float w,
-              float h, Colour colour) {
+void addDigit(engine::DrawList& list, const engine::AffineTransform& toWorld, int digit, float x, float y,
+              float w, float h, Colour colour) {
   const float t = w * 0.18f;  // stroke
   const float half = h / 2.0f;
   const std::uint8_t bits = kSegments[digit % 10];
   const struct {
     float x, y, w, h;
-  } segment[7] = {{x, y + h - t, w, t},      {x + w - t, y + half, t, half}, {x + w - t, y, t, half},
-                  {x, y, w, t},              {x, y, t, half},                {x, y + half, t, half},
-                  {x, y + half - t / 2, w, t}};
+  } segment[7] = {
+      {x, y + h - t, w, t}, {x + w - t, y + half, t, half}, {x + w - t, y, t, half},    {x, y, w, t},
+      {x, y, t, half},      {x, y + half, t, half},         {x, y + half - t / 2, w, t}};
   for (int i = 0; i < 7; ++i) {
     if ((bits >> i) & 1u) {
       addRect(list, toWorld, segment[i].x, segment[i].y, segment[i].w, segment[i].h, colour);
@@ -115,8 +115,8 @@ void VideoClipOverlay::draw(engine::DrawList& list, const engine::AffineTransfor
   const float square = panelH * 0.25f;
   const float travel = panelW - square;
   const float progress = seconds_ > 0.0f ? static_cast<float>(elapsed_ / seconds_) : 1.0f;
-  addRect(list, nodeToWorld, panelX + travel * std::min(progress, 1.0f), panelY + (panelH - square) / 2.0f, square,
-          square, {250, 245, 230, 255});
+  addRect(list, nodeToWorld, panelX + travel * std::min(progress, 1.0f), panelY + (panelH - square) / 2.0f,
+          square, square, {250, 245, 230, 255});
 
   // Progress bar under the picture, emptying as the clip runs.
   const float barY = panelY - h * 0.08f;

@@ -12,8 +12,8 @@ namespace {
 constexpr const char* kParticleSound = "particle.mp3";
 }
 
-engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, engine::Vec2 position, int tag,
-                             int zOrder) {
+engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, engine::Vec2 position,
+                             int tag, int zOrder) {
   assert(parent != nullptr);
   engine::Sprite* sprite = engine::Sprite::create(fileName);
   if (sprite == nullptr) {
@@ -27,7 +27,8 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, 
 
 void TapEffect(engine::Node* node) {
   assert(node != nullptr);
-  auto bounce = engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f));
+  auto bounce =
+      engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f));
   bounce->setTag(kTapEffectTag);
   node->runAction(engine::EaseBackOut::create(std::move(bounce)));
 }

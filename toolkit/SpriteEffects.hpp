@@ -16,8 +16,8 @@ inline constexpr int kTapEffectTag = 555;
 // Makes a sprite from an image file, places it, adds it to `parent` at `zOrder` and gives it `tag`
 // (note: the tag comes before the z-order). The parent owns it; the handle stays valid while the
 // sprite is in the tree.
-engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, engine::Vec2 position, int tag,
-                             int zOrder);
+engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, engine::Vec2 position,
+                             int tag, int zOrder);
 
 // Bounces a touched node: scale to 1.1 and back to 1.0 in 0.2 s each, under back-out easing over
 // the whole 0.4 s. Runs beside whatever else the node runs.

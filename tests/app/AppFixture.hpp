@@ -92,4 +92,3 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<headless::HeadlessBackend> backend;
   std::unique_ptr<GameApp> app;
 };
-

@@ -42,15 +42,19 @@ TEST_F(GameAppTest, LaunchRunsItsStepsInOrder) {
   platform::installAnalytics(std::make_unique<LoggingAnalytics>());
   launch();
   const std::string resources = data.path() + "Resources/";
-  EXPECT_EQ(engine::takeLogLines(),
-            (std::vector<std::string>{
-                "[video initialize]", "[rating initialize]", "[analytics initialize]", "[analytics session]",
-                "[rating texts] Velmora|If You Enjoy It. Rate Us!! Thanks For Your Support|No Thanks!|Rate it "
-                "Now|Remind Me Later",
-                "file not exist",
-                "No installed asset manifest in " + assets.path() + ": nothing to unpack",
-                "fullFileName1 = " + resources,
-            }));
+  EXPECT_EQ(
+      engine::takeLogLines(),
+      (std::vector<std::string>{
+          "[video initialize]",
+          "[rating initialize]",
+          "[analytics initialize]",
+          "[analytics session]",
+          "[rating texts] Velmora|If You Enjoy It. Rate Us!! Thanks For Your Support|No Thanks!|Rate it "
+          "Now|Remind Me Later",
+          "file not exist",
+          "No installed asset manifest in " + assets.path() + ": nothing to unpack",
+          "fullFileName1 = " + resources,
+      }));
   EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), std::vector<std::string>{resources});
 }
 
@@ -65,8 +69,8 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewAndTheFrameLoop) {
   EXPECT_FALSE(director->isDisplayStats());
   EXPECT_EQ(director->getAnimationInterval(), 0.016666668f);
   const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
-  EXPECT_EQ((std::vector<int>{attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
-                              attrs.stencilBits}),
+  EXPECT_EQ((std::vector<int>{attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits,
+                              attrs.depthBits, attrs.stencilBits}),
             (std::vector<int>{8, 8, 8, 8, 24, 8}));
   ASSERT_NE(director->getRunningScene(), nullptr);
   EXPECT_EQ(director->getRunningScene()->getDescription(), "Scene");
@@ -104,11 +108,11 @@ TEST_P(ScreenProfileTest, SurfaceSizeGivesProfileAndDesignResolution) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenProfileTest,
     ::testing::Values(ProfileCase{1136, 640, 0, 1024, 768}, ProfileCase{1280, 800, 0, 1024, 768},
-                      ProfileCase{1334, 750, 0, 1024, 768},   // a phone size turned landscape
+                      ProfileCase{1334, 750, 0, 1024, 768},  // a phone size turned landscape
                       ProfileCase{2208, 1242, 0, 1024, 768}, ProfileCase{750, 1334, 44, 768, 1024},
                       ProfileCase{640, 1136, 44, 768, 1024}, ProfileCase{320, 568, 44, 768, 1024},
                       ProfileCase{1242, 2208, 44, 768, 1024}, ProfileCase{720, 1280, 0, 768, 1024},
-                      ProfileCase{751, 1334, 0, 768, 1024},  // one pixel off
+                      ProfileCase{751, 1334, 0, 768, 1024},   // one pixel off
                       ProfileCase{800, 800, 0, 768, 1024}));  // square counts as portrait
 
 TEST_F(GameAppTest, FirstLaunchWritesOneHundredCoinsAndTheSecondKeepsTheBalance) {

@@ -37,7 +37,8 @@ TEST_P(BalanceTest, ReadsWritesAndFlushes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, BalanceTest,
-    ::testing::Values(BalanceCase{"video reward", 100, true, 20, 120}, BalanceCase{"hint", 100, false, 100, 0},
+    ::testing::Values(BalanceCase{"video reward", 100, true, 20, 120},
+                      BalanceCase{"hint", 100, false, 100, 0},
                       BalanceCase{"from nothing", std::nullopt, true, 300, 300},
                       BalanceCase{"no check below zero", 50, false, 100, -50},
                       BalanceCase{"add saturates", INT_MAX - 5, true, 20, INT_MAX},
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BalanceCase{"deduct saturates", INT_MIN + 5, false, 20, INT_MIN},
                       BalanceCase{"deducting the most negative amount", 0, false, INT_MIN, INT_MAX}));
 
-TEST_F(NativeInterfaceTest, GetCoinsIsZeroWhenNeverWritten) { EXPECT_EQ(NativeInterface::GetCoins(), 0); }
+TEST_F(NativeInterfaceTest, GetCoinsIsZeroWhenNeverWritten) {
+  EXPECT_EQ(NativeInterface::GetCoins(), 0);
+}
 
 TEST_F(NativeInterfaceTest, GASetScreenReportsTheScreenThenDispatches) {
   auto analytics = std::make_unique<platform::RecordingAnalytics>();
@@ -72,14 +75,16 @@ class PlatformCallTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    engine::StaticCall::registerStaticMethod(platform::kAppActivityClass, "OpenURL", "(Ljava/lang/String;)V",
-                                             [this](std::span<const engine::StaticCallArg> args) {
-                                               engine::log("[platform] OpenURL");
-                                               links.push_back(std::get<const engine::PlatformString*>(args[0])->str());
-                                             });
     engine::StaticCall::registerStaticMethod(
-        platform::kAppActivityClass, "OpenShareActivityWithScore", "(J)V",
-        [this](std::span<const engine::StaticCallArg> args) { scores.push_back(std::get<std::int64_t>(args[0])); });
+        platform::kAppActivityClass, "OpenURL", "(Ljava/lang/String;)V",
+        [this](std::span<const engine::StaticCallArg> args) {
+          engine::log("[platform] OpenURL");
+          links.push_back(std::get<const engine::PlatformString*>(args[0])->str());
+        });
+    engine::StaticCall::registerStaticMethod(platform::kAppActivityClass, "OpenShareActivityWithScore",
+                                             "(J)V", [this](std::span<const engine::StaticCallArg> args) {
+                                               scores.push_back(std::get<std::int64_t>(args[0]));
+                                             });
   }
 
   std::vector<std::string> links;
@@ -95,12 +100,13 @@ TEST_F(PlatformCallTest, OpenUrlLogsFirstThenPassesTheLinkAndReleasesEverything)
 }
 
 TEST_F(PlatformCallTest, ShareTruncatesTheScoreTowardZero) {
-  const float scores_[] = {2.9f, -2.9f, 0.0f, -0.5f, 300.0f, 123456.7f, std::nanf(""), 1e30f, -1e30f,
-                           INFINITY};
+  const float scores_[] = {2.9f,      -2.9f,         0.0f,  -0.5f,  300.0f,
+                           123456.7f, std::nanf(""), 1e30f, -1e30f, INFINITY};
   for (const float score : scores_) {
     NativeInterface::OpenShareActivityWithScore(score);
   }
-  EXPECT_EQ(scores, (std::vector<std::int64_t>{2, -2, 0, 0, 300, 123456, 0, INT64_MAX, INT64_MIN, INT64_MAX}));
+  EXPECT_EQ(scores,
+            (std::vector<std::int64_t>{2, -2, 0, 0, 300, 123456, 0, INT64_MAX, INT64_MIN, INT64_MAX}));
   EXPECT_EQ(engine::StaticCall::liveReferences(), 0);
 }
 

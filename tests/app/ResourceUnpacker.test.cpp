@@ -18,7 +18,9 @@ constexpr const char* kVersionB = "00000000000000bb";
 class ResourcesTest : public AppFixture {
  protected:
   std::string resources() const { return data.path() + "Resources/"; }
-  std::string stamp() const { return testing_support::readWholeFile(resources() + ResourceUnpacker::kStampName); }
+  std::string stamp() const {
+    return testing_support::readWholeFile(resources() + ResourceUnpacker::kStampName);
+  }
   std::vector<std::string> linesWith(const std::string& part) {
     std::vector<std::string> found;
     for (const std::string& line : engine::takeLogLines()) {
@@ -97,10 +99,12 @@ TEST_F(ResourcesTest, NeverCopiesANameThatLeavesTheFolderOrAnythingButARegularFi
   fs::create_directories(assets / "folder.png");
   engine::AssetManifest manifest;
   manifest.version = kVersionA;
-  manifest.files = {"good.png", "../escape.png", "sub/x.png", ".hidden", "link.png", "fifo.png", "folder.png"};
+  manifest.files = {"good.png", "../escape.png", "sub/x.png", ".hidden",
+                    "link.png", "fifo.png",      "folder.png"};
   const ResourceUnpacker unpacker(assets.path(), &manifest, resources());
   EXPECT_FALSE(unpacker.unpack()) << "a damaged installation is reported";
-  EXPECT_EQ(testing_support::readWholeFile(resources() + "good.png"), "good") << "the sound files still arrive";
+  EXPECT_EQ(testing_support::readWholeFile(resources() + "good.png"), "good")
+      << "the sound files still arrive";
   for (const char* name : {"link.png", "fifo.png", "folder.png", "x.png", ".hidden"}) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(resources() + name))) << name;
   }
@@ -138,7 +142,8 @@ TEST_F(ResourcesTest, AResourcesFolderThatIsASymlinkIsReplacedByARealFolder) {
 
 TEST_F(ResourcesTest, AHostileManifestIsRejectedAsAWhole) {
   assets.write("btn.png", "picture");
-  assets.write("manifest.txt", "velmora-assets 1\ndensity 1\nversion 00000000000000aa\nfile btn.png\nfile ../x\n");
+  assets.write("manifest.txt",
+               "velmora-assets 1\ndensity 1\nversion 00000000000000aa\nfile btn.png\nfile ../x\n");
   engine::FileUtils::getInstance().setPackagedAssetPath(assets.path());
   launch();
   EXPECT_FALSE(fs::exists(resources() + "btn.png"));

@@ -9,10 +9,14 @@ using sim::CommandTable;
 
 CommandTable sampleTable() {
   CommandTable table;
-  table.add({"launch", {{"W", ArgKind::Integer, 1, 100, {}}, {"H", ArgKind::Integer, 1, 100, {}}}, {0, 2}, "launch [W H]"});
+  table.add({"launch",
+             {{"W", ArgKind::Integer, 1, 100, {}}, {"H", ArgKind::Integer, 1, 100, {}}},
+             {0, 2},
+             "launch [W H]"});
   table.add({"wait", {{"S", ArgKind::Number, 0, 60, {}}}, {}, "wait S"});
   table.add({"video", {}, {}, "video"});
-  table.add({"video finish", {{"R", ArgKind::Word, 0, 0, {"completed", "skipped"}}}, {0, 1}, "video finish [R]"});
+  table.add(
+      {"video finish", {{"R", ArgKind::Word, 0, 0, {"completed", "skipped"}}}, {0, 1}, "video finish [R]"});
   table.add({"screenshot", {{"FILE", ArgKind::Word, 0, 0, {}}}, {}, "screenshot FILE"});
   return table;
 }
@@ -107,7 +111,8 @@ TEST(SimCommand, SurvivesArbitraryBytes) {
     const sim::ParseResult result = table.parse(line);
     EXPECT_TRUE(result.isEmpty() || result.command.has_value() != !result.error.empty()) << line;
   }
-  EXPECT_NE(table.parse(std::string(CommandTable::kMaxLineLength + 1, 'a')).error.find("longer"), std::string::npos);
+  EXPECT_NE(table.parse(std::string(CommandTable::kMaxLineLength + 1, 'a')).error.find("longer"),
+            std::string::npos);
 }
 
 }  // namespace

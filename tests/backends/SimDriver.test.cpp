@@ -12,7 +12,9 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class SimDriverTest : public ::testing::Test {
  protected:
@@ -88,23 +90,29 @@ TEST_F(SimDriverTest, StateReportsWhatHappenedSinceTheLastOneOnce) {
   const std::string state = run("state");
   EXPECT_TRUE(contains(state, "\"stdout\":\"Here are the dups:\\n1 2\\n\"")) << state;
   EXPECT_TRUE(contains(state, "\"sounds\":[\"btn.mp3\"]")) << state;
-  EXPECT_TRUE(contains(state, "\"music\":[{\"action\":\"play\",\"file\":\"mahjong_bg.mp3\",\"loop\":true}]")) << state;
-  EXPECT_TRUE(contains(state, "\"analytics\":[{\"event\":\"screen\",\"name\":\"Velmora : MainScreen\"},"
-                              "{\"event\":\"dispatch\"}]"))
+  EXPECT_TRUE(contains(state, "\"music\":[{\"action\":\"play\",\"file\":\"mahjong_bg.mp3\",\"loop\":true}]"))
       << state;
-  EXPECT_TRUE(contains(state, "{\"class\":\"com/tavrix/velmora/AppActivity\",\"method\":\"OpenURL\",\"signature\":"
-                              "\"(Ljava/lang/String;)V\",\"args\":[\"market://details?id=com.tavrix.velmora\"]}"))
+  EXPECT_TRUE(contains(state,
+                       "\"analytics\":[{\"event\":\"screen\",\"name\":\"Velmora : MainScreen\"},"
+                       "{\"event\":\"dispatch\"}]"))
       << state;
-  EXPECT_TRUE(contains(state, "\"method\":\"OpenShareActivityWithScore\",\"signature\":\"(J)V\",\"args\":[\"2\"]"))
+  EXPECT_TRUE(contains(state,
+                       "{\"class\":\"com/tavrix/velmora/AppActivity\",\"method\":\"OpenURL\",\"signature\":"
+                       "\"(Ljava/lang/String;)V\",\"args\":[\"market://details?id=com.tavrix.velmora\"]}"))
       << state;
-  EXPECT_TRUE(contains(state, "\"messageBoxes\":[{\"kind\":\"message\",\"title\":\"No Ads To Display.\","
-                              "\"message\":\"Please Try After Sometime.\",\"buttons\":[\"OK\"]}]"))
+  EXPECT_TRUE(
+      contains(state, "\"method\":\"OpenShareActivityWithScore\",\"signature\":\"(J)V\",\"args\":[\"2\"]"))
+      << state;
+  EXPECT_TRUE(contains(state,
+                       "\"messageBoxes\":[{\"kind\":\"message\",\"title\":\"No Ads To Display.\","
+                       "\"message\":\"Please Try After Sometime.\",\"buttons\":[\"OK\"]}]"))
       << state;
   EXPECT_TRUE(contains(state, "\"clipboard\":\"I scored 2 in Velmora\"")) << state;
   EXPECT_TRUE(contains(state, "\"OpenURL, str : market://details?id=com.tavrix.velmora\"")) << state;
   const std::string again = run("state");
-  EXPECT_TRUE(contains(again, "\"log\":[],\"platformLog\":[],\"stdout\":\"\",\"sounds\":[],\"music\":[],"
-                              "\"analytics\":[],\"platformCalls\":[],\"messageBoxes\":[]"))
+  EXPECT_TRUE(contains(again,
+                       "\"log\":[],\"platformLog\":[],\"stdout\":\"\",\"sounds\":[],\"music\":[],"
+                       "\"analytics\":[],\"platformCalls\":[],\"messageBoxes\":[]"))
       << again;
 }
 
@@ -122,8 +130,10 @@ TEST_F(SimDriverTest, VideoCommandsDriveTheScriptedService) {
 
 TEST_F(SimDriverTest, LaterCommandsAndStateKeysSlotIn) {
   int taps = 0;
-  driver.addCommand({"tap", {{"X", sim::ArgKind::Number, 0, 10000, {}}, {"Y", sim::ArgKind::Number, 0, 10000, {}}},
-                     {}, "tap X Y"},
+  driver.addCommand({"tap",
+                     {{"X", sim::ArgKind::Number, 0, 10000, {}}, {"Y", sim::ArgKind::Number, 0, 10000, {}}},
+                     {},
+                     "tap X Y"},
                     [&](const sim::Command&) {
                       ++taps;
                       return sim::Driver::ok();

@@ -66,7 +66,9 @@ SimRun runSim(std::vector<std::string> args) {
   return run;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(VelmoraSim, LaunchAndRelaunchOnOneDataFolderKeepTheFirstRunCoins) {
   testing_support::TempFolder data;

@@ -41,10 +41,11 @@ TEST_F(StaticCallTest, FindsOnlyTheExactClassMethodAndSignature) {
 TEST_F(StaticCallTest, CallsWithStringsAndIntegersAndRecordsTheCall) {
   std::string seenText;
   std::int64_t seenNumber = 0;
-  StaticCall::registerStaticMethod("a/B", "Both", "(Ljava/lang/String;J)V", [&](std::span<const StaticCallArg> args) {
-    seenText = std::get<const PlatformString*>(args[0])->str();
-    seenNumber = std::get<std::int64_t>(args[1]);
-  });
+  StaticCall::registerStaticMethod("a/B", "Both", "(Ljava/lang/String;J)V",
+                                   [&](std::span<const StaticCallArg> args) {
+                                     seenText = std::get<const PlatformString*>(args[0])->str();
+                                     seenNumber = std::get<std::int64_t>(args[1]);
+                                   });
   StaticMethodInfo info;
   ASSERT_TRUE(StaticCall::getStaticMethodInfo(info, "a/B", "Both", "(Ljava/lang/String;J)V"));
   const PlatformString* text = StaticCall::newString("hello");
@@ -84,7 +85,7 @@ TEST(StaticCallSignature, ParsesTheArgumentKindsOfVoidMethods) {
       {"(J)V", true, {"J"}},
       {"(Ljava/lang/String;)V", true, {"Ljava/lang/String;"}},
       {"(IZFLjava/lang/String;J)V", true, {"I", "Z", "F", "Ljava/lang/String;", "J"}},
-      {"(J)I", false, {}},             // only void results
+      {"(J)I", false, {}},  // only void results
       {"(Ljava/lang/Object;)V", false, {}},
       {"(J", false, {}},
       {"J)V", false, {}},

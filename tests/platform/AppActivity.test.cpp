@@ -51,7 +51,8 @@ class AppActivityTest : public ::testing::Test {
 TEST_F(AppActivityTest, OpensStoreLinksAsWebPagesAndRefusesOthers) {
   callOpenUrl("market://details?id=com.tavrix.velmora");
   callOpenUrl("file:///etc/passwd");
-  EXPECT_EQ(opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.tavrix.velmora"});
+  EXPECT_EQ(opened,
+            std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.tavrix.velmora"});
   const std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("Not opening \"file:///etc/passwd\""), std::string::npos) << lines[0];
@@ -69,7 +70,8 @@ TEST_F(AppActivityTest, ShareCopiesTheScoreTextAndLogsIt) {
 TEST_F(AppActivityTest, WithoutAClipboardShareStillLogs) {
   platform::registerAppActivity({});
   callShare(12);
-  EXPECT_EQ(engine::takeLogLines(), std::vector<std::string>{"Share: \"I scored 12 in Velmora\" (no clipboard)"});
+  EXPECT_EQ(engine::takeLogLines(),
+            std::vector<std::string>{"Share: \"I scored 12 in Velmora\" (no clipboard)"});
 }
 
 TEST_F(AppActivityTest, TheDesktopSideUsesTheClipboardTheBackendInstalled) {

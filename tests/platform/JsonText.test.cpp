@@ -17,9 +17,9 @@ TEST(JsonText, EscapesWhatJsonNeedsAndReplacesBrokenUtf8) {
       {std::string("nul\0x", 5), "\"nul\\u0000x\""},
       {"\xe8\x90\xac \xe2\x82\xac", "\"\xe8\x90\xac \xe2\x82\xac\""},  // valid UTF-8 stays
       {"\xff", "\"\\ufffd\""},
-      {"\xc3", "\"\\ufffd\""},                     // cut short
-      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},          // overlong
-      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+      {"\xc3", "\"\\ufffd\""},                                   // cut short
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                        // overlong
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // a surrogate
       {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // past U+10FFFF
   };
   for (const Case& c : cases) {

@@ -35,8 +35,9 @@ class RatingPromptTest : public ::testing::Test {
   bool launch(std::int64_t now) {
     engine::SettingsStore::resetInstance();  // a new process reads the file afresh
     presenter = {};
-    RatingPrompt prompt(presenter.presenter(), [this](const std::string& link) { opened.push_back(link); },
-                        [now] { return now; });
+    RatingPrompt prompt(
+        presenter.presenter(), [this](const std::string& link) { opened.push_back(link); },
+        [now] { return now; });
     prompt.initialize();
     prompt.setTexts({"Velmora", "msg", "No Thanks!", "Rate it Now", "Remind Me Later"});
     prompt.setTexts({"Velmora", "msg", "No Thanks!", "Rate it Now", "Remind Me Later"});
@@ -91,11 +92,13 @@ TEST_P(RatingPromptEndTest, RateAndNoThanksEndItForGood) {
   }
   EXPECT_EQ(opened, choice == RatingChoice::RateNow ? std::vector<std::string>{RatingPrompt::kStoreLink}
                                                     : std::vector<std::string>{});
-  EXPECT_EQ(engine::SettingsStore::getInstance().getIntegerForKey("TotaleCoins"), 321) << "the game's keys stay";
+  EXPECT_EQ(engine::SettingsStore::getInstance().getIntegerForKey("TotaleCoins"), 321)
+      << "the game's keys stay";
   EXPECT_FALSE(engine::SettingsStore::getInstance().getBoolForKey("ForFirstTime"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, RatingPromptEndTest, ::testing::Values(RatingChoice::RateNow, RatingChoice::NoThanks));
+INSTANTIATE_TEST_SUITE_P(Choices, RatingPromptEndTest,
+                         ::testing::Values(RatingChoice::RateNow, RatingChoice::NoThanks));
 
 TEST_F(RatingPromptTest, RemindMeLaterComesBackThreeLaunchesLater) {
   for (int i = 0; i < 4; ++i) {

@@ -19,7 +19,8 @@ class JournalListener : public platform::RewardedVideoListener {
  public:
   void onVideoClicked(const std::string& p) override { add("clicked " + p); }
   void onPlacementStateChanged(const std::string& p, PlacementState from, PlacementState to) override {
-    add("state " + p + " " + std::to_string(static_cast<int>(from)) + "->" + std::to_string(static_cast<int>(to)));
+    add("state " + p + " " + std::to_string(static_cast<int>(from)) + "->" +
+        std::to_string(static_cast<int>(to)));
   }
   void onVideoReady(const std::string& p) override { add("ready " + p); }
   void onVideoError(VideoErrorCode code, const std::string&) override {

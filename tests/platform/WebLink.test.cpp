@@ -20,7 +20,8 @@ TEST(WebLink, TurnsStoreLinksIntoWebStorePagesAndRefusesEverythingElse) {
     std::optional<std::string> web;
   };
   const Case cases[] = {
-      {"market://details?id=com.tavrix.velmora", "https://play.google.com/store/apps/details?id=com.tavrix.velmora"},
+      {"market://details?id=com.tavrix.velmora",
+       "https://play.google.com/store/apps/details?id=com.tavrix.velmora"},
       {"market://search?q=pub:Tavrix", "https://play.google.com/store/search?q=pub:Tavrix"},
       {"MARKET://details?id=x", "https://play.google.com/store/apps/details?id=x"},
       {"https://example.org/a?b=c", "https://example.org/a?b=c"},
@@ -51,8 +52,8 @@ class FakeOpener {
     const char* path = std::getenv("PATH");
     oldPath_ = path != nullptr ? path : "";
     script_ = folder_.write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                            (folder_ / "args") + ".tmp\"\nmv \"" + (folder_ / "args") + ".tmp\" \"" +
-                                            (folder_ / "args") + "\"\n");
+                                            (folder_ / "args") + ".tmp\"\nmv \"" + (folder_ / "args") +
+                                            ".tmp\" \"" + (folder_ / "args") + "\"\n");
     std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
     setenv("PATH", (folder_.path() + ":" + oldPath_).c_str(), 1);
   }

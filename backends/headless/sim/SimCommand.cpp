@@ -9,7 +9,9 @@
 namespace sim {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string formatBound(double value) {
   char text[32];
@@ -55,7 +57,8 @@ std::optional<std::string> checkArgument(const ArgSpec& spec, std::string_view w
       return std::nullopt;
     }
     case ArgKind::Word:
-      if (!spec.choices.empty() && std::find(spec.choices.begin(), spec.choices.end(), word) == spec.choices.end()) {
+      if (!spec.choices.empty() &&
+          std::find(spec.choices.begin(), spec.choices.end(), word) == spec.choices.end()) {
         std::string allowed;
         for (const std::string& choice : spec.choices) {
           allowed += (allowed.empty() ? "" : ", ") + choice;
@@ -127,7 +130,8 @@ ParseResult CommandTable::parse(std::string_view line) const {
   size_t nameWords = 0;
   for (const CommandSpec& spec : commands_) {
     const std::vector<std::string_view> name = splitWords(spec.name);
-    if (name.size() <= words.size() && name.size() > nameWords && std::equal(name.begin(), name.end(), words.begin())) {
+    if (name.size() <= words.size() && name.size() > nameWords &&
+        std::equal(name.begin(), name.end(), words.begin())) {
       match = &spec;
       nameWords = name.size();
     }
@@ -146,8 +150,9 @@ ParseResult CommandTable::parse(std::string_view line) const {
   }
 
   const int given = static_cast<int>(words.size() - nameWords);
-  const std::vector<int> allowed =
-      match->allowedCounts.empty() ? std::vector<int>{static_cast<int>(match->args.size())} : match->allowedCounts;
+  const std::vector<int> allowed = match->allowedCounts.empty()
+                                       ? std::vector<int>{static_cast<int>(match->args.size())}
+                                       : match->allowedCounts;
   if (std::find(allowed.begin(), allowed.end(), given) == allowed.end()) {
     result.error = "wrong number of arguments: " + match->usage;
     return result;
@@ -157,7 +162,8 @@ ParseResult CommandTable::parse(std::string_view line) const {
   command.name = match->name;
   for (int i = 0; i < given; ++i) {
     Arg arg;
-    if (std::optional<std::string> error = checkArgument(match->args[static_cast<size_t>(i)], words[nameWords + i], arg)) {
+    if (std::optional<std::string> error =
+            checkArgument(match->args[static_cast<size_t>(i)], words[nameWords + i], arg)) {
       result.error = *error;
       return result;
     }

@@ -35,8 +35,8 @@ struct CommandSpec {
 
 struct Arg {
   std::string text;
-  double number = 0.0;        // Integer and Number
-  std::int64_t integer = 0;   // Integer
+  double number = 0.0;       // Integer and Number
+  std::int64_t integer = 0;  // Integer
 };
 
 struct Command {

@@ -18,7 +18,9 @@ namespace {
 constexpr double kMaxWindowSide = 16384;
 constexpr double kMaxWaitSeconds = 86400;
 
-ArgSpec sideArg(const char* name) { return {name, ArgKind::Integer, 1, kMaxWindowSide, {}}; }
+ArgSpec sideArg(const char* name) {
+  return {name, ArgKind::Integer, 1, kMaxWindowSide, {}};
+}
 
 void writeSize(JsonOut& json, engine::Size size) {
   json.beginArray().value(static_cast<double>(size.width)).value(static_cast<double>(size.height)).endArray();
@@ -93,32 +95,35 @@ void Driver::quit() {
 }
 
 void Driver::addBuiltinCommands() {
-  addCommand({"launch", {sideArg("W"), sideArg("H")}, {0, 2}, "launch [W H]"}, [this](const Command& command) {
-    if (process_.isLaunched()) {
-      return error("already launched (relaunch starts a new run)");
-    }
-    const auto [width, height] = windowSize(command);
-    process_.launch(width, height);
-    return ok();
-  });
+  addCommand({"launch", {sideArg("W"), sideArg("H")}, {0, 2}, "launch [W H]"},
+             [this](const Command& command) {
+               if (process_.isLaunched()) {
+                 return error("already launched (relaunch starts a new run)");
+               }
+               const auto [width, height] = windowSize(command);
+               process_.launch(width, height);
+               return ok();
+             });
 
-  addCommand({"relaunch", {sideArg("W"), sideArg("H")}, {0, 2}, "relaunch [W H]"}, [this](const Command& command) {
-    if (!process_.isLaunched()) {
-      return error("not launched");
-    }
-    const auto [width, height] = windowSize(command);
-    process_.teardown();
-    process_.launch(width, height);
-    return ok();
-  });
+  addCommand({"relaunch", {sideArg("W"), sideArg("H")}, {0, 2}, "relaunch [W H]"},
+             [this](const Command& command) {
+               if (!process_.isLaunched()) {
+                 return error("not launched");
+               }
+               const auto [width, height] = windowSize(command);
+               process_.teardown();
+               process_.launch(width, height);
+               return ok();
+             });
 
-  addCommand({"wait", {{"S", ArgKind::Number, 0, kMaxWaitSeconds, {}}}, {}, "wait S"}, [this](const Command& command) {
-    if (!process_.isLaunched()) {
-      return error("not launched");
-    }
-    process_.backend().advance(command.args[0].number);
-    return ok();
-  });
+  addCommand({"wait", {{"S", ArgKind::Number, 0, kMaxWaitSeconds, {}}}, {}, "wait S"},
+             [this](const Command& command) {
+               if (!process_.isLaunched()) {
+                 return error("not launched");
+               }
+               process_.backend().advance(command.args[0].number);
+               return ok();
+             });
 
   addCommand({"background", {}, {}, "background"}, [this](const Command&) {
     if (!process_.isLaunched()) {
@@ -152,7 +157,9 @@ void Driver::addBuiltinCommands() {
     return ok();
   });
 
-  addCommand({"video finish", {{"RESULT", ArgKind::Word, 0, 0, {"completed", "skipped", "error"}}}, {0, 1},
+  addCommand({"video finish",
+              {{"RESULT", ArgKind::Word, 0, 0, {"completed", "skipped", "error"}}},
+              {0, 1},
               "video finish [completed|skipped|error]"},
              [this](const Command& command) {
                if (!process_.isLaunched()) {

@@ -74,7 +74,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
 // A fresh folder for this run's data, removed at the end.
 std::string makeTemporaryDataFolder() {
   const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/velmora-sim-XXXXXX";
+  std::string pattern =
+      std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/velmora-sim-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     std::fprintf(stderr, "velmora-sim: couldn't make a temporary data folder: %s\n", std::strerror(errno));
     return {};
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
   if (!options.script.empty()) {
     scriptFile.open(options.script);
     if (!scriptFile) {
-      std::fprintf(stderr, "velmora-sim: couldn't read %s: %s\n", options.script.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "velmora-sim: couldn't read %s: %s\n", options.script.c_str(),
+                   std::strerror(errno));
       return 2;
     }
   }
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(options.dataFolder, error);
     if (error) {
-      std::fprintf(stderr, "velmora-sim: couldn't make %s: %s\n", options.dataFolder.c_str(), error.message().c_str());
+      std::fprintf(stderr, "velmora-sim: couldn't make %s: %s\n", options.dataFolder.c_str(),
+                   error.message().c_str());
       return 1;
     }
   }
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     sim::StdoutCapture capture;
-    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed}, [&capture] { return capture.take(); });
+    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed},
+                       [&capture] { return capture.take(); });
     std::istream& input = options.script.empty() ? std::cin : scriptFile;
     std::string line;
     while (!driver.isDone() && std::getline(input, line)) {

@@ -33,7 +33,9 @@ SimProcess::SimProcess(ProcessConfig config) : config_(std::move(config)) {
   engine::StaticCall::setRecording(true);
 }
 
-SimProcess::~SimProcess() { teardown(); }
+SimProcess::~SimProcess() {
+  teardown();
+}
 
 void SimProcess::launch(int width, int height) {
   if (launched_) {
@@ -59,7 +61,8 @@ void SimProcess::launch(int width, int height) {
   platform::installAnalytics(std::move(analytics));
   // The prompt keeps the wall clock: the driver's runs are minutes long, the prompt waits days.
   platform::installRatingPrompt(std::make_unique<platform::RatingPrompt>(
-      presenter_.presenter(), [](const std::string& link) { engine::log("Rating: opening %s", link.c_str()); }));
+      presenter_.presenter(),
+      [](const std::string& link) { engine::log("Rating: opening %s", link.c_str()); }));
   // The platform side is there, but opens nothing: its calls are recorded.
   platform::registerAppActivity({[](const std::string&) { return true; },
                                  [this](const std::string& text) {

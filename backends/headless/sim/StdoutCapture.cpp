@@ -15,7 +15,8 @@ StdoutCapture::StdoutCapture() {
   std::cout.flush();
   std::fflush(stdout);
   const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/velmora-stdout-XXXXXX";
+  std::string pattern =
+      std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/velmora-stdout-XXXXXX";
   const int capture = mkstemp(pattern.data());
   if (capture < 0) {
     std::fprintf(stderr, "velmora-sim: couldn't capture standard output: %s\n", std::strerror(errno));
@@ -59,11 +60,13 @@ std::string StdoutCapture::take() {
     return {};
   }
   const long long available = static_cast<long long>(info.st_size) - readOffset_;
-  const size_t wanted = static_cast<size_t>(std::min<long long>(available, static_cast<long long>(kMaxTaken)));
+  const size_t wanted =
+      static_cast<size_t>(std::min<long long>(available, static_cast<long long>(kMaxTaken)));
   std::string text(wanted, '\0');
   size_t got = 0;
   while (got < wanted) {
-    const ssize_t count = pread(captureFd_, text.data() + got, wanted - got, static_cast<off_t>(readOffset_ + got));
+    const ssize_t count =
+        pread(captureFd_, text.data() + got, wanted - got, static_cast<off_t>(readOffset_ + got));
     if (count < 0 && errno == EINTR) {
       continue;
     }
@@ -75,7 +78,8 @@ std::string StdoutCapture::take() {
   text.resize(got);
   readOffset_ = info.st_size;
   if (available > static_cast<long long>(kMaxTaken)) {
-    text += "\n[... " + std::to_string(available - static_cast<long long>(kMaxTaken)) + " more bytes dropped]";
+    text +=
+        "\n[... " + std::to_string(available - static_cast<long long>(kMaxTaken)) + " more bytes dropped]";
   }
   // The file has been read up to here; start it afresh so a long run does not fill the disk.
   if (ftruncate(captureFd_, 0) == 0) {
