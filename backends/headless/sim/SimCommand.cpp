@@ -19,13 +19,13 @@ std::string formatBound(double value) {
   return text;
 }
 
-std::string rangeText(const ArgSpec& spec) {
-  return "from " + formatBound(spec.min) + " to " + formatBound(spec.max);
+std::string rangeText(const ArgSyntax& syntax) {
+  return "from " + formatBound(syntax.min) + " to " + formatBound(syntax.max);
 }
 
-std::optional<std::string> checkArgument(const ArgSpec& spec, std::string_view word, Arg& arg) {
+std::optional<std::string> checkArgument(const ArgSyntax& syntax, std::string_view word, Arg& arg) {
   arg.text = std::string(word);
-  switch (spec.kind) {
+  switch (syntax.kind) {
     case ArgKind::Integer: {
       std::int64_t value = 0;
       const char* begin = word.data();
@@ -34,9 +34,9 @@ std::optional<std::string> checkArgument(const ArgSpec& spec, std::string_view w
         ++begin;
       }
       const auto [stop, error] = std::from_chars(begin, end, value);
-      if (error != std::errc{} || stop != end || begin == end || static_cast<double>(value) < spec.min ||
-          static_cast<double>(value) > spec.max) {
-        return spec.name + " must be a whole number " + rangeText(spec) + ", not \"" + arg.text + "\"";
+      if (error != std::errc{} || stop != end || begin == end || static_cast<double>(value) < syntax.min ||
+          static_cast<double>(value) > syntax.max) {
+        return syntax.name + " must be a whole number " + rangeText(syntax) + ", not \"" + arg.text + "\"";
       }
       arg.integer = value;
       arg.number = static_cast<double>(value);
@@ -49,21 +49,21 @@ std::optional<std::string> checkArgument(const ArgSpec& spec, std::string_view w
       });
       char* stop = nullptr;
       const double value = plain ? std::strtod(arg.text.c_str(), &stop) : 0.0;
-      if (!plain || stop != arg.text.c_str() + arg.text.size() || !std::isfinite(value) || value < spec.min ||
-          value > spec.max) {
-        return spec.name + " must be a number " + rangeText(spec) + ", not \"" + arg.text + "\"";
+      if (!plain || stop != arg.text.c_str() + arg.text.size() || !std::isfinite(value) ||
+          value < syntax.min || value > syntax.max) {
+        return syntax.name + " must be a number " + rangeText(syntax) + ", not \"" + arg.text + "\"";
       }
       arg.number = value;
       return std::nullopt;
     }
     case ArgKind::Word:
-      if (!spec.choices.empty() &&
-          std::find(spec.choices.begin(), spec.choices.end(), word) == spec.choices.end()) {
+      if (!syntax.choices.empty() &&
+          std::find(syntax.choices.begin(), syntax.choices.end(), word) == syntax.choices.end()) {
         std::string allowed;
-        for (const std::string& choice : spec.choices) {
+        for (const std::string& choice : syntax.choices) {
           allowed += (allowed.empty() ? "" : ", ") + choice;
         }
-        return spec.name + " must be one of " + allowed + ", not \"" + arg.text + "\"";
+        return syntax.name + " must be one of " + allowed + ", not \"" + arg.text + "\"";
       }
       return std::nullopt;
   }
@@ -90,15 +90,15 @@ std::vector<std::string_view> splitWords(std::string_view line) {
   return words;
 }
 
-void CommandTable::add(CommandSpec spec) {
-  assert(find(spec.name) == nullptr && "a command name is registered once");
-  commands_.push_back(std::move(spec));
+void CommandTable::add(CommandSyntax syntax) {
+  assert(find(syntax.name) == nullptr && "a command name is registered once");
+  commands_.push_back(std::move(syntax));
 }
 
-const CommandSpec* CommandTable::find(std::string_view name) const {
-  for (const CommandSpec& spec : commands_) {
-    if (spec.name == name) {
-      return &spec;
+const CommandSyntax* CommandTable::find(std::string_view name) const {
+  for (const CommandSyntax& syntax : commands_) {
+    if (syntax.name == name) {
+      return &syntax;
     }
   }
   return nullptr;
@@ -126,21 +126,21 @@ ParseResult CommandTable::parse(std::string_view line) const {
   }
 
   // The longest command name that the line starts with ("video finish" before "video").
-  const CommandSpec* match = nullptr;
+  const CommandSyntax* match = nullptr;
   size_t nameWords = 0;
-  for (const CommandSpec& spec : commands_) {
-    const std::vector<std::string_view> name = splitWords(spec.name);
+  for (const CommandSyntax& syntax : commands_) {
+    const std::vector<std::string_view> name = splitWords(syntax.name);
     if (name.size() <= words.size() && name.size() > nameWords &&
         std::equal(name.begin(), name.end(), words.begin())) {
-      match = &spec;
+      match = &syntax;
       nameWords = name.size();
     }
   }
   if (match == nullptr) {
     std::string shown(words.front().substr(0, 64));
     // A command family ("video ...") is named even when its second word is wrong.
-    for (const CommandSpec& spec : commands_) {
-      if (splitWords(spec.name).front() == words.front()) {
+    for (const CommandSyntax& syntax : commands_) {
+      if (splitWords(syntax.name).front() == words.front()) {
         result.error = "unknown command \"" + std::string(line.substr(0, 64)) + "\"";
         return result;
       }

@@ -15,7 +15,7 @@ enum class ArgKind {
   Word,     // any token without blanks or control characters
 };
 
-struct ArgSpec {
+struct ArgSyntax {
   std::string name;  // shown in messages: "W", "S", "FILE.png"
   ArgKind kind = ArgKind::Word;
   double min = 0.0;
@@ -26,9 +26,9 @@ struct ArgSpec {
 
 // One command of the driver: its name (one or more words, as in "video finish"), its arguments
 // in order, and how many of them may be given (for "launch [W H]": 0 or 2).
-struct CommandSpec {
+struct CommandSyntax {
   std::string name;
-  std::vector<ArgSpec> args;
+  std::vector<ArgSyntax> args;
   std::vector<int> allowedCounts;  // empty: exactly args.size()
   std::string usage;               // "launch [W H]"
 };
@@ -57,16 +57,16 @@ struct ParseResult {
 class CommandTable {
  public:
   // Adds a command; a name already known is a programming error.
-  void add(CommandSpec spec);
-  const CommandSpec* find(std::string_view name) const;
-  const std::vector<CommandSpec>& commands() const { return commands_; }
+  void add(CommandSyntax syntax);
+  const CommandSyntax* find(std::string_view name) const;
+  const std::vector<CommandSyntax>& commands() const { return commands_; }
 
   ParseResult parse(std::string_view line) const;
 
   static constexpr size_t kMaxLineLength = 4096;
 
  private:
-  std::vector<CommandSpec> commands_;
+  std::vector<CommandSyntax> commands_;
 };
 
 // Splits at blanks (spaces and tabs).

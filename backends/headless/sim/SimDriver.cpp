@@ -18,7 +18,7 @@ namespace {
 constexpr double kMaxWindowSide = 16384;
 constexpr double kMaxWaitSeconds = 86400;
 
-ArgSpec sideArg(const char* name) {
+ArgSyntax sideArg(const char* name) {
   return {name, ArgKind::Integer, 1, kMaxWindowSide, {}};
 }
 
@@ -48,10 +48,10 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
   addBuiltinStateKeys();
 }
 
-void Driver::addCommand(CommandSpec spec, Handler handler) {
+void Driver::addCommand(CommandSyntax syntax, Handler handler) {
   assert(handler && "a command needs a handler");
-  const std::string name = spec.name;
-  table_.add(std::move(spec));
+  const std::string name = syntax.name;
+  table_.add(std::move(syntax));
   handlers_[name] = std::move(handler);
 }
 

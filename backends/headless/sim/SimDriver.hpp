@@ -36,7 +36,7 @@ class Driver {
   // Ends the simulated process as "quit" does (flushes the settings).
   void quit();
 
-  void addCommand(CommandSpec spec, Handler handler);
+  void addCommand(CommandSyntax syntax, Handler handler);
   // Keys appear in the state object in the order they were added.
   void addStateKey(std::string key, StateWriter writer);
   const CommandTable& commands() const { return table_; }
