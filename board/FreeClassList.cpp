@@ -48,7 +48,7 @@ FreeClassList PlayAreaScene::collectFreeClasses() {
     for (int row = 0; row < kBoardRows; ++row) {
       for (int column = 0; column < kBoardColumns; ++column) {
         const engine::Sprite* card = cardSprites[layer][row][column];
-        if (card != nullptr && card->getOpacity() == 255) {
+        if (card != nullptr && card->getOpacity() == kFreeOpacity) {
           freeClasses.push_back(card->getTag());
           engine::log("visible=%d", card->getTag());
         }

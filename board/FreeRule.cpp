@@ -2,13 +2,6 @@
 #include "board/PlayAreaScene.hpp"
 #include "engine/Sprite.hpp"
 
-namespace {
-
-constexpr std::uint8_t kFreeOpacity = 255;
-constexpr std::uint8_t kBlockedOpacity = 254;
-
-}  // namespace
-
 bool PlayAreaScene::isCellFree(int layer, int row, int column) const {
   // Only the cell straight above covers a card; the drawing shift of the next layer does not count.
   if (layer < kBoardLayers - 1 && cardGrid[layer + 1][row][column] == 1) {

@@ -15,7 +15,7 @@ void PlayAreaScene::CreateHint() {
   // that made the class a repeat.
   int k = 0;
   for (engine::Node* child : getChildren()) {
-    if (child->getTag() != chosenClass || child->getOpacity() != 255) {
+    if (child->getTag() != chosenClass || child->getOpacity() != kFreeOpacity) {
       continue;
     }
     ++k;

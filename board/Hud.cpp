@@ -36,6 +36,12 @@ engine::Label* addHudLabel(engine::Node* board, const std::string& text, float x
   return label;
 }
 
+void setLabelNumber(engine::Label* label, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  label->setString(text);
+}
+
 }  // namespace
 
 void PlayAreaScene::addHeadsUpDisplay() {
@@ -66,12 +72,6 @@ void PlayAreaScene::addHeadsUpDisplay() {
   secTensLabel = addHudLabel(this, std::to_string(secTens), 755.469f + margin, 726.0f);
   secUnitsLabel = addHudLabel(this, std::to_string(secUnits), 771.469f + margin, 726.0f);
   addHudSprite(this, "mahjong.png", 512.0f, 727.2f);
-}
-
-void PlayAreaScene::setLabelNumber(engine::Label* label, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  label->setString(text);
 }
 
 void PlayAreaScene::playEffect(const char* fileName) {

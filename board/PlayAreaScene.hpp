@@ -108,6 +108,9 @@ class PlayAreaScene : public engine::Layer {
   float scaleW = 0.0f;
   float scaleH = 0.0f;
 
+  // A card's opacity records its free state; 254 looks the same on screen, the overlay shows the difference.
+  static constexpr std::uint8_t kFreeOpacity = 255;
+  static constexpr std::uint8_t kBlockedOpacity = 254;
   // The tag of the help popup; while a child with this tag exists the board ignores touches.
   static constexpr int kHelpPopupTag = 5000;
 
@@ -162,7 +165,6 @@ class PlayAreaScene : public engine::Layer {
   // Heads-up display.
   void tapHeadsUpButtons();
   void pulseButton(engine::Sprite* button, float seconds);
-  void setLabelNumber(engine::Label* label, int value);
   void playEffect(const char* fileName);
   // The popups and the level select are opened from here once those screens exist.
   void openCoinPopup();

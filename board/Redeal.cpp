@@ -13,7 +13,8 @@
 
 namespace {
 
-// Same-class stackings found after re-deals are re-dealt again until this many have been counted.
+// A card found on a card of its own class forces another re-deal while shuffleRetries is at most
+// this; so at most 30 such findings in a row are re-dealt before the stacking is accepted.
 constexpr int kStackingBudget = 29;
 // After this many random re-deals in a row without a move, the next one puts a matching pair on two
 // free cells, so a re-deal always ends quickly.
@@ -119,7 +120,7 @@ void PlayAreaScene::redealOnce(bool placeMatchingPair) {
         card->setTexture(picture);
         card->setName(std::to_string(pair.faceNumber));
         card->setTag(pair.matchClass);
-        card->setOpacity(255);
+        card->setOpacity(kFreeOpacity);
       }
     }
   }
@@ -164,7 +165,7 @@ void PlayAreaScene::takeOffStuckCards() {
         AddParticle(this, "CardTap.plist", second->getPosition(), false, true, 999);
         for (const CardCell& taken : {pending, cell}) {
           engine::Sprite* card = spriteAt(taken);
-          card->setOpacity(254);
+          card->setOpacity(kBlockedOpacity);
           card->runAction(engine::ScaleTo::create(0.1f, 0.0f));
           cardPicked[taken.layer][taken.row][taken.column] = 1;
           cardGrid[taken.layer][taken.row][taken.column] = 0;

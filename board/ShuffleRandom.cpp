@@ -24,6 +24,10 @@ std::mt19937 makeShuffleGenerator() {
   return std::mt19937(device());
 }
 
+std::uint32_t shuffleGeneratorsMadeForTesting() {
+  return testingSeed().generatorsMade;
+}
+
 void setShuffleSeedForTesting(std::optional<std::uint32_t> seed) {
   testingSeed() = TestingSeed{seed, 0};
 }

@@ -10,3 +10,5 @@
 // the random device.
 std::mt19937 makeShuffleGenerator();
 void setShuffleSeedForTesting(std::optional<std::uint32_t> seed);
+// How many generators were made since the seed was last set (counted only while a seed is set).
+std::uint32_t shuffleGeneratorsMadeForTesting();

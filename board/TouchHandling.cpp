@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t kFreeOpacity = 255;
-constexpr std::uint8_t kPickedOpacity = 254;
 constexpr float kTouchLockSeconds = 1.0f;
 constexpr float kLevelCompleteDelaySeconds = 1.0f;
 
@@ -100,7 +98,7 @@ void PlayAreaScene::pickCard(const CardCell& cell) {
   StopCardAction();
   ++pickCount;
   engine::Sprite* card = spriteAt(cell);
-  card->setOpacity(kPickedOpacity);
+  card->setOpacity(kBlockedOpacity);
   removeHintHighlights();
   if (pickMarkers[pickCount] == nullptr) {
     engine::Sprite* marker = engine::Sprite::create("selected.png");

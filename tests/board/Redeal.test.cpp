@@ -128,12 +128,24 @@ TEST_F(Redeal, AvoidableStackingIsReDealtAway) {
   }
 }
 
-TEST_F(Redeal, UnavoidableStackingIsAcceptedWithinTheBudget) {
-  // Every card is a 7, so every re-deal stacks a 7 on a 7; the budget lets it stand.
-  buildHandMadeBoard({{0, 3, 2, 7}, {1, 3, 2, 7}, {0, 3, 9, 7}, {1, 3, 9, 7}});
+struct BudgetCase {
+  const char* what;
+  std::vector<PlacedCard> cards;  // all of class 7, so every re-deal stacks
+  int retriesBefore;
+  std::uint32_t runs;
+};
+
+class StackingBudget : public BoardFixture, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(StackingBudget, CountsThirtyFindingsBeforeTheStackingIsAccepted) {
+  const BudgetCase& c = GetParam();
+  buildHandMadeBoard(c.cards);
+  board->shuffleRetries = c.retriesBefore;
+  setShuffleSeedForTesting(5);
   engine::takeLogLines();
   board->shuffle();
-  EXPECT_EQ(stackedSameClass(*board), 2);
+  EXPECT_EQ(shuffleGeneratorsMadeForTesting(), c.runs) << c.what;
+  EXPECT_GT(stackedSameClass(*board), 0) << "the stacking is accepted in the end";
   EXPECT_EQ(board->shuffleRetries, 0);
   EXPECT_FALSE(board->reshuffleNeeded);
   const auto lines = engine::takeLogLines();
@@ -142,6 +154,17 @@ TEST_F(Redeal, UnavoidableStackingIsAcceptedWithinTheBudget) {
             1)
       << "only the accepted re-deal reaches the move check";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StackingBudget,
+    ::testing::Values(
+        // One finding a run: 30 counted runs, then one that is accepted.
+        BudgetCase{"one stack", {{0, 3, 2, 7}, {1, 3, 2, 7}, {0, 0, 0, 7}, {0, 0, 12, 7}}, 0, 31},
+        // Two findings a run: the 15th run brings the count to 30, the 16th is accepted.
+        BudgetCase{"two stacks", {{0, 3, 2, 7}, {1, 3, 2, 7}, {0, 3, 9, 7}, {1, 3, 9, 7}}, 0, 16},
+        // At 29 the first finding still counts, the second does not; the next run is accepted.
+        BudgetCase{"budget nearly spent", {{0, 3, 2, 7}, {1, 3, 2, 7}, {0, 3, 9, 7}, {1, 3, 9, 7}}, 29, 2},
+        BudgetCase{"budget spent", {{0, 3, 2, 7}, {1, 3, 2, 7}, {0, 3, 9, 7}, {1, 3, 9, 7}}, 30, 1}));
 
 // The largest board that has exactly two free cells: one full row on all four layers, of which only
 // the ends of the top layer are free. 26 pairs of different classes, so a random re-deal rarely
