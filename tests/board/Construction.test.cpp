@@ -120,17 +120,4 @@ TEST_F(Construction, TheHelpPopupIsAskedForOnlyOnTheFirstBoard) {
   EXPECT_FALSE(board->isScheduled("OpenHintScreen"));
 }
 
-TEST_F(Construction, SameClassStackingForcesAReDeal) {
-  // Construction re-deals when a card lands on its own class; afterwards no such stacking is left
-  // unless the budget ran out, and the free state and move check are current.
-  for (std::uint32_t seed = 1; seed <= 10; ++seed) {
-    engine::seedRandom(seed);
-    setShuffleSeedForTesting(seed);
-    buildBoard(43);
-    EXPECT_FALSE(board->reshuffleNeeded);
-    EXPECT_EQ(board->shuffleRetries, 0);
-    board->removeFromParent();
-  }
-}
-
 }  // namespace

@@ -239,13 +239,26 @@ TEST_F(Redeal, AnEmptyBoardHasNothingToReDeal) {
   EXPECT_FALSE(IsVictoryScene);
 }
 
-TEST_F(Redeal, TheFirstDealAvoidsStackingWithinTheBudget) {
+TEST_F(Redeal, ConstructionReDealsAFirstDealThatStacksAClassOnItself) {
+  // Level 44 stands 200 cards on others: a first deal without a same-class stacking is rare.
   for (std::uint32_t seed = 1; seed <= 5; ++seed) {
     engine::seedRandom(seed);
     setShuffleSeedForTesting(seed);
-    buildBoard(1);
+    buildBoard(44);
+    EXPECT_GT(shuffleGeneratorsMadeForTesting(), 1u) << "seed " << seed << ": the first deal was re-dealt";
     EXPECT_EQ(board->shuffleRetries, 0);
     EXPECT_FALSE(board->reshuffleNeeded);
+    for (int layer = 0; layer < kBoardLayers; ++layer) {
+      for (int row = 0; row < kBoardRows; ++row) {
+        for (int column = 0; column < kBoardColumns; ++column) {
+          if (board->cardGrid[layer][row][column] == 1) {
+            EXPECT_EQ(card(layer, row, column)->getOpacity(),
+                      board->isCellFree(layer, row, column) ? 255 : 254);
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(board->CheckPossibleMoves()) << "seed " << seed;
     board->removeFromParent();
   }
 }
