@@ -113,12 +113,9 @@ class BoardFixture : public ::testing::Test {
     engine::seedRandom(1234);
     setShuffleSeedForTesting(99);
     setCoins(100);
-    // The free-class list goes to standard output; keep it out of the test log.
-    testing::internal::CaptureStdout();
   }
 
   void TearDown() override {
-    testing::internal::GetCapturedStdout();
     setShuffleSeedForTesting(std::nullopt);
     engine::Director::reset();
     engine::AudioEngine::install(nullptr);
@@ -201,13 +198,6 @@ class BoardFixture : public ::testing::Test {
       }
     }
     return names;
-  }
-
-  // What the board wrote to standard output since the last call.
-  static std::string takeStdout() {
-    std::string text = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    return text;
   }
 
   static bool logHas(const std::vector<std::string>& lines, const std::string& line) {

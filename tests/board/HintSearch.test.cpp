@@ -104,9 +104,10 @@ using MoveCheck = BoardFixture;
 
 TEST_F(MoveCheck, CountsRepeatsNotPairs) {
   buildHandMadeBoard({{0, 0, 0, 7}, {0, 0, 4, 7}, {0, 0, 8, 7}, {1, 3, 3, 7}});
-  takeStdout();
-  EXPECT_TRUE(board->CheckPossibleMoves());
-  EXPECT_EQ(takeStdout(), "Here are the dups:\n7 7 7 ");
+  testing::internal::CaptureStdout();
+  const bool moves = board->CheckPossibleMoves();
+  EXPECT_TRUE(moves);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Here are the dups:\n7 7 7 ");
   const auto lines = engine::takeLogLines();
   const auto count = std::find(lines.begin(), lines.end(), "CheckPossibleMoves = 3");
   ASSERT_NE(count, lines.end());
@@ -119,9 +120,10 @@ TEST_F(MoveCheck, CountsRepeatsNotPairs) {
 TEST_F(MoveCheck, ThreeFreeOfOneClassCountTwo) {
   buildHandMadeBoard({{0, 0, 0, 7}, {0, 0, 4, 7}, {0, 0, 8, 7}, {0, 3, 3, 7}});
   card(0, 0, 4)->setOpacity(254);  // picked: no longer free for the rules
-  takeStdout();
-  EXPECT_TRUE(board->CheckPossibleMoves());
-  EXPECT_EQ(takeStdout(), "Here are the dups:\n7 7 ");
+  testing::internal::CaptureStdout();
+  const bool moves = board->CheckPossibleMoves();
+  EXPECT_TRUE(moves);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Here are the dups:\n7 7 ");
   const auto lines = engine::takeLogLines();
   const auto count = std::find(lines.begin(), lines.end(), "CheckPossibleMoves = 2");
   ASSERT_NE(count, lines.end());
@@ -130,9 +132,10 @@ TEST_F(MoveCheck, ThreeFreeOfOneClassCountTwo) {
 
 TEST_F(MoveCheck, AllFreeClassesDifferentMeansNoMove) {
   buildHandMadeBoard({{0, 0, 0, 1}, {0, 0, 4, 2}, {1, 0, 0, 2}, {1, 0, 4, 1}});
-  takeStdout();
-  EXPECT_FALSE(board->CheckPossibleMoves());
-  EXPECT_EQ(takeStdout(), "Here are the dups:\n");
+  testing::internal::CaptureStdout();
+  const bool moves = board->CheckPossibleMoves();
+  EXPECT_FALSE(moves);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Here are the dups:\n");
   EXPECT_TRUE(logHas(engine::takeLogLines(), "CheckPossibleMoves = 0"));
 }
 

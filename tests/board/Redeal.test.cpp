@@ -75,9 +75,7 @@ TEST_F(Redeal, KeepsEveryCellAndTheSamePairsOfClassAndFace) {
   EXPECT_EQ(board->pickMarkers[1], nullptr);
   EXPECT_EQ(board->shuffleRetries, 0);
   EXPECT_FALSE(board->reshuffleNeeded);
-  takeStdout();
   EXPECT_TRUE(board->CheckPossibleMoves()) << "a re-deal always leaves a move";
-  takeStdout();
 }
 
 TEST_F(Redeal, FaceZeroAndTheSharedClassesKeepTheirPictures) {
@@ -188,9 +186,9 @@ TEST_F(Redeal, AFewFreeCellsEndWithAPlacedPairInsteadOfEndlessReDeals) {
     ASSERT_EQ(board->countFreeCells(), 2);
     const auto before = pairsOnBoard(*board);
     engine::takeLogLines();
-    takeStdout();
+    testing::internal::CaptureStdout();
     board->shuffle();
-    takeStdout();
+    testing::internal::GetCapturedStdout();
     const auto lines = engine::takeLogLines();
     const auto checks = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
       return l.rfind("CheckPossibleMoves = 0", 0) == 0;

@@ -107,13 +107,20 @@ TEST_F(TouchHandling, MatchPlaysItsSoundAndTwoBursts) {
   EXPECT_EQ(board->getChildrenCount(), childrenBefore + 2) << "one particle burst per taken card";
 }
 
-TEST_F(TouchHandling, TakingAPairFreesTheCardItHeld) {
-  buildHandMadeBoard({{0, 3, 4, 12}, {0, 3, 5, 20}, {0, 3, 6, 12}, {0, 0, 0, 20}});
+TEST_F(TouchHandling, TakingAPairFreesTheCardsItHeldOrCovered) {
+  buildHandMadeBoard(
+      {{0, 3, 4, 12}, {0, 3, 5, 20}, {0, 3, 6, 12}, {0, 0, 0, 20}, {1, 0, 0, 12}, {1, 0, 4, 12}});
   ASSERT_EQ(card(0, 3, 5)->getOpacity(), 254);
+  ASSERT_EQ(card(0, 0, 0)->getOpacity(), 254);
   tapCard(0, 3, 4);
   tapCard(0, 3, 6);
-  EXPECT_EQ(card(0, 3, 5)->getOpacity(), 255);
+  EXPECT_EQ(card(0, 3, 5)->getOpacity(), 255) << "held between the pair";
   EXPECT_FALSE(board->cardOverlays[0][3][5]->isVisible());
+  backend->advance(1.0);
+  tapCard(1, 0, 0);
+  tapCard(1, 0, 4);
+  EXPECT_EQ(card(0, 0, 0)->getOpacity(), 255) << "covered by one of the pair";
+  EXPECT_FALSE(board->cardOverlays[0][0][0]->isVisible());
 }
 
 TEST_F(TouchHandling, LastPairEndsTheLevel) {
