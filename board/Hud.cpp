@@ -193,7 +193,8 @@ void PlayAreaScene::OpenGameComplete(float) {
 }
 
 // The popups and the level select come with their own screens; until then these taps only sound and
-// pulse their buttons, and the board is never paused (nothing could resume it).
+// pulse their buttons, and the board is never paused (nothing could resume it). The help popup:
+// pause the board, add it at z-order 9999 with tag 5000.
 void PlayAreaScene::OpenHintScreen(float) {}
 void PlayAreaScene::openCoinPopup() {}
 void PlayAreaScene::openPausePopup() {}

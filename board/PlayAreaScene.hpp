@@ -159,17 +159,26 @@ class PlayAreaScene : public engine::Layer {
     std::int32_t matchClass;
     std::int32_t faceNumber;  // the card's name read as a number: 0 for faces whose class is the face
   };
+  // One re-deal: collect, permute, re-face, stacking test. With placeMatchingPair the permutation is
+  // changed so that two free cells get a matching pair.
   void redealOnce(bool placeMatchingPair);
+  // For a board on which fewer than two cells can be free: takes the cards off in pairs from the top,
+  // as matches are taken, and ends the level.
   void takeOffStuckCards();
+  // "Game Done": the victory flag, and the level-complete step one second later.
+  void announceLevelDone();
 
   // Heads-up display.
   void tapHeadsUpButtons();
   void pulseButton(engine::Sprite* button, float seconds);
   void playEffect(const char* fileName);
-  // The popups and the level select are opened from here once those screens exist.
+  // The screens these open do not exist yet; each is empty until they do.
+  // Hint with too few coins: pause the board, set IsCoinScene, add the coin popup at z-order 5000.
   void openCoinPopup();
+  // Pause button: pause the board, set IsPauseScene, add the pause popup at z-order 500.
   void openPausePopup();
+  // Menu button: empty the texture cache, cancel the board's callbacks, fade to the level select.
   void openLevelSelect();
+  // After the reward: add the level-complete popup at z-order 444444.
   void openLevelCompletePopup();
-  void announceLevelDone();
 };
