@@ -35,6 +35,18 @@ TEST_F(Hud, ButtonsStandWhereTheMarginPutsThem) {
   EXPECT_EQ(board->coinLabel->getString(), "100");
 }
 
+TEST_F(Hud, WithoutTheWideProfileNothingMovesOrSqueezes) {
+  isIphone = false;
+  I5Width = 0;
+  buildBoard(1);
+  EXPECT_FLOAT_EQ(board->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(board->shuffleButton->getPositionX(), 40.0f);
+  EXPECT_FLOAT_EQ(board->hintButton->getPositionX(), 120.0f);
+  EXPECT_FLOAT_EQ(board->pauseButton->getPositionX(), 984.0f);
+  tapCard(0, 0, 0);
+  EXPECT_EQ(board->pickCount, 1) << "taps still land on the card drawn there";
+}
+
 TEST_F(Hud, TimerModeShowsAClockAtZero) {
   buildBoard(1, true);
   ASSERT_NE(board->timerIcon, nullptr);
