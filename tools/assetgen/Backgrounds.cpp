@@ -1,0 +1,7 @@
+#include "tools/assetgen/Backgrounds.hpp"
+
+namespace assetgen {
+
+void addBackgrounds(AssetSet&) {}
+
+}  // namespace assetgen

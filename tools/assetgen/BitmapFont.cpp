@@ -1,0 +1,7 @@
+#include "tools/assetgen/BitmapFont.hpp"
+
+namespace assetgen {
+
+void addBitmapFont(AssetSet&) {}
+
+}  // namespace assetgen

@@ -1,0 +1,7 @@
+#include "tools/assetgen/Buttons.hpp"
+
+namespace assetgen {
+
+void addButtons(AssetSet&) {}
+
+}  // namespace assetgen

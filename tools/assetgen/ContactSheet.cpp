@@ -1,0 +1,95 @@
+#include "tools/assetgen/ContactSheet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/assetgen/Canvas.hpp"
+#include "tools/assetgen/Draw.hpp"
+
+namespace assetgen {
+namespace {
+
+constexpr double kSheetWidth = 2400;
+constexpr double kGap = 16;
+constexpr double kLabel = 22;
+constexpr double kMaxCellWidth = 560;
+constexpr double kMaxCellHeight = 380;
+
+struct Item {
+  const std::string* name;
+  const Asset* asset;
+  double width, height;  // on the sheet, as the game shows the picture
+  double x = 0, y = 0;
+};
+
+}  // namespace
+
+bool writeContactSheet(const AssetSet& set, const std::string& file, const std::string& prefix, double zoom) {
+  std::vector<Item> items;
+  for (const auto& [name, asset] : set.files()) {
+    if (!asset.picture || name.rfind(prefix, 0) != 0) continue;
+    double w = cairo_image_surface_get_width(asset.picture.get()) / asset.stretch;
+    double h = cairo_image_surface_get_height(asset.picture.get());
+    // Small pictures at their full pixel size, large ones shrunk to fit a cell.
+    double scale = std::min({1.0, kMaxCellWidth / w, kMaxCellHeight / h}) * zoom;
+    items.push_back(Item{&name, &asset, w * scale, h * scale});
+  }
+  // Shelf packing, in name order.
+  double x = kGap, y = kGap, shelf = 0;
+  for (Item& item : items) {
+    double cellWidth = std::max(item.width, 120.0);
+    if (x + cellWidth + kGap > kSheetWidth && x > kGap) {
+      x = kGap;
+      y += shelf + kLabel + kGap;
+      shelf = 0;
+    }
+    item.x = x;
+    item.y = y;
+    x += cellWidth + kGap;
+    shelf = std::max(shelf, item.height);
+  }
+  double height = y + shelf + kLabel + kGap;
+
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kSheetWidth),
+                                                      static_cast<int>(std::ceil(height)));
+  cairo_t* cr = cairo_create(sheet);
+  cairo_set_source_rgb(cr, 0.34, 0.36, 0.42);
+  cairo_paint(cr);
+  for (const Item& item : items) {
+    // A checkerboard behind each picture shows its transparent parts.
+    cairo_save(cr);
+    cairo_rectangle(cr, item.x, item.y, item.width, item.height);
+    cairo_clip(cr);
+    for (double cy = item.y; cy < item.y + item.height; cy += 8) {
+      for (double cx = item.x; cx < item.x + item.width; cx += 8) {
+        bool dark = (static_cast<int>((cx - item.x) / 8) + static_cast<int>((cy - item.y) / 8)) % 2 == 0;
+        cairo_set_source_rgb(cr, dark ? 0.42 : 0.47, dark ? 0.44 : 0.49, dark ? 0.5 : 0.55);
+        cairo_rectangle(cr, cx, cy, 8, 8);
+        cairo_fill(cr);
+      }
+    }
+    cairo_translate(cr, item.x, item.y);
+    cairo_scale(cr, item.width / cairo_image_surface_get_width(item.asset->picture.get()),
+                item.height / cairo_image_surface_get_height(item.asset->picture.get()));
+    cairo_set_source_surface(cr, item.asset->picture.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+
+    useFont(cr, Face::Sans, 13);
+    cairo_set_source_rgb(cr, 0.93, 0.94, 0.97);
+    cairo_move_to(cr, item.x, item.y + item.height + 15);
+    cairo_show_text(cr, item.name->c_str());
+  }
+  cairo_destroy(cr);
+  cairo_status_t status = cairo_surface_write_to_png(sheet, file.c_str());
+  cairo_surface_destroy(sheet);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "assetgen: couldn't write %s: %s\n", file.c_str(), cairo_status_to_string(status));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace assetgen

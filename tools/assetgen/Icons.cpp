@@ -1,0 +1,7 @@
+#include "tools/assetgen/Icons.hpp"
+
+namespace assetgen {
+
+void addIcons(AssetSet&) {}
+
+}  // namespace assetgen

@@ -1,0 +1,7 @@
+#include "tools/assetgen/LevelThumbnails.hpp"
+
+namespace assetgen {
+
+void addLevelThumbnails(AssetSet&) {}
+
+}  // namespace assetgen

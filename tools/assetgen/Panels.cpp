@@ -1,0 +1,7 @@
+#include "tools/assetgen/Panels.hpp"
+
+namespace assetgen {
+
+void addPanels(AssetSet&) {}
+
+}  // namespace assetgen

@@ -1,0 +1,7 @@
+#include "tools/assetgen/Particles.hpp"
+
+namespace assetgen {
+
+void addParticles(AssetSet&) {}
+
+}  // namespace assetgen

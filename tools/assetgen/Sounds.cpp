@@ -1,0 +1,7 @@
+#include "tools/assetgen/Sounds.hpp"
+
+namespace assetgen {
+
+void addSounds(AssetSet&) {}
+
+}  // namespace assetgen

@@ -1,0 +1,7 @@
+#include "tools/assetgen/Titles.hpp"
+
+namespace assetgen {
+
+void addTitles(AssetSet&) {}
+
+}  // namespace assetgen
