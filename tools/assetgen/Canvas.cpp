@@ -1,7 +1,8 @@
 #include "tools/assetgen/Canvas.hpp"
 
-#include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "tools/assetgen/ImageWriters.hpp"
 
@@ -11,7 +12,12 @@ Canvas::Canvas(double designWidth, double designHeight, Squeeze squeeze)
     : stretch_(squeeze == Squeeze::Compensate ? kStretch : 1.0) {
   double pixelW = designWidth * kDensity;
   double pixelH = designHeight * kDensity;
-  assert(pixelW == std::floor(pixelW) && pixelH == std::floor(pixelH) && "whole pixels");
+  if (pixelW != std::floor(pixelW) || pixelH != std::floor(pixelH)) {
+    // A programmer mistake, checked in every build type: the picture would not be its stated size.
+    std::fprintf(stderr, "assetgen: %g x %g design units is not a whole number of pixels\n", designWidth,
+                 designHeight);
+    std::abort();
+  }
   surface_ = Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelW),
                                                 static_cast<int>(pixelH)),
                      cairo_surface_destroy);
