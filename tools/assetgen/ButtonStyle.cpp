@@ -22,10 +22,14 @@ void paintSymbol(const Canvas& canvas, const Symbol& symbol, double cx, double c
 }
 
 void drawRoundButton(const Canvas& canvas, Rgba colour, const Symbol& symbol, double symbolScale) {
-  cairo_t* cr = canvas.cr();
   double size = std::min(canvas.width(), canvas.height());
-  double r = size * 0.46;
-  double cx = canvas.width() / 2, cy = canvas.height() / 2 - size * 0.015;
+  drawRoundButtonAt(canvas, canvas.width() / 2, canvas.height() / 2 - size * 0.015, size * 0.46, colour, symbol,
+                    symbolScale);
+}
+
+void drawRoundButtonAt(const Canvas& canvas, double cx, double cy, double r, Rgba colour, const Symbol& symbol,
+                       double symbolScale) {
+  cairo_t* cr = canvas.cr();
   softShape(
       canvas, [&](cairo_t* m) { circlePath(m, cx, cy + r * 0.06, r); cairo_fill(m); }, hex(0x000000, 0.45),
       r * 0.07);

@@ -544,11 +544,15 @@ void drawFace(const Canvas& canvas, int face) {
 
 }  // namespace
 
+void drawCard(const Canvas& canvas, int face) {
+  drawCardBody(canvas);
+  drawFace(canvas, face);
+}
+
 void addCards(AssetSet& set) {
   for (int face = 0; face < 42; ++face) {
     Canvas canvas(kCardDesignWidth, kCardDesignHeight);
-    drawCardBody(canvas);
-    drawFace(canvas, face);
+    drawCard(canvas, face);
     canvas.savePng(set, "card_" + std::to_string(face) + ".png");
   }
 
