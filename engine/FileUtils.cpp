@@ -1,0 +1,211 @@
+#include "engine/FileUtils.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<FileUtils>& instanceSlot() {
+  static std::unique_ptr<FileUtils> instance;
+  return instance;
+}
+
+std::string withTrailingSlash(std::string path) {
+  if (!path.empty() && path.back() != '/') {
+    path.push_back('/');
+  }
+  return path;
+}
+
+bool isRegularFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return home;
+  }
+  const passwd* entry = getpwuid(getuid());
+  if (entry != nullptr && entry->pw_dir != nullptr) {
+    return entry->pw_dir;
+  }
+  return {};
+}
+
+std::string defaultWritablePath() {
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    return withTrailingSlash(dataHome) + "velmora/";
+  }
+  const std::string home = homeFolder();
+  if (home.empty()) {
+    logOnce("No home folder known: keeping data in the working folder's velmora/");
+    return "velmora/";
+  }
+  return withTrailingSlash(home) + ".local/share/velmora/";
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+  std::unique_ptr<FileUtils>& slot = instanceSlot();
+  if (!slot) {
+    slot.reset(new FileUtils());
+  }
+  return *slot;
+}
+
+void FileUtils::resetInstance() {
+  instanceSlot().reset();
+}
+
+void FileUtils::setPackagedAssetPath(const std::string& path) {
+  packagedAssetPath_ = withTrailingSlash(path);
+  manifestRead_ = false;
+  manifest_.reset();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  searchPaths_.clear();
+  for (const std::string& path : paths) {
+    searchPaths_.push_back(withTrailingSlash(path));
+  }
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+  if (name.empty()) {
+    return {};
+  }
+  if (name.front() == '/') {
+    return isRegularFile(name) ? name : std::string();
+  }
+  for (const std::string& folder : searchPaths_) {
+    std::string candidate = folder + name;
+    if (isRegularFile(candidate)) {
+      return candidate;
+    }
+  }
+  if (!packagedAssetPath_.empty()) {
+    std::string candidate = packagedAssetPath_ + name;
+    if (isRegularFile(candidate)) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+std::string FileUtils::getWritablePath() {
+  if (writablePath_.empty()) {
+    writablePath_ = defaultWritablePath();
+  }
+  if (!writablePathCreated_) {
+    std::error_code error;
+    fs::create_directories(writablePath_, error);
+    if (error && !isDirectoryExist(writablePath_)) {
+      logOnce("Couldn't create the data folder %s: %s", writablePath_.c_str(), error.message().c_str());
+    } else {
+      writablePathCreated_ = true;
+    }
+  }
+  return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+  writablePath_ = withTrailingSlash(path);
+  writablePathCreated_ = false;
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+  return !fullPathForFilename(name).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& name,
+                                                             std::string* reason) const {
+  const std::string path = fullPathForFilename(name);
+  if (path.empty()) {
+    if (reason != nullptr) {
+      *reason = "not found";
+    }
+    return std::nullopt;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    if (reason != nullptr) {
+      *reason = std::strerror(errno);
+    }
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[16384];
+  size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + count);
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    if (reason != nullptr) {
+      *reason = std::strerror(readError);
+    }
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& name, std::string* reason) const {
+  std::optional<std::vector<std::uint8_t>> bytes = readFile(name, reason);
+  if (!bytes) {
+    return std::nullopt;
+  }
+  return std::string(bytes->begin(), bytes->end());
+}
+
+const AssetManifest* FileUtils::getAssetManifest() {
+  if (!manifestRead_) {
+    manifestRead_ = true;
+    manifest_.reset();
+    if (!packagedAssetPath_.empty()) {
+      const std::string path = packagedAssetPath_ + kAssetManifestName;
+      if (isRegularFile(path)) {
+        std::string reason;
+        std::optional<std::string> text = readText(path, &reason);
+        if (text) {
+          manifest_ = parseAssetManifest(*text, &reason);
+        }
+        if (!manifest_) {
+          logOnce("Couldn't read %s: %s", path.c_str(), reason.c_str());
+        }
+      }
+    }
+  }
+  return manifest_ ? &*manifest_ : nullptr;
+}
+
+int FileUtils::getContentDensity() {
+  const AssetManifest* manifest = getAssetManifest();
+  return manifest != nullptr ? manifest->density : 1;
+}
+
+}  // namespace engine

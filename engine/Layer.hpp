@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Node.hpp"
+
+namespace engine {
+
+// A full-screen node: its content size is the design size, it is positioned by its bottom-left
+// corner and scales about its centre (so a layer squeezed to 0.8 horizontally keeps the screen's
+// centre line where it was).
+class Layer : public Node {
+ public:
+  static Layer* create();
+  bool init() override;
+  std::string getDescription() const override { return "Layer"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The engine log: printf-style lines, written to standard error and kept in memory so that tests
+// and the headless driver can read what happened.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Logs a line only the first time this exact text is logged in the process (missing files, for
+// example, are reported once, not once per frame).
+void logOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Lines logged since the last call, oldest first; clears the kept lines.
+std::vector<std::string> takeLogLines();
+
+// Standard error output can be switched off (the headless driver reports the lines itself).
+void setLogToStderr(bool enabled);
+
+// Forgets the lines kept and the once-only texts seen (for tests).
+void resetLog();
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/SettingsBackend.hpp"
+
+namespace engine {
+
+// The persistent settings: booleans and integers by key. Reads and writes work on memory; flush()
+// commits every value to the backend in one step. Absent keys read as false or 0.
+//
+// The stored text is
+//   velmora-settings 1
+//   b ForFirstTime 1
+//   i TotaleCoins 100
+//   sum 1c2d3e4f
+// with the keys in sorted order and "sum" the FNV-1a hash of every byte before that line, so a
+// damaged copy is recognised. A copy that cannot be read or fails the checks is logged and moved
+// aside, never overwritten, and the store starts empty.
+class SettingsStore {
+ public:
+  // The process-wide store. Unless install() chose another backend, it keeps "settings.txt" in
+  // FileUtils' writable path. resetInstance() drops it unflushed (tests, a relaunch).
+  static SettingsStore& getInstance();
+  static void install(std::unique_ptr<SettingsBackend> backend);
+  static void resetInstance();
+
+  // Loads the stored values at once.
+  explicit SettingsStore(std::unique_ptr<SettingsBackend> backend);
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // A key is any non-empty text without whitespace or control characters; another key is a
+  // programming error (asserted, logged, and ignored in release builds). A value written as the
+  // other kind reads as its number: true is 1, any non-zero integer is true.
+  bool getBoolForKey(std::string_view key, bool defaultValue = false) const;
+  int getIntegerForKey(std::string_view key, int defaultValue = 0) const;
+  void setBoolForKey(std::string_view key, bool value);
+  void setIntegerForKey(std::string_view key, int value);
+
+  // Commits the values. Returns true when the stored copy now holds them all (written now, or
+  // nothing changed since the last write). On failure the values stay in memory for the next
+  // flush, and the failure is logged once until a flush succeeds again.
+  bool flush();
+
+  bool hasUnflushedChanges() const { return dirty_; }
+
+  // The text a flush would store now; and its inverse, which fails with a reason for damaged text.
+  std::string serialize() const;
+  struct Entry {
+    bool isBool = false;
+    int value = 0;
+  };
+  static std::optional<std::map<std::string, Entry, std::less<>>> parse(std::string_view text,
+                                                                        std::string& reason);
+
+  static bool isValidKey(std::string_view key);
+
+ private:
+  void load();
+  bool checkKey(std::string_view key) const;
+
+  std::unique_ptr<SettingsBackend> backend_;
+  std::map<std::string, Entry, std::less<>> values_;
+  bool dirty_ = false;
+  bool mustMoveAside_ = false;  // a damaged copy is still in place and must not be overwritten
+  bool failureLogged_ = false;
+};
+
+}  // namespace engine

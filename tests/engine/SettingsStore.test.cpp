@@ -1,0 +1,372 @@
+#include "engine/SettingsStore.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "engine/FileSettingsBackend.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+#include "tests/engine/TempFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readWholeFile;
+using testing_support::TempFolder;
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::resetLog();
+    engine::setLogToStderr(false);
+  }
+  void TearDown() override {
+    engine::SettingsStore::resetInstance();
+    engine::FileUtils::resetInstance();
+    engine::setLogToStderr(true);
+  }
+
+  std::unique_ptr<engine::SettingsStore> open() const {
+    return std::make_unique<engine::SettingsStore>(std::make_unique<engine::FileSettingsBackend>(path()));
+  }
+  std::string path() const { return folder / "settings.txt"; }
+
+  TempFolder folder;
+};
+
+// The settings file's checksum, so tests can write damaged files that still pass it.
+std::string withSum(std::string text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char sum[16];
+  std::snprintf(sum, sizeof sum, "%08x", hash);
+  return text + "sum " + sum + "\n";
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndAbsentKeysReadFalseOrZero) {
+  {
+    std::unique_ptr<engine::SettingsStore> store = open();
+    EXPECT_FALSE(store->getBoolForKey("ForFirstTime"));
+    EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 0);
+    EXPECT_EQ(store->getIntegerForKey("TotaleCoins", 7), 7) << "an absent key reads the given default";
+    store->setBoolForKey("ForFirstTime", true);
+    store->setIntegerForKey("TotaleCoins", 100);
+    store->setIntegerForKey("Lowest", INT_MIN);
+    store->setIntegerForKey("Highest", INT_MAX);
+    store->setBoolForKey("Off", false);
+    EXPECT_FALSE(fs::exists(path())) << "writes stay in memory until flush";
+    EXPECT_TRUE(store->flush());
+  }
+  EXPECT_EQ(readWholeFile(path()), withSum("velmora-settings 1\n"
+                                           "b ForFirstTime 1\n"
+                                           "i Highest 2147483647\n"
+                                           "i Lowest -2147483648\n"
+                                           "b Off 0\n"
+                                           "i TotaleCoins 100\n"));
+
+  std::unique_ptr<engine::SettingsStore> store = open();
+  EXPECT_TRUE(store->getBoolForKey("ForFirstTime"));
+  EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 100);
+  EXPECT_EQ(store->getIntegerForKey("Lowest"), INT_MIN);
+  EXPECT_EQ(store->getIntegerForKey("Highest"), INT_MAX);
+  EXPECT_FALSE(store->getBoolForKey("Off", true)) << "a stored false is not absent";
+  EXPECT_FALSE(store->getBoolForKey("Missing"));
+  EXPECT_EQ(store->getIntegerForKey("ForFirstTime"), 1) << "a boolean reads as 1 through the integer call";
+
+  store->setIntegerForKey("TotaleCoins", 80);
+  EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 100) << "an unflushed write is not on disk";
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 80);
+  EXPECT_TRUE(engine::takeLogLines().empty());
+}
+
+TEST_F(SettingsStoreTest, TheProcessWideStoreKeepsSettingsTxtInTheWritablePath) {
+  engine::FileUtils::getInstance().setWritablePath(folder / "data");
+  engine::SettingsStore::getInstance().setIntegerForKey("TotaleCoins", 120);
+  EXPECT_TRUE(engine::SettingsStore::getInstance().flush());
+  engine::SettingsStore::resetInstance();
+  EXPECT_EQ(engine::SettingsStore::getInstance().getIntegerForKey("TotaleCoins"), 120);
+  EXPECT_TRUE(fs::is_regular_file(folder / "data/settings.txt"));
+}
+
+struct DamagedFile {
+  const char* what;
+  std::string content;
+  std::string reason;  // the part of the log line that says what is wrong
+};
+
+void PrintTo(const DamagedFile& file, std::ostream* out) {
+  *out << file.what;
+}
+
+class SettingsStoreDamagedFile : public SettingsStoreTest,
+                                 public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(SettingsStoreDamagedFile, IsLoggedMovedAsideAndTheStoreStartsEmpty) {
+  const DamagedFile& damaged = GetParam();
+  folder.write("settings.txt", damaged.content);
+  std::unique_ptr<engine::SettingsStore> store = open();
+
+  EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 0) << damaged.what;
+  EXPECT_FALSE(store->getBoolForKey("ForFirstTime")) << damaged.what;
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{"Settings " + path() + ": it is damaged (" + damaged.reason +
+                                      "); kept it as " + folder.path() +
+                                      "settings.corrupt-1 and started from defaults"}));
+  EXPECT_FALSE(fs::exists(path()));
+  EXPECT_EQ(readWholeFile(folder / "settings.corrupt-1"), damaged.content)
+      << "the damaged copy is kept as it was";
+
+  store->setIntegerForKey("TotaleCoins", 100);
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 100);
+  EXPECT_EQ(readWholeFile(folder / "settings.corrupt-1"), damaged.content);
+}
+
+const std::string kGood = withSum("velmora-settings 1\nb ForFirstTime 1\ni TotaleCoins 100\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsStoreDamagedFile,
+    ::testing::ValuesIn(std::vector<DamagedFile>{
+        {"empty file", "", "the file is empty"},
+        {"cut short inside the sum line", kGood.substr(0, kGood.size() - 3), "the last line is incomplete"},
+        {"cut short after a value", "velmora-settings 1\nb ForFirstTime 1\n",
+         "line 2: expected \"sum <checksum>\" as the last line"},
+        {"a changed digit",
+         "velmora-settings 1\nb ForFirstTime 1\ni TotaleCoins 900\n" + kGood.substr(kGood.find("sum")),
+         "the checksum does not match the content"},
+        {"other header", withSum("velmora-settings 2\ni TotaleCoins 100\n"),
+         "line 1: expected the header \"velmora-settings 1\""},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "the last line is incomplete"},
+        {"unknown kind", withSum("velmora-settings 1\ns Name text\n"),
+         "line 2: expected \"b KEY 0|1\" or \"i KEY NUMBER\""},
+        {"boolean out of range", withSum("velmora-settings 1\nb ForFirstTime 2\n"),
+         "line 2: expected \"b KEY 0|1\" or \"i KEY NUMBER\""},
+        {"integer too large", withSum("velmora-settings 1\ni TotaleCoins 2147483648\n"),
+         "line 2: expected \"b KEY 0|1\" or \"i KEY NUMBER\""},
+        {"key with a space", withSum("velmora-settings 1\ni Totale Coins 1\n"),
+         "line 2: expected \"b KEY 0|1\" or \"i KEY NUMBER\""},
+        {"repeated key", withSum("velmora-settings 1\ni TotaleCoins 1\ni TotaleCoins 2\n"),
+         "line 3: the key appears twice"},
+    }),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndEarlierCopiesAreKept) {
+  folder.write("settings.corrupt-1", "an older damaged copy");
+  fs::create_directories(path());  // a folder where the file should be cannot be read as one
+  std::unique_ptr<engine::SettingsStore> store = open();
+  const std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Settings " + path() + ": it can't be read (Is a directory); kept it as " +
+                          folder.path() + "settings.corrupt-2 and started from defaults");
+  EXPECT_TRUE(fs::is_directory(folder / "settings.corrupt-2"));
+  EXPECT_EQ(readWholeFile(folder / "settings.corrupt-1"), "an older damaged copy");
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheNextFlushThatCanWriteStoresTheValues) {
+  const std::string data = folder / "data";
+  fs::create_directories(data);
+  engine::SettingsStore store(std::make_unique<engine::FileSettingsBackend>(data + "/settings.txt"));
+  fs::remove_all(data);  // the folder goes away under the running game
+
+  store.setIntegerForKey("TotaleCoins", 120);
+  EXPECT_FALSE(store.flush());
+  store.setBoolForKey("ForFirstTime", true);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(store.getIntegerForKey("TotaleCoins"), 120) << "the values stay in memory";
+  std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 1u) << "a failing write is logged once";
+  EXPECT_EQ(lines[0], "Couldn't save the settings to " + data + "/settings.txt: can't create " + data +
+                          "/settings.txt.tmp: No such file or directory");
+
+  fs::create_directories(data);
+  EXPECT_TRUE(store.flush());
+  engine::SettingsStore reread(std::make_unique<engine::FileSettingsBackend>(data + "/settings.txt"));
+  EXPECT_EQ(reread.getIntegerForKey("TotaleCoins"), 120);
+  EXPECT_TRUE(reread.getBoolForKey("ForFirstTime"));
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{"Saved the settings to " + data + "/settings.txt again"}));
+  EXPECT_FALSE(fs::exists(data + "/settings.txt.tmp")) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsTheOldFileAndTheValuesInMemory) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root: folder permissions do not stop root from writing";
+  }
+  {
+    std::unique_ptr<engine::SettingsStore> store = open();
+    store->setIntegerForKey("TotaleCoins", 100);
+    ASSERT_TRUE(store->flush());
+  }
+  std::unique_ptr<engine::SettingsStore> store = open();
+  ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+  store->setIntegerForKey("TotaleCoins", 140);
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(engine::takeLogLines().size(), 1u);
+  EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 100) << "the old file is untouched";
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 140);
+}
+
+// Holds its text in memory and can be told to refuse moving a damaged copy aside.
+class MemoryBackend final : public engine::SettingsBackend {
+ public:
+  std::string text;
+  bool present = false;
+  bool canMoveAside = false;
+  int stores = 0;
+
+  LoadStatus load(std::string& out, std::string&) override {
+    out = text;
+    return present ? LoadStatus::Loaded : LoadStatus::Absent;
+  }
+  bool store(const std::string& in, std::string&) override {
+    text = in;
+    present = true;
+    ++stores;
+    return true;
+  }
+  bool moveAside(std::string& newName, std::string& reason) override {
+    if (!canMoveAside) {
+      reason = "not allowed";
+      return false;
+    }
+    newName = "memory.corrupt";
+    present = false;
+    return true;
+  }
+  std::string describe() const override { return "memory"; }
+};
+
+TEST_F(SettingsStoreTest, ADamagedCopyThatCannotBeMovedAsideIsNeverWrittenOver) {
+  auto owned = std::make_unique<MemoryBackend>();
+  MemoryBackend& backend = *owned;
+  backend.text = "velmora-settings 1\ni TotaleCoins 5000\n";  // no sum line
+  backend.present = true;
+  engine::SettingsStore store(std::move(owned));
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{
+                "Settings memory: it is damaged (line 2: expected \"sum <checksum>\" as the last "
+                "line); can't move it aside (not allowed), so it will not be written over"}));
+
+  store.setIntegerForKey("TotaleCoins", 100);
+  EXPECT_FALSE(store.flush());
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(backend.stores, 0);
+  EXPECT_EQ(engine::takeLogLines().size(), 1u) << "the refused flush is logged once";
+
+  backend.canMoveAside = true;
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(backend.stores, 1);
+  EXPECT_EQ(backend.text, withSum("velmora-settings 1\ni TotaleCoins 100\n"));
+}
+
+TEST_F(SettingsStoreTest, KeysWithWhitespaceOrControlCharactersAreRefused) {
+  for (const char* bad : {"", "Totale Coins", "Tab\tKey", "Line\nBreak", "Bell\x07"}) {
+    EXPECT_FALSE(engine::SettingsStore::isValidKey(bad)) << '"' << bad << '"';
+  }
+  for (const char* good : {"TotaleCoins", "a.b-c_d", "Münze"}) {
+    EXPECT_TRUE(engine::SettingsStore::isValidKey(good)) << good;
+  }
+  std::unique_ptr<engine::SettingsStore> store = open();
+#ifdef NDEBUG
+  store->setIntegerForKey("Totale Coins", 5);
+  EXPECT_EQ(store->getIntegerForKey("Totale Coins"), 0);
+  EXPECT_FALSE(store->hasUnflushedChanges()) << "a refused key writes nothing";
+  const std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            "Settings key \"Totale Coins\" is not allowed: keys have no spaces or control characters");
+#else
+  EXPECT_DEATH(store->setIntegerForKey("Totale Coins", 5), "settings key");
+#endif
+}
+
+// A child process flushes new values in a loop and is killed at random moments; every time, the
+// file read back must hold exactly the values of the last flush that finished or of the one in
+// flight, never a mix and never a damaged file.
+TEST_F(SettingsStoreTest, AKillDuringFlushLeavesTheOldOrTheNewValues) {
+  constexpr int kKeys = 40;  // enough text that a kill often lands inside the write
+  constexpr int kRounds = 300;
+  const auto budget = std::chrono::seconds(4);
+  const auto started = std::chrono::steady_clock::now();
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
+
+  int round = 0;
+  int advancedRounds = 0;
+  int expected = 0;  // the generation the file holds before the round
+  for (; round < kRounds && std::chrono::steady_clock::now() - started < budget; ++round) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      engine::SettingsStore store(std::make_unique<engine::FileSettingsBackend>(path()));
+      for (int generation = store.getIntegerForKey("Generation") + 1;; ++generation) {
+        store.setIntegerForKey("Generation", generation);
+        store.setBoolForKey("Odd", generation % 2 == 1);
+        for (int key = 0; key < kKeys; ++key) {
+          store.setIntegerForKey("Key" + std::to_string(key), generation * 1000 + key);
+        }
+        if (!store.flush()) {
+          _exit(1);
+        }
+        if (write(pipeFds[1], &generation, sizeof generation) != sizeof generation) {
+          _exit(2);
+        }
+      }
+    }
+    close(pipeFds[1]);
+    usleep(static_cast<useconds_t>(delayMicros(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with status " << WEXITSTATUS(status);
+
+    int lastReported = expected;
+    int reported = 0;
+    while (read(pipeFds[0], &reported, sizeof reported) == sizeof reported) {
+      lastReported = reported;
+    }
+    close(pipeFds[0]);
+
+    engine::SettingsStore store(std::make_unique<engine::FileSettingsBackend>(path()));
+    ASSERT_TRUE(engine::takeLogLines().empty()) << "round " << round << ": the file was damaged";
+    const int generation = store.getIntegerForKey("Generation");
+    ASSERT_TRUE(generation == lastReported || generation == lastReported + 1)
+        << "round " << round << ": the file holds generation " << generation << " after " << lastReported
+        << " was reported written";
+    EXPECT_EQ(store.getBoolForKey("Odd"), generation % 2 == 1) << "round " << round;
+    for (int key = 0; key < kKeys && generation > 0; ++key) {
+      ASSERT_EQ(store.getIntegerForKey("Key" + std::to_string(key)), generation * 1000 + key)
+          << "round " << round << ": values from two flushes are mixed";
+    }
+    advancedRounds += generation > expected ? 1 : 0;
+    expected = generation;
+  }
+  EXPECT_FALSE(fs::exists(folder / "settings.corrupt-1"));
+  EXPECT_GE(round, 100) << "too few rounds ran in the time budget to mean much";
+  RecordProperty("rounds", round);
+  RecordProperty("roundsThatWrote", advancedRounds);
+  std::printf("%d rounds, %d of them wrote at least one generation, last generation %d\n", round,
+              advancedRounds, expected);
+}
+
+}  // namespace
