@@ -13,12 +13,11 @@ namespace assetgen {
 using Bytes = std::vector<std::uint8_t>;
 using Surface = std::shared_ptr<cairo_surface_t>;
 
-// One generated file. Pictures keep their drawn surface too, so that the contact sheet can show them
-// without decoding (the backgrounds are JPEG files).
+// One generated file.
 struct Asset {
   Bytes bytes;
-  Surface picture;
-  // Horizontal factor by which the picture was drawn wider than it looks in the game.
+  bool picture = false;
+  // Horizontal factor by which a picture was drawn wider than it looks in the game.
   double stretch = 1.0;
 };
 
@@ -27,7 +26,7 @@ struct Asset {
 class AssetSet {
  public:
   void add(const std::string& name, Bytes bytes);
-  void addPicture(const std::string& name, Bytes bytes, Surface picture, double stretch);
+  void addPicture(const std::string& name, Bytes bytes, double stretch);
 
   const std::map<std::string, Asset>& files() const { return files_; }
   bool contains(const std::string& name) const { return files_.count(name) != 0; }

@@ -34,12 +34,12 @@ int Canvas::pixelHeight() const { return cairo_image_surface_get_height(surface_
 
 void Canvas::savePng(AssetSet& set, const std::string& name) const {
   cairo_surface_flush(surface_.get());
-  set.addPicture(name, encodePng(surface_.get()), surface_, stretch_);
+  set.addPicture(name, encodePng(surface_.get()), stretch_);
 }
 
 void Canvas::saveJpeg(AssetSet& set, const std::string& name, int quality) const {
   cairo_surface_flush(surface_.get());
-  set.addPicture(name, encodeJpeg(surface_.get(), quality), surface_, stretch_);
+  set.addPicture(name, encodeJpeg(surface_.get(), quality), stretch_);
 }
 
 }  // namespace assetgen

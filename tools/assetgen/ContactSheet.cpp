@@ -6,6 +6,7 @@
 
 #include "tools/assetgen/Canvas.hpp"
 #include "tools/assetgen/Draw.hpp"
+#include "tools/assetgen/ImageWriters.hpp"
 
 namespace assetgen {
 namespace {
@@ -18,7 +19,7 @@ constexpr double kMaxCellHeight = 380;
 
 struct Item {
   const std::string* name;
-  const Asset* asset;
+  Surface picture;
   double width, height;  // on the sheet, as the game shows the picture
   double x = 0, y = 0;
 };
@@ -29,11 +30,17 @@ bool writeContactSheet(const AssetSet& set, const std::string& file, const std::
   std::vector<Item> items;
   for (const auto& [name, asset] : set.files()) {
     if (!asset.picture || name.rfind(prefix, 0) != 0) continue;
-    double w = cairo_image_surface_get_width(asset.picture.get()) / asset.stretch;
-    double h = cairo_image_surface_get_height(asset.picture.get());
+    // The files as written, so that what the sheet shows is what the game will load.
+    Surface picture = decodePicture(asset.bytes);
+    if (!picture) {
+      std::fprintf(stderr, "assetgen: %s does not decode\n", name.c_str());
+      return false;
+    }
+    double w = cairo_image_surface_get_width(picture.get()) / asset.stretch;
+    double h = cairo_image_surface_get_height(picture.get());
     // Small pictures at their full pixel size, large ones shrunk to fit a cell.
     double scale = std::min({1.0, kMaxCellWidth / w, kMaxCellHeight / h}) * zoom;
-    items.push_back(Item{&name, &asset, w * scale, h * scale});
+    items.push_back(Item{&name, picture, w * scale, h * scale});
   }
   // Shelf packing, in name order.
   double x = kGap, y = kGap, shelf = 0;
@@ -70,9 +77,9 @@ bool writeContactSheet(const AssetSet& set, const std::string& file, const std::
       }
     }
     cairo_translate(cr, item.x, item.y);
-    cairo_scale(cr, item.width / cairo_image_surface_get_width(item.asset->picture.get()),
-                item.height / cairo_image_surface_get_height(item.asset->picture.get()));
-    cairo_set_source_surface(cr, item.asset->picture.get(), 0, 0);
+    cairo_scale(cr, item.width / cairo_image_surface_get_width(item.picture.get()),
+                item.height / cairo_image_surface_get_height(item.picture.get()));
+    cairo_set_source_surface(cr, item.picture.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);

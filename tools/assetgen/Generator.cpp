@@ -1,10 +1,13 @@
 #include "tools/assetgen/Generator.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "tools/assetgen/Backgrounds.hpp"
 #include "tools/assetgen/BitmapFont.hpp"
@@ -44,19 +47,24 @@ bool isOurKind(const std::filesystem::path& path) {
 }  // namespace
 
 AssetSet generateAssets() {
+  using Step = void (*)(AssetSet&);
+  static const std::pair<const char*, Step> kSteps[] = {
+      {"cards", addCards},       {"backgrounds", addBackgrounds}, {"buttons", addButtons},
+      {"icons", addIcons},       {"titles", addTitles},           {"panels", addPanels},
+      {"levels", addLevelThumbnails}, {"font", addBitmapFont},    {"particles", addParticles},
+      {"sounds", addSounds},
+  };
+  // ASSETGEN_TIMING=1 prints how long each kind of asset takes.
+  bool timing = std::getenv("ASSETGEN_TIMING") != nullptr;
   AssetSet set;
-  addCards(set);
-  addBackgrounds(set);
-  addButtons(set);
-  addIcons(set);
-  addTitles(set);
-  addPanels(set);
-#if ASSETGEN_LEVEL_THUMBNAILS
-  addLevelThumbnails(set);
-#endif
-  addBitmapFont(set);
-  addParticles(set);
-  addSounds(set);
+  for (const auto& [name, step] : kSteps) {
+    auto start = std::chrono::steady_clock::now();
+    step(set);
+    if (timing) {
+      std::fprintf(stderr, "assetgen: %-12s %6.2f s\n", name,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
   return set;
 }
 
