@@ -87,14 +87,23 @@ void drawCoin(const Canvas& canvas, double cx, double cy, double r) {
   setColor(cr, withAlpha(kGoldDark, 0.8));
   cairo_set_line_width(cr, r * 0.07);
   cairo_stroke(cr);
-  // The square hole of an old coin, pressed in rather than cut out.
-  double s = r * 0.26;
-  cairo_rectangle(cr, cx - s, cy - s, 2 * s, 2 * s);
+  // The square hole of an old coin, pressed in rather than cut out: dark on its upper left side,
+  // catching the light on its lower right.
+  double h = r * 0.24;
+  cairo_rectangle(cr, cx - h, cy - h, 2 * h, 2 * h);
+  setColor(cr, shade(kGold, -0.18));
+  cairo_fill(cr);
+  cairo_move_to(cr, cx - h, cy + h);
+  cairo_line_to(cr, cx - h, cy - h);
+  cairo_line_to(cr, cx + h, cy - h);
   setColor(cr, kGoldDark);
-  cairo_fill(cr);
-  cairo_rectangle(cr, cx - s + r * 0.06, cy - s + r * 0.06, 2 * s - r * 0.06, 2 * s - r * 0.06);
-  setColor(cr, shade(kGold, -0.05));
-  cairo_fill(cr);
+  cairo_set_line_width(cr, r * 0.09);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx + h, cy - h);
+  cairo_line_to(cr, cx + h, cy + h);
+  cairo_line_to(cr, cx - h, cy + h);
+  setColor(cr, kGoldLight);
+  cairo_stroke(cr);
   // Sheen
   ellipsePath(cr, cx - r * 0.3, cy - r * 0.42, r * 0.32, r * 0.16);
   setColor(cr, hex(0xffffff, 0.5));

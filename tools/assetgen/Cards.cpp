@@ -557,7 +557,7 @@ void addCards(AssetSet& set) {
   }
 
   Canvas overlay(kCardDesignWidth, kCardDesignHeight);
-  paintCardSilhouette(overlay, 0, 0, 0, 0, hex(0x0c1322, 0.46));
+  paintCardSilhouette(overlay, 0, 0, 0, 0, hex(0x0c1322, 0.42));
   overlay.savePng(set, "card_overlay.png");
 
   // The glows are drawn behind the card: only what lies outside the card shows.

@@ -1,6 +1,8 @@
 #include "tools/assetgen/Panels.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +50,9 @@ void panelBody(const Canvas& canvas, const std::string& title) {
   cairo_new_path(cr);
   cairo_move_to(cr, x + r * 0.5, y + 4);
   for (double px = x + r * 0.5; px < x + bw - r * 0.5;) {
-    double next = std::fmin(px + noise.range(22, 46), x + bw - r * 0.5);
+    double end = x + bw - r * 0.5;
+    double next = std::fmin(px + noise.range(22, 46), end);
+    if (end - next < 18) next = end;  // no thin lump at the corner
     double lift = noise.range(4, 9);
     cairo_curve_to(cr, px + 2, y - lift, next - 2, y - lift, next, y + 2);
     px = next;
@@ -56,6 +60,7 @@ void panelBody(const Canvas& canvas, const std::string& title) {
   cairo_line_to(cr, x + bw - r * 0.5, y + 6);
   for (double px = x + bw - r * 0.5; px > x + r * 0.5;) {
     double next = std::fmax(px - noise.range(30, 60), x + r * 0.5);
+    if (next - (x + r * 0.5) < 18) next = x + r * 0.5;
     double sag = noise.range(2, 6);
     cairo_curve_to(cr, px - 8, y + 6 + sag, next + 8, y + 6 + sag, next, y + 6);
     px = next;
@@ -221,43 +226,66 @@ void help(AssetSet& set) {
   Canvas canvas(frame.designWidth, frame.designHeight);
   panelBody(canvas, "How to Play");
   cairo_t* cr = canvas.cr();
-  const double textLeft = 170, textRight = canvas.width() - 34, size = 17, line = 21;
+  const double textLeft = 172, textRight = canvas.width() - 34, size = 17, line = 21;
+  const double top = 92, bottom = 436, iconX = 92;
+  const double s = 0.6;
   struct Row {
-    double top;
     std::string text;
+    std::function<void(double cy)> picture;
   };
   const std::vector<Row> rows = {
-      {96, "Tap two free tiles with the same face to take them away. A tile is free when nothing lies on it "
-           "and its left or right side is open."},
-      {170, "Any two flowers match each other, and so do any two seasons."},
-      {234, "Shuffle deals the tiles again, then rests for 30 seconds. A board with no moves left is "
-            "re-dealt by itself."},
-      {308, "Stuck? A hint shows you a pair for 100 coins."},
-      {366, "In timer mode, the faster you clear the board, the more you earn: up to 500 coins "
-            "(arcade mode pays 300)."},
+      {"Tap two free tiles with the same face to take them away. A tile is free when nothing lies on it "
+       "and its left or right side is open.",
+       [&](double cy) {
+         double y = cy - kCardHeight * s / 2;
+         for (double x : {iconX - 40, iconX + 8}) {
+           miniGlow(canvas, x, y, s, withAlpha(hex(0xffd23c), 0.9));
+           miniCard(canvas, 4, x, y, s);
+         }
+       }},
+      {"Any two flowers match each other, and so do any two seasons.",
+       [&](double cy) {
+         double y = cy - kCardHeight * s * 0.9 / 2;
+         miniCard(canvas, 31, iconX - 58, y - 2, s * 0.9);
+         miniCard(canvas, 33, iconX - 28, y + 2, s * 0.9);
+         miniCard(canvas, 34, iconX + 6, y - 2, s * 0.9);
+         miniCard(canvas, 36, iconX + 36, y + 2, s * 0.9);
+       }},
+      {"Shuffle deals the tiles again, then rests for 30 seconds. A board with no moves left is "
+       "re-dealt by itself.",
+       [&](double cy) { drawRoundButtonAt(canvas, iconX, cy, 25, kButtonPurple, symbols::shuffle, 0.56); }},
+      {"Stuck? A hint shows you a pair for 100 coins.",
+       [&](double cy) {
+         drawRoundButtonAt(canvas, iconX - 14, cy, 25, kButtonOrange, symbols::bulb, 0.56);
+         drawCoin(canvas, iconX + 30, cy + 2, 14);
+       }},
+      {"In timer mode, the faster you clear the board, the more you earn: up to 500 coins "
+       "(arcade mode pays 300).",
+       [&](double cy) {
+         drawRoundButtonAt(canvas, iconX - 14, cy, 25, kButtonTeal, symbols::clock, 0.56);
+         drawCoin(canvas, iconX + 30, cy + 2, 14);
+       }},
   };
+  // Rows share the height evenly; each is at least as tall as its picture.
+  std::vector<std::vector<std::string>> texts;
+  std::vector<double> heights;
+  double used = 0;
   for (const Row& row : rows) {
-    std::vector<std::string> lines = wrapText(cr, row.text, Face::Sans, size, textRight - textLeft);
-    double blockTop = row.top + (60 - static_cast<double>(lines.size()) * line) / 2;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      drawTextLine(canvas, lines[i], textLeft, blockTop + line * (static_cast<double>(i) + 0.75), bodyText(size));
-    }
+    texts.push_back(wrapText(cr, row.text, Face::Sans, size, textRight - textLeft));
+    heights.push_back(std::max(56.0, static_cast<double>(texts.back().size()) * line));
+    used += heights.back();
   }
-  // Pictures at the left of each row.
-  const double s = 0.58;
-  miniGlow(canvas, 46, 98, s, withAlpha(hex(0xffd23c), 0.9));
-  miniCard(canvas, 4, 46, 98, s);
-  miniGlow(canvas, 92, 98, s, withAlpha(hex(0xffd23c), 0.9));
-  miniCard(canvas, 4, 92, 98, s);
-  miniCard(canvas, 31, 40, 172, s * 0.9);
-  miniCard(canvas, 33, 70, 176, s * 0.9);
-  miniCard(canvas, 34, 104, 172, s * 0.9);
-  miniCard(canvas, 36, 134, 176, s * 0.9);
-  drawRoundButtonAt(canvas, 95, 264, 25, kButtonPurple, symbols::shuffle, 0.56);
-  drawRoundButtonAt(canvas, 72, 338, 25, kButtonOrange, symbols::bulb, 0.56);
-  drawCoin(canvas, 118, 340, 15);
-  drawRoundButtonAt(canvas, 72, 396, 25, kButtonTeal, symbols::clock, 0.56);
-  drawCoin(canvas, 118, 398, 15);
+  double gap = (bottom - top - used) / static_cast<double>(rows.size() - 1);
+  double y = top;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    double cy = y + heights[r] / 2;
+    double blockTop = cy - static_cast<double>(texts[r].size()) * line / 2;
+    for (size_t i = 0; i < texts[r].size(); ++i) {
+      drawTextLine(canvas, texts[r][i], textLeft, blockTop + line * (static_cast<double>(i) + 0.78), bodyText(size));
+    }
+    rows[r].picture(cy);
+    y += heights[r] + gap;
+  }
   canvas.savePng(set, "Help_screen.png");
 }
 
