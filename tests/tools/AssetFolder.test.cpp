@@ -25,29 +25,69 @@ struct Expected {
 
 std::vector<Expected> expectedFiles() {
   std::vector<Expected> files = {
-      {"card_overlay.png", 60, 90},     {"selected.png", 80, 110},          {"highlight.png", 80, 110},
-      {"mahjong_bg_1.jpg", 1280, 768},  {"title_bg.jpg", 1280, 768},        {"overlay.png", 1280, 768},
-      {"btn_shuffle.png", 72.5, 58},    {"btn_help.png", 72.5, 58},         {"btn_hint.png", 72.5, 58},
-      {"btn_menu.png", 72.5, 58},       {"btn_paused.png", 72.5, 58},       {"coin.png", 150, 46},
-      {"coin_level.png", 160, 50},      {"timer.png", 156, 46},             {"mahjong.png", 300, 56},
-      {"title_1.png", 760, 240},        {"level_title.png", 420, 70},       {"btn_play_title.png", 320, 120},
-      {"btn_more.png", 135, 108},       {"btn_rate.png", 135, 108},         {"btn_sound_on.png", 135, 108},
-      {"btn_sound_off.png", 135, 108},  {"btn_music_on.png", 135, 108},     {"btn_music_off.png", 135, 108},
-      {"btn_next.png", 100, 80},        {"btn_back.png", 100, 80},          {"btn_arcade.png", 200, 54},
-      {"btn_arcade_sel.png", 200, 54},  {"btn_timer.png", 200, 54},         {"btn_timer_sel.png", 200, 54},
-      {"btn_home.png", 90, 72},         {"paused_screen.png", 600, 450},    {"victory_screen.png", 600, 450},
-      {"Help_screen.png", 800, 460},    {"coins_screen.png", 600, 450},     {"btn_resume.png", 130, 104},
-      {"btn_retry.png", 130, 104},      {"btn_next_victory.png", 360, 150}, {"btn_menu_Victory.png", 130, 104},
-      {"btn_share.png", 130, 104},      {"btn_close.png", 80, 64},          {"btn_video.png", 340, 130},
-      {"font.fnt", 0, 0},               {"font.png", 512, 256},             {"CardTap.plist", 0, 0},
-      {"SnowFall.plist", 0, 0},         {"TapPartical.plist", 0, 0},        {"particle_snow.png", 32, 32},
-      {"particle_spark.png", 32, 32},   {"particle_star.png", 32, 32},      {"mahjong_bg.mp3", 0, 0},
-      {"btn.mp3", 0, 0},                {"right_tap.mp3", 0, 0},            {"wrong_tap.mp3", 0, 0},
-      {"hint.mp3", 0, 0},               {"victory.mp3", 0, 0},              {"particle.mp3", 0, 0},
-      {"icon_256.png", 128, 128},       {"icon_512.png", 256, 256},
+      {"card_overlay.png", 60, 90},
+      {"selected.png", 80, 110},
+      {"highlight.png", 80, 110},
+      {"mahjong_bg_1.jpg", 1280, 768},
+      {"title_bg.jpg", 1280, 768},
+      {"overlay.png", 1280, 768},
+      {"btn_shuffle.png", 72.5, 58},
+      {"btn_help.png", 72.5, 58},
+      {"btn_hint.png", 72.5, 58},
+      {"btn_menu.png", 72.5, 58},
+      {"btn_paused.png", 72.5, 58},
+      {"coin.png", 150, 46},
+      {"coin_level.png", 160, 50},
+      {"timer.png", 156, 46},
+      {"mahjong.png", 300, 56},
+      {"title_1.png", 760, 240},
+      {"level_title.png", 420, 70},
+      {"btn_play_title.png", 320, 120},
+      {"btn_more.png", 135, 108},
+      {"btn_rate.png", 135, 108},
+      {"btn_sound_on.png", 135, 108},
+      {"btn_sound_off.png", 135, 108},
+      {"btn_music_on.png", 135, 108},
+      {"btn_music_off.png", 135, 108},
+      {"btn_next.png", 100, 80},
+      {"btn_back.png", 100, 80},
+      {"btn_arcade.png", 200, 54},
+      {"btn_arcade_sel.png", 200, 54},
+      {"btn_timer.png", 200, 54},
+      {"btn_timer_sel.png", 200, 54},
+      {"btn_home.png", 90, 72},
+      {"paused_screen.png", 600, 450},
+      {"victory_screen.png", 600, 450},
+      {"Help_screen.png", 800, 460},
+      {"coins_screen.png", 600, 450},
+      {"btn_resume.png", 130, 104},
+      {"btn_retry.png", 130, 104},
+      {"btn_next_victory.png", 360, 150},
+      {"btn_menu_Victory.png", 130, 104},
+      {"btn_share.png", 130, 104},
+      {"btn_close.png", 80, 64},
+      {"btn_video.png", 340, 130},
+      {"font.fnt", 0, 0},
+      {"font.png", 512, 256},
+      {"CardTap.plist", 0, 0},
+      {"SnowFall.plist", 0, 0},
+      {"TapPartical.plist", 0, 0},
+      {"particle_snow.png", 32, 32},
+      {"particle_spark.png", 32, 32},
+      {"particle_star.png", 32, 32},
+      {"mahjong_bg.mp3", 0, 0},
+      {"btn.mp3", 0, 0},
+      {"right_tap.mp3", 0, 0},
+      {"wrong_tap.mp3", 0, 0},
+      {"hint.mp3", 0, 0},
+      {"victory.mp3", 0, 0},
+      {"particle.mp3", 0, 0},
+      {"icon_256.png", 128, 128},
+      {"icon_512.png", 256, 256},
   };
   for (int face = 0; face <= 41; ++face) files.push_back({"card_" + std::to_string(face) + ".png", 60, 90});
-  for (int level = 1; level <= 68; ++level) files.push_back({"level_" + std::to_string(level) + ".png", 340, 250});
+  for (int level = 1; level <= 68; ++level)
+    files.push_back({"level_" + std::to_string(level) + ".png", 340, 250});
   return files;
 }
 
@@ -61,7 +101,8 @@ std::vector<std::string> manifestLines() {
 std::vector<std::string> listedFiles() {
   std::vector<std::string> files;
   for (const std::string& line : manifestLines()) {
-    if (line.rfind("file ", 0) == 0) files.push_back(line.substr(5));
+    if (line.rfind("file ", 0) == 0)
+      files.push_back(line.substr(5));
   }
   return files;
 }
@@ -74,11 +115,13 @@ TEST(AssetFolder, HoldsEveryFileTheGameNamesAtItsSize) {
     auto bytes = assetfolder::read(file.name);
     ASSERT_TRUE(bytes.has_value()) << "missing from " << assetfolder::dir();
     ASSERT_FALSE(bytes->empty());
-    if (file.width == 0) continue;
+    if (file.width == 0)
+      continue;
     int width = 0, height = 0;
     if (file.name.ends_with(".png")) {
       // Decoded by cairo, as a check that the file is whole, not only its header.
-      cairo_surface_t* surface = cairo_image_surface_create_from_png((assetfolder::dir() + "/" + file.name).c_str());
+      cairo_surface_t* surface =
+          cairo_image_surface_create_from_png((assetfolder::dir() + "/" + file.name).c_str());
       ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS) << "does not decode";
       width = cairo_image_surface_get_width(surface);
       height = cairo_image_surface_get_height(surface);
@@ -112,7 +155,8 @@ TEST(AssetFolder, ManifestDescribesTheFolderExactly) {
   EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "files are listed in name order";
   std::set<std::string> inFolder;
   for (const auto& entry : std::filesystem::directory_iterator(assetfolder::dir())) {
-    if (entry.path().filename() != assetgen::kManifestName) inFolder.insert(entry.path().filename().string());
+    if (entry.path().filename() != assetgen::kManifestName)
+      inFolder.insert(entry.path().filename().string());
   }
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), inFolder)
       << "the manifest lists exactly the folder's files";
@@ -131,7 +175,8 @@ TEST(AssetFolder, ManifestDescribesTheFolderExactly) {
 
 TEST(AssetFolder, SoundsStartWithAFrameAndCarryTheLameTag) {
   for (const std::string& name : listedFiles()) {
-    if (!name.ends_with(".mp3")) continue;
+    if (!name.ends_with(".mp3"))
+      continue;
     SCOPED_TRACE(name);
     auto bytes = assetfolder::read(name);
     ASSERT_TRUE(bytes.has_value() && bytes->size() > 200);
@@ -151,15 +196,18 @@ TEST(AssetFolder, FontListsPrintableAsciiWithinItsPage) {
   int pageWidth = 0, pageHeight = 0, size = 0;
   std::string page;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("info ", 0) == 0) std::sscanf(line.c_str() + line.find("size="), "size=%d", &size);
+    if (line.rfind("info ", 0) == 0)
+      std::sscanf(line.c_str() + line.find("size="), "size=%d", &size);
     if (line.rfind("common ", 0) == 0) {
       std::sscanf(line.c_str() + line.find("scaleW="), "scaleW=%d scaleH=%d", &pageWidth, &pageHeight);
     }
-    if (line.rfind("page ", 0) == 0) page = line.substr(line.find("file=\"") + 6, line.rfind('"') - line.find("file=\"") - 6);
+    if (line.rfind("page ", 0) == 0)
+      page = line.substr(line.find("file=\"") + 6, line.rfind('"') - line.find("file=\"") - 6);
     int id, x, y, w, h;
     if (std::sscanf(line.c_str(), "char id=%d x=%d y=%d width=%d height=%d", &id, &x, &y, &w, &h) == 5) {
       ids.insert(id);
-      EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= pageWidth && y + h <= pageHeight) << "glyph " << id << " on the page";
+      EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= pageWidth && y + h <= pageHeight)
+          << "glyph " << id << " on the page";
     }
   }
   EXPECT_GT(size, 0);
@@ -180,7 +228,8 @@ TEST(AssetFolder, ParticleDescriptionsNameTexturesThatExist) {
     SCOPED_TRACE(name);
     std::string xml = assetfolder::readText(name);
     ASSERT_NE(xml.find("<plist version=\"1.0\">"), std::string::npos);
-    for (const char* key : {"maxParticles", "duration", "particleLifespan", "startParticleSize", "emitterType"}) {
+    for (const char* key :
+         {"maxParticles", "duration", "particleLifespan", "startParticleSize", "emitterType"}) {
       EXPECT_NE(xml.find(std::string("<key>") + key + "</key>"), std::string::npos) << key;
     }
     size_t at = xml.find("<key>textureFileName</key>");
@@ -190,7 +239,8 @@ TEST(AssetFolder, ParticleDescriptionsNameTexturesThatExist) {
     std::vector<std::string> listed = listedFiles();
     EXPECT_TRUE(std::count(listed.begin(), listed.end(), texture) == 1) << texture << " is on the manifest";
   }
-  EXPECT_NE(assetfolder::readText("SnowFall.plist").find("<key>duration</key>\n\t<real>-1</real>"), std::string::npos)
+  EXPECT_NE(assetfolder::readText("SnowFall.plist").find("<key>duration</key>\n\t<real>-1</real>"),
+            std::string::npos)
       << "the snow never stops";
 }
 

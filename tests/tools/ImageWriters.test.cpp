@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 namespace {
 
 using assetgen::Surface;
@@ -20,13 +19,16 @@ int largestDifference(cairo_surface_t* a, cairo_surface_t* b) {
   EXPECT_EQ(x.size(), y.size());
   int worst = 0;
   for (size_t i = 0; i + 3 < x.size() && i + 3 < y.size(); i += 4) {
-    if (x[i + 3] == 0 && y[i + 3] == 0) continue;
+    if (x[i + 3] == 0 && y[i + 3] == 0)
+      continue;
     for (size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(x[i + c] - y[i + c]));
   }
   return worst;
 }
 
-int colourType(const assetgen::Bytes& png) { return png.size() > 25 ? png[25] : -1; }
+int colourType(const assetgen::Bytes& png) {
+  return png.size() > 25 ? png[25] : -1;
+}
 
 TEST(ImageWriters, FewColoursMakeAnExactPalettePng) {
   Surface s = surface(40, 30);

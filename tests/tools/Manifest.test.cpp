@@ -7,7 +7,8 @@
 namespace {
 
 std::uint64_t hashOf(const std::string& text) {
-  return assetgen::fnv1a(assetgen::kFnvOffset, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return assetgen::fnv1a(assetgen::kFnvOffset, reinterpret_cast<const std::uint8_t*>(text.data()),
+                         text.size());
 }
 
 TEST(Manifest, HashIsSixtyFourBitFnv1a) {
@@ -24,8 +25,8 @@ TEST(Manifest, ListsFilesInNameOrderWithTheirVersion) {
   // Names and bytes in name order: "a.png" "1" "b.txt" "2".
   char version[17];
   std::snprintf(version, sizeof version, "%016llx", static_cast<unsigned long long>(hashOf("a.png1b.txt2")));
-  EXPECT_EQ(assetgen::manifestText(set), std::string("velmora-assets 1\ndensity 2\nversion ") + version +
-                                             "\nfile a.png\nfile b.txt\n");
+  EXPECT_EQ(assetgen::manifestText(set),
+            std::string("velmora-assets 1\ndensity 2\nversion ") + version + "\nfile a.png\nfile b.txt\n");
 }
 
 TEST(Manifest, VersionChangesWithAnyByteOrName) {

@@ -25,7 +25,8 @@ Samples decode(const assetgen::Bytes& mp3) {
     int result = mpg123_read(handle, buffer.data(), buffer.size(), &done);
     const auto* floats = reinterpret_cast<const float*>(buffer.data());
     out.insert(out.end(), floats, floats + done / sizeof(float));
-    if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+    if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+      break;
   }
   mpg123_delete(handle);
   return out;
@@ -49,7 +50,8 @@ TEST(Mp3Writer, KeepsTheSoundAndItsLevel) {
   EXPECT_LT(peakDbfs(decoded), -1.0) << "encoding does not push the peak past -1 dBFS";
   // Lined up sample for sample: the difference is small everywhere but at the very edges.
   double error = 0;
-  for (size_t i = 2000; i + 2000 < decoded.size(); ++i) error = std::max(error, std::fabs(static_cast<double>(decoded[i] - track.samples()[i])));
+  for (size_t i = 2000; i + 2000 < decoded.size(); ++i)
+    error = std::max(error, std::fabs(static_cast<double>(decoded[i] - track.samples()[i])));
   EXPECT_LT(error, 0.05);
 }
 

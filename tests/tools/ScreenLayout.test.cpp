@@ -63,13 +63,11 @@ TEST(ScreenLayout, TitleScreen) {
 
 TEST(ScreenLayout, LevelSelectWithButtonsAtTheirPulse) {
   // The level buttons pulse to 1.1; they must not touch each other or the fixed elements then.
-  std::vector<Placed> elements = {{"coin_level.png", kMargin + 819.333, 711.71},
-                                  {"level_title.png", 512, 713.728},
-                                  {"btn_arcade.png", 99.582 - kMargin, 711.71},
-                                  {"btn_timer.png", 99.582 - kMargin, 649.592},
-                                  {"btn_home.png", kMargin + 969, 713.728},
-                                  {"btn_next.png", kMargin + 941.097, 373.571},
-                                  {"btn_back.png", 82.903 - kMargin, 373.571}};
+  std::vector<Placed> elements = {
+      {"coin_level.png", kMargin + 819.333, 711.71}, {"level_title.png", 512, 713.728},
+      {"btn_arcade.png", 99.582 - kMargin, 711.71},  {"btn_timer.png", 99.582 - kMargin, 649.592},
+      {"btn_home.png", kMargin + 969, 713.728},      {"btn_next.png", kMargin + 941.097, 373.571},
+      {"btn_back.png", 82.903 - kMargin, 373.571}};
   for (auto [x, y] : {std::pair{320.0, 521.0}, {720.0, 521.0}, {320.0, 231.0}, {720.0, 231.0}}) {
     elements.push_back({"level_1.png", x, y, 1.1});
   }
@@ -104,14 +102,18 @@ TEST(ScreenLayout, PopupButtonsSitOnTheirPanels) {
     bool buttonsOnPanel;
   };
   const std::vector<Popup> popups = {
-      {{"paused_screen.png", 512, 408}, {{"btn_resume.png", 411.999, 377.104}, {"btn_retry.png", 612.001, 377.104}}, true},
+      {{"paused_screen.png", 512, 408},
+       {{"btn_resume.png", 411.999, 377.104}, {"btn_retry.png", 612.001, 377.104}},
+       true},
       {{"victory_screen.png", 512, 408},
        {{"btn_next_victory.png", 512, 447.309, 0.7},
         {"btn_retry.png", 512, 317.156},
         {"btn_menu_Victory.png", 375, 317.156},
         {"btn_share.png", 667, 317.156}},
        true},
-      {{"coins_screen.png", 512, 408}, {{"btn_video.png", 512, 342.777, 0.7}, {"btn_close.png", 512, 257.305}}, true},
+      {{"coins_screen.png", 512, 408},
+       {{"btn_video.png", 512, 342.777, 0.7}, {"btn_close.png", 512, 257.305}},
+       true},
       // The help panel's close button stands below the panel.
       {{"Help_screen.png", 512, 408}, {{"btn_close.png", 512, 133}}, false},
   };

@@ -31,7 +31,9 @@ TEST(Synth, PeakIsMeasuredInDbfs) {
 
 class GameSounds : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { clips_ = new std::vector<assetgen::SoundClip>(assetgen::synthesiseSounds()); }
+  static void SetUpTestSuite() {
+    clips_ = new std::vector<assetgen::SoundClip>(assetgen::synthesiseSounds());
+  }
   static void TearDownTestSuite() { delete clips_; }
   static std::vector<assetgen::SoundClip>* clips_;
 };
@@ -42,7 +44,7 @@ TEST_F(GameSounds, EverySoundTheGameNamesIsMade) {
   for (const auto& clip : *clips_) names.push_back(clip.name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"btn.mp3", "hint.mp3", "mahjong_bg.mp3", "particle.mp3",
-                                              "right_tap.mp3", "victory.mp3", "wrong_tap.mp3"}));
+                                             "right_tap.mp3", "victory.mp3", "wrong_tap.mp3"}));
 }
 
 TEST_F(GameSounds, PeaksStayBelowMinusOneDbfs) {
@@ -54,7 +56,8 @@ TEST_F(GameSounds, PeaksStayBelowMinusOneDbfs) {
 
 TEST_F(GameSounds, EffectsAreShortAndStartAndEndAtRest) {
   for (const auto& clip : *clips_) {
-    if (clip.looped) continue;
+    if (clip.looped)
+      continue;
     SCOPED_TRACE(clip.name);
     double seconds = static_cast<double>(clip.samples.size()) / kSampleRate;
     EXPECT_GT(seconds, 0.05);
@@ -77,14 +80,16 @@ TEST_F(GameSounds, MusicLoopsWithoutASeam) {
   EXPECT_LE(std::fabs(s.front() - s.back()), largestStep);
   // And the music is really sounding there: the seam is not hidden in silence.
   float around = 0;
-  for (size_t i = 0; i < 4410; ++i) around = std::max({around, std::fabs(s[i]), std::fabs(s[s.size() - 1 - i])});
+  for (size_t i = 0; i < 4410; ++i)
+    around = std::max({around, std::fabs(s[i]), std::fabs(s[s.size() - 1 - i])});
   EXPECT_GT(around, 0.01f);
 }
 
 TEST_F(GameSounds, SynthesisIsRepeatable) {
   std::vector<assetgen::SoundClip> again = assetgen::synthesiseSounds();
   ASSERT_EQ(again.size(), clips_->size());
-  for (size_t i = 0; i < again.size(); ++i) EXPECT_TRUE(again[i].samples == (*clips_)[i].samples) << again[i].name;
+  for (size_t i = 0; i < again.size(); ++i)
+    EXPECT_TRUE(again[i].samples == (*clips_)[i].samples) << again[i].name;
 }
 
 }  // namespace

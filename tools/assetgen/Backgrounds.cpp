@@ -103,8 +103,8 @@ void pine(cairo_t* cr, double x, double base, double height, Rgba colour) {
     cairo_fill(cr);
     cairo_move_to(cr, x, top);
     cairo_line_to(cr, x + half * 0.55, top + (bottom - top) * 0.55);
-    cairo_curve_to(cr, x + half * 0.2, top + (bottom - top) * 0.45, x - half * 0.2, top + (bottom - top) * 0.62,
-                   x - half * 0.55, top + (bottom - top) * 0.55);
+    cairo_curve_to(cr, x + half * 0.2, top + (bottom - top) * 0.45, x - half * 0.2,
+                   top + (bottom - top) * 0.62, x - half * 0.55, top + (bottom - top) * 0.55);
     cairo_close_path(cr);
     setColor(cr, withAlpha(kSnow, 0.85));
     cairo_fill(cr);
@@ -114,7 +114,8 @@ void pine(cairo_t* cr, double x, double base, double height, Rgba colour) {
   cairo_fill(cr);
 }
 
-void hill(cairo_t* cr, double w, double h, double baseY, double amplitude, double phase, Rgba top, Rgba bottom) {
+void hill(cairo_t* cr, double w, double h, double baseY, double amplitude, double phase, Rgba top,
+          Rgba bottom) {
   cairo_move_to(cr, 0, h);
   for (double x = 0; x <= w + 1; x += 8) {
     double y = baseY - amplitude * (0.6 * std::sin(x / w * 2 * M_PI * 1.3 + phase) +
@@ -164,7 +165,8 @@ void snowyNight(AssetSet& set) {
   Noise trees(21);
   for (int i = 0; i < 16; ++i) {
     double x = trees.range(0, w);
-    if (x > w * 0.3 && x < w * 0.7) continue;  // keep the middle clear for the buttons
+    if (x > w * 0.3 && x < w * 0.7)
+      continue;  // keep the middle clear for the buttons
     pine(cr, x, h * 0.8 + trees.range(-6, 10), trees.range(60, 110), hex(0x1d3a5a));
   }
   hill(cr, w, h, h * 0.86, 26, 4.0, hex(0xeaf1ff), hex(0xc5d5f0));

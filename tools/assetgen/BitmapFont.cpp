@@ -93,7 +93,8 @@ void addBitmapFont(AssetSet& set) {
 
   // Shadow, outline, then the white letters, glyph by glyph.
   for (const Glyph& g : glyphs) {
-    if (g.width == 0) continue;
+    if (g.width == 0)
+      continue;
     cairo_glyph_t one{g.index, g.originX, g.originY};
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, kOutline);
@@ -120,7 +121,8 @@ void addBitmapFont(AssetSet& set) {
         FT_Vector delta{};
         FT_Get_Kerning(face, FT_Get_Char_Index(face, static_cast<FT_ULong>(a.id)),
                        FT_Get_Char_Index(face, static_cast<FT_ULong>(b.id)), FT_KERNING_UNSCALED, &delta);
-        int amount = static_cast<int>(std::lround(static_cast<double>(delta.x) * kPixelSize / face->units_per_EM));
+        int amount =
+            static_cast<int>(std::lround(static_cast<double>(delta.x) * kPixelSize / face->units_per_EM));
         if (amount != 0) {
           kernings.push_back("kerning first=" + std::to_string(a.id) + " second=" + std::to_string(b.id) +
                              " amount=" + std::to_string(amount));
@@ -144,9 +146,10 @@ void addBitmapFont(AssetSet& set) {
   fnt += std::string("page id=0 file=\"") + kPageName + "\"\n";
   fnt += "chars count=" + std::to_string(glyphs.size()) + "\n";
   for (const Glyph& g : glyphs) {
-    std::snprintf(line, sizeof line,
-                  "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
-                  g.id, g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance);
+    std::snprintf(
+        line, sizeof line,
+        "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n", g.id,
+        g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance);
     fnt += line;
   }
   fnt += "kernings count=" + std::to_string(kernings.size()) + "\n";

@@ -23,16 +23,20 @@ void paintSymbol(const Canvas& canvas, const Symbol& symbol, double cx, double c
 
 void drawRoundButton(const Canvas& canvas, Rgba colour, const Symbol& symbol, double symbolScale) {
   double size = std::min(canvas.width(), canvas.height());
-  drawRoundButtonAt(canvas, canvas.width() / 2, canvas.height() / 2 - size * 0.015, size * 0.46, colour, symbol,
-                    symbolScale);
+  drawRoundButtonAt(canvas, canvas.width() / 2, canvas.height() / 2 - size * 0.015, size * 0.46, colour,
+                    symbol, symbolScale);
 }
 
-void drawRoundButtonAt(const Canvas& canvas, double cx, double cy, double r, Rgba colour, const Symbol& symbol,
-                       double symbolScale) {
+void drawRoundButtonAt(const Canvas& canvas, double cx, double cy, double r, Rgba colour,
+                       const Symbol& symbol, double symbolScale) {
   cairo_t* cr = canvas.cr();
   softShape(
-      canvas, [&](cairo_t* m) { circlePath(m, cx, cy + r * 0.06, r); cairo_fill(m); }, hex(0x000000, 0.45),
-      r * 0.07);
+      canvas,
+      [&](cairo_t* m) {
+        circlePath(m, cx, cy + r * 0.06, r);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.45), r * 0.07);
   circlePath(cr, cx, cy, r);
   fillVertical(cr, cy - r, cy + r, {hex(0xffffff), hex(0xdfe4ee)});
   cairo_new_path(cr);
@@ -54,7 +58,11 @@ void drawPillBody(const Canvas& canvas, Rgba colour) {
   double margin = h * 0.05;
   double x = margin, y = margin * 0.6, bw = w - 2 * margin, bh = h - 2.2 * margin;
   softShape(
-      canvas, [&](cairo_t* m) { roundedRect(m, x, y + bh * 0.05, bw, bh, bh / 2); cairo_fill(m); },
+      canvas,
+      [&](cairo_t* m) {
+        roundedRect(m, x, y + bh * 0.05, bw, bh, bh / 2);
+        cairo_fill(m);
+      },
       hex(0x000000, 0.45), bh * 0.05);
   roundedRect(cr, x, y, bw, bh, bh / 2);
   fillVertical(cr, y, y + bh, {hex(0xffffff), hex(0xdfe4ee)});
@@ -75,8 +83,12 @@ void drawPillBody(const Canvas& canvas, Rgba colour) {
 void drawCoin(const Canvas& canvas, double cx, double cy, double r) {
   cairo_t* cr = canvas.cr();
   softShape(
-      canvas, [&](cairo_t* m) { circlePath(m, cx, cy + r * 0.08, r); cairo_fill(m); }, hex(0x000000, 0.4),
-      r * 0.1);
+      canvas,
+      [&](cairo_t* m) {
+        circlePath(m, cx, cy + r * 0.08, r);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.4), r * 0.1);
   circlePath(cr, cx, cy, r);
   setColor(cr, kGoldDark);
   cairo_fill(cr);
@@ -241,7 +253,9 @@ void note(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-void speaker(cairo_t* cr) { speakerBody(cr, 0); }
+void speaker(cairo_t* cr) {
+  speakerBody(cr, 0);
+}
 
 void speakerWaves(cairo_t* cr) {
   speakerBody(cr, -0.1);

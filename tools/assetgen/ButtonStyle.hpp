@@ -17,8 +17,8 @@ using Symbol = std::function<void(cairo_t*)>;
 void drawRoundButton(const Canvas& canvas, Rgba colour, const Symbol& symbol, double symbolScale = 0.5);
 
 // The same, centred at (cx, cy) with radius r, on a larger picture.
-void drawRoundButtonAt(const Canvas& canvas, double cx, double cy, double r, Rgba colour, const Symbol& symbol,
-                       double symbolScale = 0.5);
+void drawRoundButtonAt(const Canvas& canvas, double cx, double cy, double r, Rgba colour,
+                       const Symbol& symbol, double symbolScale = 0.5);
 
 // A pill-shaped body filling the canvas, without content.
 void drawPillBody(const Canvas& canvas, Rgba colour);

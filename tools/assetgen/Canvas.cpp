@@ -18,19 +18,25 @@ Canvas::Canvas(double designWidth, double designHeight, Squeeze squeeze)
                  designHeight);
     std::abort();
   }
-  surface_ = Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelW),
-                                                static_cast<int>(pixelH)),
-                     cairo_surface_destroy);
+  surface_ = Surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelW), static_cast<int>(pixelH)),
+      cairo_surface_destroy);
   cr_ = cairo_create(surface_.get());
   cairo_scale(cr_, kDensity * stretch_, kDensity);
   width_ = designWidth / stretch_;
   height_ = designHeight;
 }
 
-Canvas::~Canvas() { cairo_destroy(cr_); }
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+}
 
-int Canvas::pixelWidth() const { return cairo_image_surface_get_width(surface_.get()); }
-int Canvas::pixelHeight() const { return cairo_image_surface_get_height(surface_.get()); }
+int Canvas::pixelWidth() const {
+  return cairo_image_surface_get_width(surface_.get());
+}
+int Canvas::pixelHeight() const {
+  return cairo_image_surface_get_height(surface_.get());
+}
 
 void Canvas::savePng(AssetSet& set, const std::string& name) const {
   cairo_surface_flush(surface_.get());

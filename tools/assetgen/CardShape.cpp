@@ -11,7 +11,8 @@ constexpr double kStep = 0.5;
 
 // The card is the face rectangle swept down and to the left through its thickness.
 void sweptFace(cairo_t* cr, double ox, double oy, double t) {
-  roundedRect(cr, ox + kCardFaceX - t * kCardEdgeX / kCardEdgeY, oy + t, kCardFaceWidth, kCardFaceHeight, kCardRadius);
+  roundedRect(cr, ox + kCardFaceX - t * kCardEdgeX / kCardEdgeY, oy + t, kCardFaceWidth, kCardFaceHeight,
+              kCardRadius);
 }
 
 }  // namespace
@@ -26,7 +27,8 @@ void drawCardBody(const Canvas& canvas) {
   // The thickness: ivory near the face, then the jade back, darker towards the bottom.
   for (double t = kCardEdgeY; t > 1e-9; t -= kStep) {
     double k = t / kCardEdgeY;
-    Rgba colour = k > 0.55 ? mix(kJade, kJadeDark, (k - 0.55) / 0.45) : mix(kIvorySide, kIvorySideDark, k / 0.55);
+    Rgba colour =
+        k > 0.55 ? mix(kJade, kJadeDark, (k - 0.55) / 0.45) : mix(kIvorySide, kIvorySideDark, k / 0.55);
     sweptFace(cr, 0, 0, t);
     setColor(cr, colour);
     cairo_fill(cr);
@@ -42,7 +44,8 @@ void drawCardBody(const Canvas& canvas) {
   cairo_new_path(cr);
   roundedRect(cr, kCardFaceX + 0.7, 0.7, kCardFaceWidth - 1.4, kCardFaceHeight - 1.4, kCardRadius - 0.6);
   cairo_set_line_width(cr, 0.9);
-  cairo_pattern_t* bevel = cairo_pattern_create_linear(kCardFaceX, 0, kCardFaceX + kCardFaceWidth, kCardFaceHeight);
+  cairo_pattern_t* bevel =
+      cairo_pattern_create_linear(kCardFaceX, 0, kCardFaceX + kCardFaceWidth, kCardFaceHeight);
   cairo_pattern_add_color_stop_rgba(bevel, 0, 1, 1, 1, 0.95);
   cairo_pattern_add_color_stop_rgba(bevel, 0.5, 1, 1, 1, 0.0);
   cairo_pattern_add_color_stop_rgba(bevel, 1, 0.55, 0.45, 0.25, 0.35);

@@ -76,7 +76,9 @@ struct Pip {
   int colour;   // 0 blue, 1 green, 2 red
 };
 
-Rgba pipColour(int c) { return c == 0 ? kBlue : c == 1 ? kGreen : kRed; }
+Rgba pipColour(int c) {
+  return c == 0 ? kBlue : c == 1 ? kGreen : kRed;
+}
 
 void drawDots(cairo_t* cr, int n) {
   if (n == 1) {
@@ -86,9 +88,18 @@ void drawDots(cairo_t* cr, int n) {
   std::vector<Pip> pips;
   double r = 7.0;
   switch (n) {
-    case 2: pips = {{0.5, 0.12, 1}, {0.5, 0.88, 0}}; r = 9.2; break;
-    case 3: pips = {{0.0, 0.0, 0}, {0.5, 0.5, 2}, {1.0, 1.0, 1}}; r = 7.4; break;
-    case 4: pips = {{0.0, 0.18, 0}, {1.0, 0.18, 1}, {0.0, 0.82, 1}, {1.0, 0.82, 0}}; r = 7.6; break;
+    case 2:
+      pips = {{0.5, 0.12, 1}, {0.5, 0.88, 0}};
+      r = 9.2;
+      break;
+    case 3:
+      pips = {{0.0, 0.0, 0}, {0.5, 0.5, 2}, {1.0, 1.0, 1}};
+      r = 7.4;
+      break;
+    case 4:
+      pips = {{0.0, 0.18, 0}, {1.0, 0.18, 1}, {0.0, 0.82, 1}, {1.0, 0.82, 0}};
+      r = 7.6;
+      break;
     case 5:
       pips = {{0.0, 0.08, 0}, {1.0, 0.08, 1}, {0.5, 0.5, 2}, {0.0, 0.92, 1}, {1.0, 0.92, 0}};
       r = 7.2;
@@ -98,7 +109,7 @@ void drawDots(cairo_t* cr, int n) {
       r = 7.0;
       break;
     case 7:
-      pips = {{0.0, 0.0, 1},   {0.5, 0.13, 1}, {1.0, 0.26, 1}, {0.1, 0.64, 2},
+      pips = {{0.0, 0.0, 1},  {0.5, 0.13, 1}, {1.0, 0.26, 1}, {0.1, 0.64, 2},
               {0.9, 0.64, 2}, {0.1, 1.0, 2},  {0.9, 1.0, 2}};
       r = 5.3;
       break;
@@ -110,10 +121,12 @@ void drawDots(cairo_t* cr, int n) {
       for (int i = 0; i < 9; ++i) pips.push_back({0.5 * (i % 3), 0.02 + 0.48 * (i / 3), (i / 3) * 2 % 3});
       r = 5.0;
       break;
-    default: break;
+    default:
+      break;
   }
   double left = kLeft + r, right = kRight - r, top = kTop + r, bottom = kBottom - r;
-  for (const Pip& p : pips) dot(cr, left + (right - left) * p.x, top + (bottom - top) * p.y, r, pipColour(p.colour));
+  for (const Pip& p : pips)
+    dot(cr, left + (right - left) * p.x, top + (bottom - top) * p.y, r, pipColour(p.colour));
 }
 
 // ---- bamboo -----------------------------------------------------------------------------------
@@ -202,18 +215,37 @@ void drawBamboo(cairo_t* cr, int n) {
   };
   int rows = 2;
   switch (n) {
-    case 2: row(0.25, {0.5}); row(0.75, {0.5}); break;
-    case 3: row(0.25, {0.5}); row(0.75, {0.25, 0.75}); break;
-    case 4: row(0.25, {0.25, 0.75}); row(0.75, {0.25, 0.75}); break;
-    case 5: row(0.25, {0.0, 1.0}); row(0.75, {0.0, 1.0}); row(0.5, {0.5}, true); break;
-    case 6: row(0.25, {0.0, 0.5, 1.0}); row(0.75, {0.0, 0.5, 1.0}); break;
+    case 2:
+      row(0.25, {0.5});
+      row(0.75, {0.5});
+      break;
+    case 3:
+      row(0.25, {0.5});
+      row(0.75, {0.25, 0.75});
+      break;
+    case 4:
+      row(0.25, {0.25, 0.75});
+      row(0.75, {0.25, 0.75});
+      break;
+    case 5:
+      row(0.25, {0.0, 1.0});
+      row(0.75, {0.0, 1.0});
+      row(0.5, {0.5}, true);
+      break;
+    case 6:
+      row(0.25, {0.0, 0.5, 1.0});
+      row(0.75, {0.0, 0.5, 1.0});
+      break;
     case 7:
       rows = 3;
       row(1.0 / 6, {0.5}, true);
       row(0.5, {0.0, 0.5, 1.0});
       row(5.0 / 6, {0.0, 0.5, 1.0});
       break;
-    case 8: row(0.25, {0.0, 1.0 / 3, 2.0 / 3, 1.0}); row(0.75, {0.0, 1.0 / 3, 2.0 / 3, 1.0}); break;
+    case 8:
+      row(0.25, {0.0, 1.0 / 3, 2.0 / 3, 1.0});
+      row(0.75, {0.0, 1.0 / 3, 2.0 / 3, 1.0});
+      break;
     case 9:
       rows = 3;
       for (double y : {1.0 / 6, 0.5, 5.0 / 6}) {
@@ -221,13 +253,15 @@ void drawBamboo(cairo_t* cr, int n) {
         row(y, {0.5}, true);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   double width = n == 8 ? 5.4 : 6.4;
   double height = (kBottom - kTop) / rows - 2.2;
   double left = kLeft + width / 2 + 1.5, right = kRight - width / 2 - 1.5;
   for (const Stick& s : sticks) {
-    stick(cr, left + (right - left) * s.x, kTop + (kBottom - kTop) * s.y, width, height, s.red ? kRed : kGreen);
+    stick(cr, left + (right - left) * s.x, kTop + (kBottom - kTop) * s.y, width, height,
+          s.red ? kRed : kGreen);
   }
 }
 
@@ -394,8 +428,11 @@ void mapleLeaf(cairo_t* cr, double cy) {
   double cx = kCx, y = cy - 2;
   // Five pointed lobes around a centre, with a stem.
   cairo_new_sub_path(cr);
-  const double lobes[5][2] = {{-M_PI / 2, 14}, {-M_PI / 2 + 1.15, 12}, {-M_PI / 2 + 2.25, 8},
-                              {-M_PI / 2 - 2.25, 8}, {-M_PI / 2 - 1.15, 12}};
+  const double lobes[5][2] = {{-M_PI / 2, 14},
+                              {-M_PI / 2 + 1.15, 12},
+                              {-M_PI / 2 + 2.25, 8},
+                              {-M_PI / 2 - 2.25, 8},
+                              {-M_PI / 2 - 1.15, 12}};
   for (int i = 0; i < 5; ++i) {
     double a = lobes[i][0], r = lobes[i][1];
     cairo_save(cr);
@@ -462,10 +499,18 @@ void drawFlower(const Canvas& canvas, int flower) {
   groupFrame(cr, kFlowerFrame);
   double cy = kTop + 20;
   switch (flower) {
-    case 0: plum(cr, cy); break;
-    case 1: orchid(cr, cy); break;
-    case 2: chrysanthemum(cr, cy); break;
-    default: bambooPlant(cr, cy); break;
+    case 0:
+      plum(cr, cy);
+      break;
+    case 1:
+      orchid(cr, cy);
+      break;
+    case 2:
+      chrysanthemum(cr, cy);
+      break;
+    default:
+      bambooPlant(cr, cy);
+      break;
   }
   glyph(canvas, kNames[static_cast<size_t>(flower)], kCx, kBottom - 10, 14, kFlowerFrame, 0.6);
 }
@@ -476,10 +521,18 @@ void drawSeason(const Canvas& canvas, int season) {
   groupFrame(cr, kSeasonFrame);
   double cy = kTop + 20;
   switch (season) {
-    case 0: sprout(cr, cy); break;
-    case 1: sun(cr, cy); break;
-    case 2: mapleLeaf(cr, cy); break;
-    default: snowflake(cr, kCx, cy - 1, 13, hex(0x3a8fd0), 1.6); break;
+    case 0:
+      sprout(cr, cy);
+      break;
+    case 1:
+      sun(cr, cy);
+      break;
+    case 2:
+      mapleLeaf(cr, cy);
+      break;
+    default:
+      snowflake(cr, kCx, cy - 1, 13, hex(0x3a8fd0), 1.6);
+      break;
   }
   glyph(canvas, kNames[static_cast<size_t>(season)], kCx, kBottom - 10, 14, kSeasonFrame, 0.6);
 }
@@ -536,9 +589,12 @@ void drawFace(const Canvas& canvas, int face) {
   } else {
     int dragon = face - 39;
     drawDragon(canvas, dragon);
-    if (dragon == 0) indexText(canvas, "R", kRed);
-    if (dragon == 1) indexText(canvas, "G", kGreen);
-    if (dragon == 2) indexMark(canvas, 2);
+    if (dragon == 0)
+      indexText(canvas, "R", kRed);
+    if (dragon == 1)
+      indexText(canvas, "G", kGreen);
+    if (dragon == 2)
+      indexMark(canvas, 2);
   }
 }
 

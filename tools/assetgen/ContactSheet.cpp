@@ -1,8 +1,10 @@
 #include "tools/assetgen/ContactSheet.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "tools/assetgen/Canvas.hpp"
 #include "tools/assetgen/Draw.hpp"
@@ -29,7 +31,8 @@ struct Item {
 bool writeContactSheet(const AssetSet& set, const std::string& file, const std::string& prefix, double zoom) {
   std::vector<Item> items;
   for (const auto& [name, asset] : set.files()) {
-    if (!asset.picture || name.rfind(prefix, 0) != 0) continue;
+    if (!asset.picture || name.rfind(prefix, 0) != 0)
+      continue;
     // The files as written, so that what the sheet shows is what the game will load.
     Surface picture = decodePicture(asset.bytes);
     if (!picture) {
@@ -42,7 +45,30 @@ bool writeContactSheet(const AssetSet& set, const std::string& file, const std::
     double scale = std::min({1.0, kMaxCellWidth / w, kMaxCellHeight / h}) * zoom;
     items.push_back(Item{&name, picture, w * scale, h * scale});
   }
-  // Shelf packing, in name order.
+  // Shelf packing, in name order with numbers compared as numbers (card_2 before card_10).
+  auto natural = [](const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+        size_t ei = i, ej = j;
+        while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+        while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+        long x = std::stol(a.substr(i, ei - i)), y = std::stol(b.substr(j, ej - j));
+        if (x != y)
+          return x < y;
+        i = ei;
+        j = ej;
+      } else {
+        if (a[i] != b[j])
+          return a[i] < b[j];
+        ++i;
+        ++j;
+      }
+    }
+    return a.size() - i < b.size() - j;
+  };
+  std::stable_sort(items.begin(), items.end(),
+                   [&](const Item& a, const Item& b) { return natural(*a.name, *b.name); });
   double x = kGap, y = kGap, shelf = 0;
   for (Item& item : items) {
     double cellWidth = std::max(item.width, 120.0);

@@ -8,20 +8,25 @@ namespace assetgen {
 namespace {
 
 // One box-blur pass along rows (step 1) or columns (step = stride) of an 8-bit buffer.
-void boxPass(std::vector<std::uint8_t>& data, int count, int length, size_t lineStep, size_t itemStep, int radius) {
-  if (radius <= 0) return;
+void boxPass(std::vector<std::uint8_t>& data, int count, int length, size_t lineStep, size_t itemStep,
+             int radius) {
+  if (radius <= 0)
+    return;
   std::vector<std::uint8_t> line(static_cast<size_t>(length));
   int window = 2 * radius + 1;
   for (int l = 0; l < count; ++l) {
     size_t base = static_cast<size_t>(l) * lineStep;
-    for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = data[base + static_cast<size_t>(i) * itemStep];
+    for (int i = 0; i < length; ++i)
+      line[static_cast<size_t>(i)] = data[base + static_cast<size_t>(i) * itemStep];
     int sum = 0;
     for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
     for (int i = 0; i < length; ++i) {
       data[base + static_cast<size_t>(i) * itemStep] = static_cast<std::uint8_t>((sum + window / 2) / window);
       int out = i - radius, in = i + radius + 1;
-      if (out >= 0) sum -= line[static_cast<size_t>(out)];
-      if (in < length) sum += line[static_cast<size_t>(in)];
+      if (out >= 0)
+        sum -= line[static_cast<size_t>(out)];
+      if (in < length)
+        sum += line[static_cast<size_t>(in)];
     }
   }
 }
@@ -55,9 +60,13 @@ Rgba shade(Rgba c, double amount) {
   return mix(c, target, std::fabs(amount));
 }
 
-Rgba withAlpha(Rgba c, double alpha) { return Rgba{c.r, c.g, c.b, alpha}; }
+Rgba withAlpha(Rgba c, double alpha) {
+  return Rgba{c.r, c.g, c.b, alpha};
+}
 
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, Rgba c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
@@ -120,10 +129,11 @@ void fillRadial(cairo_t* cr, double cx, double cy, double r, Rgba inner, Rgba ou
   cairo_pattern_destroy(pattern);
 }
 
-void softShape(const Canvas& canvas, const std::function<void(cairo_t*)>& draw, Rgba color, double blur, double dx,
-               double dy) {
+void softShape(const Canvas& canvas, const std::function<void(cairo_t*)>& draw, Rgba color, double blur,
+               double dx, double dy) {
   cairo_t* cr = canvas.cr();
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, canvas.pixelWidth(), canvas.pixelHeight());
+  cairo_surface_t* mask =
+      cairo_image_surface_create(CAIRO_FORMAT_A8, canvas.pixelWidth(), canvas.pixelHeight());
   cairo_t* mcr = cairo_create(mask);
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
@@ -161,7 +171,8 @@ double fitSize(cairo_t* cr, const std::string& text, Face face, double size, dou
 
 namespace {
 
-void paintText(const Canvas& canvas, const std::string& text, double penX, double baseline, const TextStyle& style) {
+void paintText(const Canvas& canvas, const std::string& text, double penX, double baseline,
+               const TextStyle& style) {
   cairo_t* cr = canvas.cr();
   cairo_save(cr);
   useFont(cr, style.face, style.size);
@@ -209,19 +220,21 @@ void paintText(const Canvas& canvas, const std::string& text, double penX, doubl
 
 }  // namespace
 
-void drawTextCentered(const Canvas& canvas, const std::string& text, double cx, double cy, const TextStyle& style) {
+void drawTextCentered(const Canvas& canvas, const std::string& text, double cx, double cy,
+                      const TextStyle& style) {
   TextBox box = measureText(canvas.cr(), text, style.face, style.size);
   paintText(canvas, text, cx - box.x - box.width / 2, cy - box.y - box.height / 2, style);
 }
 
-void drawTextLine(const Canvas& canvas, const std::string& text, double x, double baseline, const TextStyle& style,
-                  Align align) {
+void drawTextLine(const Canvas& canvas, const std::string& text, double x, double baseline,
+                  const TextStyle& style, Align align) {
   TextBox box = measureText(canvas.cr(), text, style.face, style.size);
   double penX = align == Align::Left ? x : align == Align::Center ? x - box.advance / 2 : x - box.advance;
   paintText(canvas, text, penX, baseline, style);
 }
 
-std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, Face face, double size, double maxWidth) {
+std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, Face face, double size,
+                                  double maxWidth) {
   std::vector<std::string> lines;
   std::istringstream words(text);
   std::string word, line;
@@ -234,7 +247,8 @@ std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, Face fac
       line = candidate;
     }
   }
-  if (!line.empty()) lines.push_back(line);
+  if (!line.empty())
+    lines.push_back(line);
   return lines;
 }
 
@@ -246,6 +260,8 @@ std::uint64_t Noise::next() {
   return z ^ (z >> 31);
 }
 
-double Noise::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Noise::uniform() {
+  return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 }  // namespace assetgen

@@ -66,12 +66,14 @@ double fitSize(cairo_t* cr, const std::string& text, Face face, double size, dou
 enum class Align { Left, Center, Right };
 
 // Text with its ink box centred on (cx, cy).
-void drawTextCentered(const Canvas& canvas, const std::string& text, double cx, double cy, const TextStyle& style);
+void drawTextCentered(const Canvas& canvas, const std::string& text, double cx, double cy,
+                      const TextStyle& style);
 // Text on a baseline, aligned at x.
-void drawTextLine(const Canvas& canvas, const std::string& text, double x, double baseline, const TextStyle& style,
-                  Align align = Align::Left);
+void drawTextLine(const Canvas& canvas, const std::string& text, double x, double baseline,
+                  const TextStyle& style, Align align = Align::Left);
 // Breaks `text` into lines at most `maxWidth` wide.
-std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, Face face, double size, double maxWidth);
+std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, Face face, double size,
+                                  double maxWidth);
 
 // A small deterministic generator for textures and scattered decorations.
 class Noise {

@@ -13,13 +13,13 @@
 namespace assetgen {
 namespace {
 
-struct FaceSpec {
+struct FaceChoice {
   const char* family;
   int weight;
   const char* expectedFile;  // the file we mean; another match would change every picture
 };
 
-constexpr std::array<FaceSpec, 4> kSpecs = {{
+constexpr std::array<FaceChoice, 4> kFaces = {{
     {"DejaVu Sans", FC_WEIGHT_REGULAR, "DejaVuSans.ttf"},
     {"DejaVu Sans", FC_WEIGHT_BOLD, "DejaVuSans-Bold.ttf"},
     {"DejaVu Serif", FC_WEIGHT_BOLD, "DejaVuSerif-Bold.ttf"},
@@ -45,13 +45,15 @@ FT_Library library() {
 
 const cairo_user_data_key_t kFaceKey{};
 
-void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+void doneFace(void* face) {
+  FT_Done_Face(static_cast<FT_Face>(face));
+}
 
 Loaded load(Face which) {
-  const FaceSpec& spec = kSpecs[static_cast<size_t>(which)];
+  const FaceChoice& choice = kFaces[static_cast<size_t>(which)];
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, spec.weight);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(choice.family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, choice.weight);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -62,16 +64,19 @@ Loaded load(Face which) {
   FcChar8* file = nullptr;
   int index = 0;
   if (match == nullptr || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
-    std::fprintf(stderr, "assetgen: no font found for %s\n", spec.family);
+    std::fprintf(stderr, "assetgen: no font found for %s\n", choice.family);
     std::exit(1);
   }
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
   std::string path = reinterpret_cast<const char*>(file);
   FcPatternDestroy(match);
-  std::string expected = spec.expectedFile;
-  if (path.size() < expected.size() || path.compare(path.size() - expected.size(), expected.size(), expected) != 0) {
-    std::fprintf(stderr, "assetgen: %s resolved to %s, expected %s (install fonts-dejavu-core and fonts-wqy-microhei)\n",
-                 spec.family, path.c_str(), spec.expectedFile);
+  std::string expected = choice.expectedFile;
+  if (path.size() < expected.size() ||
+      path.compare(path.size() - expected.size(), expected.size(), expected) != 0) {
+    std::fprintf(
+        stderr,
+        "assetgen: %s resolved to %s, expected %s (install fonts-dejavu-core and fonts-wqy-microhei)\n",
+        choice.family, path.c_str(), choice.expectedFile);
     std::exit(1);
   }
   Loaded loaded;
@@ -86,17 +91,22 @@ Loaded load(Face which) {
 }
 
 Loaded& loaded(Face face) {
-  static std::array<Loaded, kSpecs.size()> faces{};
+  static std::array<Loaded, kFaces.size()> faces{};
   Loaded& slot = faces[static_cast<size_t>(face)];
-  if (slot.cairo == nullptr) slot = load(face);
+  if (slot.cairo == nullptr)
+    slot = load(face);
   return slot;
 }
 
 }  // namespace
 
-cairo_font_face_t* fontFace(Face face) { return loaded(face).cairo; }
+cairo_font_face_t* fontFace(Face face) {
+  return loaded(face).cairo;
+}
 
-FT_FaceRec_* freetypeFace(Face face) { return loaded(face).ft; }
+FT_FaceRec_* freetypeFace(Face face) {
+  return loaded(face).ft;
+}
 
 void useFont(cairo_t* cr, Face face, double size) {
   cairo_set_font_face(cr, fontFace(face));

@@ -32,14 +32,16 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
   }
   bool ok = std::fwrite(data, 1, size, file) == size;
   ok = (std::fclose(file) == 0) && ok;
-  if (!ok) std::fprintf(stderr, "assetgen: couldn't write %s: %s\n", path.c_str(), std::strerror(errno));
+  if (!ok)
+    std::fprintf(stderr, "assetgen: couldn't write %s: %s\n", path.c_str(), std::strerror(errno));
   return ok;
 }
 
 bool isOurKind(const std::filesystem::path& path) {
   static const char* const kExtensions[] = {".png", ".jpg", ".mp3", ".plist", ".fnt", ".txt"};
   for (const char* extension : kExtensions) {
-    if (path.extension() == extension) return true;
+    if (path.extension() == extension)
+      return true;
   }
   return false;
 }
@@ -49,9 +51,15 @@ bool isOurKind(const std::filesystem::path& path) {
 AssetSet generateAssets() {
   using Step = void (*)(AssetSet&);
   static const std::pair<const char*, Step> kSteps[] = {
-      {"cards", addCards},       {"backgrounds", addBackgrounds}, {"buttons", addButtons},
-      {"icons", addIcons},       {"titles", addTitles},           {"panels", addPanels},
-      {"levels", addLevelThumbnails}, {"font", addBitmapFont},    {"particles", addParticles},
+      {"cards", addCards},
+      {"backgrounds", addBackgrounds},
+      {"buttons", addButtons},
+      {"icons", addIcons},
+      {"titles", addTitles},
+      {"panels", addPanels},
+      {"levels", addLevelThumbnails},
+      {"font", addBitmapFont},
+      {"particles", addParticles},
       {"sounds", addSounds},
   };
   // ASSETGEN_TIMING=1 prints how long each kind of asset takes.
@@ -83,7 +91,8 @@ bool writeAssets(const AssetSet& set, const std::string& folder) {
     }
   }
   for (const auto& [name, asset] : set.files()) {
-    if (!writeFile(std::filesystem::path(folder) / name, asset.bytes.data(), asset.bytes.size())) return false;
+    if (!writeFile(std::filesystem::path(folder) / name, asset.bytes.data(), asset.bytes.size()))
+      return false;
   }
   std::string manifest = manifestText(set);
   return writeFile(std::filesystem::path(folder) / kManifestName, manifest.data(), manifest.size());

@@ -43,7 +43,12 @@ void timerBadge(AssetSet& set) {
   cairo_t* cr = canvas.cr();
   double cx = h * 0.48, cy = h * 0.5, r = h * 0.36;
   softShape(
-      canvas, [&](cairo_t* m) { circlePath(m, cx, cy + 1, r); cairo_fill(m); }, hex(0x000000, 0.4), 1.5);
+      canvas,
+      [&](cairo_t* m) {
+        circlePath(m, cx, cy + 1, r);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.4), 1.5);
   circlePath(cr, cx, cy, r);
   fillVertical(cr, cy - r, cy + r, {hex(0xffffff), hex(0xdde3ee)});
   setColor(cr, kGoldDark);
@@ -82,7 +87,8 @@ void appIcon(AssetSet& set, int pixels) {
   cairo_t* cr = canvas.cr();
   double s = design;
   roundedRect(cr, 0, 0, s, s, s * 0.2);
-  cairo_pattern_t* felt = cairo_pattern_create_radial(s * 0.45, s * 0.4, s * 0.05, s * 0.5, s * 0.5, s * 0.75);
+  cairo_pattern_t* felt =
+      cairo_pattern_create_radial(s * 0.45, s * 0.4, s * 0.05, s * 0.5, s * 0.5, s * 0.75);
   cairo_pattern_add_color_stop_rgb(felt, 0, kFeltLight.r, kFeltLight.g, kFeltLight.b);
   cairo_pattern_add_color_stop_rgb(felt, 1, kFeltDark.r, kFeltDark.g, kFeltDark.b);
   cairo_set_source(cr, felt);
@@ -99,7 +105,11 @@ void appIcon(AssetSet& set, int pixels) {
     cairo_rotate(cr, angle);
     double e = w * 0.1;
     softShape(
-        canvas, [&](cairo_t* m) { roundedRect(m, -w / 2 - e, -h / 2 + e * 1.4, w + e, h + e, w * 0.12); cairo_fill(m); },
+        canvas,
+        [&](cairo_t* m) {
+          roundedRect(m, -w / 2 - e, -h / 2 + e * 1.4, w + e, h + e, w * 0.12);
+          cairo_fill(m);
+        },
         hex(0x000000, 0.45), w * 0.06);
     for (double t = e; t > 0; t -= e / 8) {
       roundedRect(cr, -w / 2 - t, -h / 2 + t, w, h, w * 0.1);

@@ -4,11 +4,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
-#include <cmath>
 #include <unordered_map>
 
 namespace assetgen {
@@ -69,7 +69,9 @@ struct Colour {
   std::uint32_t count;
 };
 
-int channel(std::uint32_t key, int c) { return static_cast<int>((key >> (8 * (3 - c))) & 0xff); }
+int channel(std::uint32_t key, int c) {
+  return static_cast<int>((key >> (8 * (3 - c))) & 0xff);
+}
 
 // Distance as the eye meets it on screen: colour differences count in proportion to how opaque the
 // pixels are, alpha differences in full.
@@ -124,7 +126,8 @@ bool quantize(std::vector<Colour>& colours, std::vector<std::uint32_t>& palette,
         best = i;
       }
     }
-    if (best == boxes.size()) break;
+    if (best == boxes.size())
+      break;
     Box box = boxes[best];
     auto first = colours.begin() + static_cast<ptrdiff_t>(box.begin);
     auto last = colours.begin() + static_cast<ptrdiff_t>(box.end);
@@ -137,7 +140,8 @@ bool quantize(std::vector<Colour>& colours, std::vector<std::uint32_t>& palette,
     for (size_t i = box.begin; i < box.end - 1; ++i) {
       run += colours[i].count;
       split = i + 1;
-      if (run >= half) break;
+      if (run >= half)
+        break;
     }
     Box low{box.begin, split}, high{split, box.end};
     measure(low, colours);
@@ -152,14 +156,16 @@ bool quantize(std::vector<Colour>& colours, std::vector<std::uint32_t>& palette,
   for (size_t b = 0; b < boxes.size(); ++b) {
     std::array<double, 4> sum{};
     for (size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-      for (int c = 0; c < 4; ++c) sum[c] += static_cast<double>(channel(colours[i].key, c)) * colours[i].count;
+      for (int c = 0; c < 4; ++c)
+        sum[c] += static_cast<double>(channel(colours[i].key, c)) * colours[i].count;
       owner[i] = static_cast<std::uint16_t>(b);
     }
     for (int c = 0; c < 4; ++c) means[b][c] = sum[c] / static_cast<double>(boxes[b].weight);
   }
   auto keyOf = [](const std::array<double, 4>& m) {
     std::uint32_t key = 0;
-    for (int c = 0; c < 4; ++c) key = (key << 8) | static_cast<std::uint32_t>(std::lround(std::clamp(m[c], 0.0, 255.0)));
+    for (int c = 0; c < 4; ++c)
+      key = (key << 8) | static_cast<std::uint32_t>(std::lround(std::clamp(m[c], 0.0, 255.0)));
     return key;
   };
   for (int round = 0; round < 3; ++round) {
@@ -204,16 +210,19 @@ bool quantize(std::vector<Colour>& colours, std::vector<std::uint32_t>& palette,
     squared += d * colours[i].count;
     pixels += colours[i].count;
     double limit = colours[i].count >= std::max(12.0, total / 2000) ? 3 * 5 * 5 : 3 * 24 * 24;
-    if (d > limit) return false;
+    if (d > limit)
+      return false;
   }
   double mse = squared / pixels / 4;
   double psnr = mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-  if (psnr < 42) return false;
+  if (psnr < 42)
+    return false;
 
   // Translucent entries first, so that the transparency chunk stays short.
   std::vector<size_t> order(keys.size());
   for (size_t b = 0; b < order.size(); ++b) order[b] = b;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return (keys[a] >> 24) < (keys[b] >> 24); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return (keys[a] >> 24) < (keys[b] >> 24); });
   std::vector<std::uint8_t> rank(keys.size());
   palette.clear();
   for (size_t i = 0; i < order.size(); ++i) {
@@ -281,15 +290,17 @@ Bytes encodePng(cairo_surface_t* surface) {
     std::vector<png_color> entries;
     std::vector<png_byte> alphas;
     for (std::uint32_t c : palette) {
-      entries.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
-                                  static_cast<png_byte>(c)});
-      if ((c >> 24) != 255) alphas.push_back(static_cast<png_byte>(c >> 24));
+      entries.push_back(
+          png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+      if ((c >> 24) != 255)
+        alphas.push_back(static_cast<png_byte>(c >> 24));
     }
     int depth = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
     png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
-    if (!alphas.empty()) png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    if (!alphas.empty())
+      png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     rowBytes = (static_cast<size_t>(width) * depth + 7) / 8;
     rows.assign(rowBytes * height, 0);
@@ -367,7 +378,8 @@ struct Reader {
 
 cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
   auto* reader = static_cast<Reader*>(closure);
-  if (reader->offset + length > reader->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+  if (reader->offset + length > reader->bytes->size())
+    return CAIRO_STATUS_READ_ERROR;
   std::copy_n(reader->bytes->data() + reader->offset, length, data);
   reader->offset += length;
   return CAIRO_STATUS_SUCCESS;
@@ -382,17 +394,19 @@ Surface decodeJpeg(const Bytes& bytes) {
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(info.output_width),
-                                                        static_cast<int>(info.output_height));
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, static_cast<int>(info.output_width), static_cast<int>(info.output_height));
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
   std::vector<JSAMPLE> row(static_cast<size_t>(info.output_width) * 3);
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[1] = {row.data()};
-    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<ptrdiff_t>(info.output_scanline) * stride);
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(data + static_cast<ptrdiff_t>(info.output_scanline) * stride);
     jpeg_read_scanlines(&info, rows, 1);
     for (JDIMENSION x = 0; x < info.output_width; ++x) {
-      out[x] = 0xff000000u | (std::uint32_t{row[3 * x]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x + 2];
+      out[x] = 0xff000000u | (std::uint32_t{row[3 * x]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) |
+               row[3 * x + 2];
     }
   }
   jpeg_finish_decompress(&info);
@@ -414,7 +428,8 @@ Surface decodePicture(const Bytes& bytes) {
     }
     return Surface(surface, cairo_surface_destroy);
   }
-  if (bytes.size() > 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) return decodeJpeg(bytes);
+  if (bytes.size() > 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
+    return decodeJpeg(bytes);
   return nullptr;
 }
 

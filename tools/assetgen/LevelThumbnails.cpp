@@ -43,7 +43,12 @@ void thumbnail(AssetSet& set, int level) {
   // The frame: a night-blue card with a gold rim.
   double x = 4, y = 4, bw = w - 8, bh = h - 10, r = 16;
   softShape(
-      canvas, [&](cairo_t* m) { roundedRect(m, x, y + 3, bw, bh, r); cairo_fill(m); }, hex(0x000000, 0.5), 3);
+      canvas,
+      [&](cairo_t* m) {
+        roundedRect(m, x, y + 3, bw, bh, r);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.5), 3);
   roundedRect(cr, x, y, bw, bh, r);
   setColor(cr, kPanelTop);
   cairo_fill_preserve(cr);
@@ -69,9 +74,11 @@ void thumbnail(AssetSet& set, int level) {
     for (int layer = 0; layer < kBoardLayers; ++layer) {
       for (int row = kBoardRows - 1; row >= 0; --row) {
         for (int column = 0; column < kBoardColumns; ++column) {
-          if ((*layout)[static_cast<size_t>(cellIndex(layer, row, column))] == 0) continue;
+          if ((*layout)[static_cast<size_t>(cellIndex(layer, row, column))] == 0)
+            continue;
           ++cards;
-          miniTile(cr, ox + column * kPitchX + layer * kLayerDx, oy + row * kPitchY + layer * kLayerDy, layer);
+          miniTile(cr, ox + column * kPitchX + layer * kLayerDx, oy + row * kPitchY + layer * kLayerDy,
+                   layer);
         }
       }
     }

@@ -31,7 +31,12 @@ void panelBody(const Canvas& canvas, const std::string& title) {
   double w = canvas.width(), h = canvas.height();
   double x = 6, y = 14, bw = w - 12, bh = h - 22, r = 26;
   softShape(
-      canvas, [&](cairo_t* m) { roundedRect(m, x, y + 5, bw, bh, r); cairo_fill(m); }, hex(0x000000, 0.6), 7);
+      canvas,
+      [&](cairo_t* m) {
+        roundedRect(m, x, y + 5, bw, bh, r);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.6), 7);
   roundedRect(cr, x, y, bw, bh, r);
   fillVertical(cr, y, y + bh, {kPanelTop, hex(0x1b2b57), kPanelBottom});
   setColor(cr, kGold);
@@ -52,7 +57,8 @@ void panelBody(const Canvas& canvas, const std::string& title) {
   for (double px = x + r * 0.5; px < x + bw - r * 0.5;) {
     double end = x + bw - r * 0.5;
     double next = std::fmin(px + noise.range(22, 46), end);
-    if (end - next < 18) next = end;  // no thin lump at the corner
+    if (end - next < 18)
+      next = end;  // no thin lump at the corner
     double lift = noise.range(4, 9);
     cairo_curve_to(cr, px + 2, y - lift, next - 2, y - lift, next, y + 2);
     px = next;
@@ -60,7 +66,8 @@ void panelBody(const Canvas& canvas, const std::string& title) {
   cairo_line_to(cr, x + bw - r * 0.5, y + 6);
   for (double px = x + bw - r * 0.5; px > x + r * 0.5;) {
     double next = std::fmax(px - noise.range(30, 60), x + r * 0.5);
-    if (next - (x + r * 0.5) < 18) next = x + r * 0.5;
+    if (next - (x + r * 0.5) < 18)
+      next = x + r * 0.5;
     double sag = noise.range(2, 6);
     cairo_curve_to(cr, px - 8, y + 6 + sag, next + 8, y + 6 + sag, next, y + 6);
     px = next;
@@ -117,7 +124,12 @@ TextStyle labelText(double size) {
 void star(const Canvas& canvas, double cx, double cy, double r) {
   cairo_t* cr = canvas.cr();
   softShape(
-      canvas, [&](cairo_t* m) { starPath(m, cx, cy + 2, r, r * 0.45, 5); cairo_fill(m); }, hex(0x000000, 0.5), 2);
+      canvas,
+      [&](cairo_t* m) {
+        starPath(m, cx, cy + 2, r, r * 0.45, 5);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.5), 2);
   starPath(cr, cx, cy, r, r * 0.45, 5);
   fillVertical(cr, cy - r, cy + r, {hex(0xfff3b0), kGold, kGoldDark});
   setColor(cr, hex(0x5a3304));
@@ -281,7 +293,8 @@ void help(AssetSet& set) {
     double cy = y + heights[r] / 2;
     double blockTop = cy - static_cast<double>(texts[r].size()) * line / 2;
     for (size_t i = 0; i < texts[r].size(); ++i) {
-      drawTextLine(canvas, texts[r][i], textLeft, blockTop + line * (static_cast<double>(i) + 0.78), bodyText(size));
+      drawTextLine(canvas, texts[r][i], textLeft, blockTop + line * (static_cast<double>(i) + 0.78),
+                   bodyText(size));
     }
     rows[r].picture(cy);
     y += heights[r] + gap;

@@ -55,7 +55,8 @@ std::string number(double value, bool integer) {
 
 std::string plist(const Emitter& e) {
   double emissionRate = e.maxParticles / e.lifespan;
-  if (e.duration > 0) emissionRate = std::max(emissionRate, e.maxParticles / e.duration);
+  if (e.duration > 0)
+    emissionRate = std::max(emissionRate, e.maxParticles / e.duration);
   std::vector<Property> properties = {
       {"angle", e.angle},
       {"angleVariance", e.angleVariance},
@@ -112,7 +113,8 @@ std::string plist(const Emitter& e) {
   };
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
       "<plist version=\"1.0\">\n<dict>\n";
   for (const Property& p : properties) {
     xml += std::string("\t<key>") + p.key + "</key>\n\t" + number(p.value, p.integer) + "\n";

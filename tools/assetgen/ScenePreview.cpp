@@ -40,8 +40,10 @@ class Scene {
 
   void sprite(const std::string& name, double x, double y, double scale = 1.0) {
     Surface picture = picture_(name);
-    if (!picture) return;
-    double w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
+    if (!picture)
+      return;
+    double w = cairo_image_surface_get_width(picture.get()),
+           h = cairo_image_surface_get_height(picture.get());
     cairo_save(cr_);
     cairo_translate(cr_, screenX(x), kScreenHeight - y);
     cairo_scale(cr_, kSqueeze * scale / 2, scale / 2);
@@ -54,7 +56,8 @@ class Scene {
   // A bitmap-font label centred on (x, y) at font size `size`.
   void label(const std::string& text, double x, double y, double size) {
     Surface page = picture_("font.png");
-    if (!page) return;
+    if (!page)
+      return;
     double scale = size / fontSize_;
     double width = 0;
     for (char c : text) width += glyphs_[c].xadvance;
@@ -91,27 +94,33 @@ class Scene {
 
   Surface picture_(const std::string& name) {
     auto cached = cache_.find(name);
-    if (cached != cache_.end()) return cached->second;
+    if (cached != cache_.end())
+      return cached->second;
     auto found = set_.files().find(name);
     Surface picture = found == set_.files().end() ? nullptr : decodePicture(found->second.bytes);
-    if (!picture) std::fprintf(stderr, "assetgen: the preview has no picture %s\n", name.c_str());
+    if (!picture)
+      std::fprintf(stderr, "assetgen: the preview has no picture %s\n", name.c_str());
     cache_[name] = picture;
     return picture;
   }
 
   void loadFont() {
     auto found = set_.files().find("font.fnt");
-    if (found == set_.files().end()) return;
+    if (found == set_.files().end())
+      return;
     std::istringstream in(std::string(found->second.bytes.begin(), found->second.bytes.end()));
     for (std::string line; std::getline(in, line);) {
       int id;
       Glyph g;
-      if (std::sscanf(line.c_str(), "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d", &id,
-                      &g.x, &g.y, &g.width, &g.height, &g.xoffset, &g.yoffset, &g.xadvance) == 8) {
+      if (std::sscanf(line.c_str(),
+                      "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d", &id, &g.x,
+                      &g.y, &g.width, &g.height, &g.xoffset, &g.yoffset, &g.xadvance) == 8) {
         glyphs_[static_cast<char>(id)] = g;
       }
-      if (line.rfind("info ", 0) == 0) std::sscanf(line.c_str() + line.find("size="), "size=%d", &fontSize_);
-      if (line.rfind("common ", 0) == 0) std::sscanf(line.c_str(), "common lineHeight=%d", &lineHeight_);
+      if (line.rfind("info ", 0) == 0)
+        std::sscanf(line.c_str() + line.find("size="), "size=%d", &fontSize_);
+      if (line.rfind("common ", 0) == 0)
+        std::sscanf(line.c_str(), "common lineHeight=%d", &lineHeight_);
     }
   }
 
@@ -137,12 +146,14 @@ void board(Scene& scene, int level, bool timerMode) {
   for (int l = 0; l < kBoardLayers; ++l) {
     for (int r = kBoardRows - 1; r >= 0; --r) {
       for (int c = 0; c < kBoardColumns; ++c) {
-        if (!has(l, r, c)) continue;
+        if (!has(l, r, c))
+          continue;
         int face = static_cast<int>(deal.next() % 42);
         double x = 190 + 54 * c - l, y = 80 + 84 * (6 - r) + 10 * l;
         scene.sprite("card_" + std::to_string(face) + ".png", x, y);
         bool free = !has(l + 1, r, c) && !(has(l, r, c - 1) && has(l, r, c + 1));
-        if (!free) scene.sprite("card_overlay.png", x, y);
+        if (!free)
+          scene.sprite("card_overlay.png", x, y);
       }
     }
   }
@@ -178,7 +189,8 @@ bool writeScenePreviews(const AssetSet& set, const std::string& folder) {
        [](Scene& s) {
          s.sprite("title_bg.jpg", 512, 384);
          Noise snow(5);
-         for (int i = 0; i < 60; ++i) s.sprite("particle_snow.png", snow.range(-120, 1150), snow.range(0, 768), snow.range(0.3, 0.6));
+         for (int i = 0; i < 60; ++i)
+           s.sprite("particle_snow.png", snow.range(-120, 1150), snow.range(0, 768), snow.range(0.3, 0.6));
          s.sprite("title_1.png", 514.639, 557.096);
          s.sprite("btn_play_title.png", 512, 293.444);
          s.sprite("btn_more.png", kMargin + 708.271, 63.971);
@@ -198,7 +210,8 @@ bool writeScenePreviews(const AssetSet& set, const std::string& folder) {
          s.sprite("btn_next.png", kMargin + 941.097, 373.571);
          s.sprite("btn_back.png", 82.903 - kMargin, 373.571);
          const double slots[4][2] = {{320, 521}, {720, 521}, {320, 231}, {720, 231}};
-         for (int q = 0; q < 4; ++q) s.sprite("level_" + std::to_string(41 + q) + ".png", slots[q][0], slots[q][1]);
+         for (int q = 0; q < 4; ++q)
+           s.sprite("level_" + std::to_string(41 + q) + ".png", slots[q][0], slots[q][1]);
        }},
       {"board_1", [](Scene& s) { board(s, 1, false); }},
       {"board_44_timer", [](Scene& s) { board(s, 44, true); }},
@@ -239,7 +252,8 @@ bool writeScenePreviews(const AssetSet& set, const std::string& folder) {
   for (const auto& [name, draw] : scenes) {
     Scene scene(set);
     draw(scene);
-    if (!scene.save((std::filesystem::path(folder) / ("preview_" + name + ".png")).string())) return false;
+    if (!scene.save((std::filesystem::path(folder) / ("preview_" + name + ".png")).string()))
+      return false;
   }
   return true;
 }

@@ -24,7 +24,8 @@ double chime(double f, double t, double decay) {
 
 Samples button() {
   Track track(0.14, false);
-  track.add(0, 0.14, 1.0, [](double t) { return glide(1250, 640, 0.02, t) * pluckEnvelope(t, 0.002, 0.028); });
+  track.add(0, 0.14, 1.0,
+            [](double t) { return glide(1250, 640, 0.02, t) * pluckEnvelope(t, 0.002, 0.028); });
   NoiseSource noise(3);
   double low = 0;
   track.add(0, 0.02, 0.25, [&](double t) {
@@ -38,7 +39,7 @@ Samples button() {
 
 Samples rightTap() {
   Track track(0.9, false);
-  track.add(0.0, 0.9, 1.0, [](double t) { return chime(midi(88), t, 0.32); });  // E6
+  track.add(0.0, 0.9, 1.0, [](double t) { return chime(midi(88), t, 0.32); });    // E6
   track.add(0.075, 0.8, 0.9, [](double t) { return chime(midi(95), t, 0.38); });  // B6
   track.add(0.0, 0.9, 0.35, [](double t) { return sine(midi(76), t) * pluckEnvelope(t, 0.004, 0.18); });
   track.fadeEdges(0.003);
@@ -54,7 +55,7 @@ Samples wrongTap() {
       return tone * pluckEnvelope(t, 0.006, 0.075);
     };
   };
-  track.add(0.0, 0.3, 1.0, bonk(midi(58)));   // B flat 3
+  track.add(0.0, 0.3, 1.0, bonk(midi(58)));     // B flat 3
   track.add(0.13, 0.29, 0.95, bonk(midi(55)));  // G3
   track.fadeEdges(0.003);
   track.normalise(-4);
@@ -89,7 +90,7 @@ Samples victory() {
       return tone * padEnvelope(t, 0.9, 0.05, 0.45);
     });
   }
-  track.add(0.5, 2.0, 0.7, [](double t) { return chime(midi(90), t, 0.7); });  // F#6 on top
+  track.add(0.5, 2.0, 0.7, [](double t) { return chime(midi(90), t, 0.7); });   // F#6 on top
   track.add(0.62, 1.8, 0.5, [](double t) { return chime(midi(98), t, 0.5); });  // D7 sparkle
   track.fadeEdges(0.004);
   track.normalise(-2);
@@ -110,7 +111,8 @@ Samples particle() {
   const std::array<double, 4> glints = {3520, 4186, 4699, 5274};
   for (size_t i = 0; i < glints.size(); ++i) {
     double f = glints[i];
-    track.add(0.03 + 0.045 * static_cast<double>(i), 0.25, 0.35, [f](double t) { return bell(f, 1.5, 0.6, t, 0.05); });
+    track.add(0.03 + 0.045 * static_cast<double>(i), 0.25, 0.35,
+              [f](double t) { return bell(f, 1.5, 0.6, t, 0.05); });
   }
   track.fadeEdges(0.003);
   track.normalise(-10);
@@ -156,7 +158,9 @@ Samples music() {
     }
     // Melody: a phrase of gentle steps, resting on the last beat of every other bar.
     static const std::array<std::array<double, 4>, 3> kRhythms = {{
-        {0, 1, 2, 3}, {0, 1.5, 2, 3}, {0, 1, 1.5, 2.5},
+        {0, 1, 2, 3},
+        {0, 1.5, 2, 3},
+        {0, 1, 1.5, 2.5},
     }};
     const auto& rhythm = kRhythms[static_cast<size_t>(b % 3)];
     int notes = (b % 2 == 1) ? 3 : 4;
@@ -197,12 +201,9 @@ Samples music() {
 
 std::vector<SoundClip> synthesiseSounds() {
   return {
-      {"btn.mp3", button(), false, 96},
-      {"hint.mp3", hint(), false, 96},
-      {"mahjong_bg.mp3", music(), true, 64},
-      {"particle.mp3", particle(), false, 96},
-      {"right_tap.mp3", rightTap(), false, 96},
-      {"victory.mp3", victory(), false, 96},
+      {"btn.mp3", button(), false, 96},         {"hint.mp3", hint(), false, 96},
+      {"mahjong_bg.mp3", music(), true, 64},    {"particle.mp3", particle(), false, 96},
+      {"right_tap.mp3", rightTap(), false, 96}, {"victory.mp3", victory(), false, 96},
       {"wrong_tap.mp3", wrongTap(), false, 96},
   };
 }

@@ -11,7 +11,8 @@ Track::Track(double seconds, bool looped)
 void Track::normalise(double dbfs) {
   float peak = 0;
   for (float s : samples_) peak = std::max(peak, std::fabs(s));
-  if (peak == 0) return;
+  if (peak == 0)
+    return;
   float gain = static_cast<float>(std::pow(10.0, dbfs / 20.0) / peak);
   for (float& s : samples_) s *= gain;
 }
@@ -31,17 +32,21 @@ double peakDbfs(const Samples& samples) {
   return peak == 0 ? -INFINITY : 20 * std::log10(static_cast<double>(peak));
 }
 
-double sine(double frequency, double t) { return std::sin(2 * M_PI * frequency * t); }
+double sine(double frequency, double t) {
+  return std::sin(2 * M_PI * frequency * t);
+}
 
 double pluckEnvelope(double t, double attack, double decay) {
-  if (t < attack) return t / attack;
+  if (t < attack)
+    return t / attack;
   return std::exp(-(t - attack) / decay);
 }
 
 double padEnvelope(double t, double length, double attack, double release) {
   double rise = std::min(1.0, t / attack);
   double shape = 0.5 - 0.5 * std::cos(M_PI * rise);
-  if (t > length) shape *= std::exp(-(t - length) / release);
+  if (t > length)
+    shape *= std::exp(-(t - length) / release);
   return shape;
 }
 
@@ -50,7 +55,9 @@ double bell(double frequency, double ratio, double index, double t, double decay
   return std::sin(2 * M_PI * frequency * t + modulation) * std::exp(-t / decay);
 }
 
-double midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midi(double note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 double NoiseSource::next() {
   state_ ^= state_ << 13;

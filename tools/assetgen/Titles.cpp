@@ -54,7 +54,12 @@ void titleLogo(AssetSet& set) {
   // The ribbon underneath.
   double rw = 330, rh = 40, rx = w / 2 - rw / 2, ry = 172;
   softShape(
-      canvas, [&](cairo_t* m) { roundedRect(m, rx, ry + 3, rw, rh, 10); cairo_fill(m); }, hex(0x000000, 0.45), 4);
+      canvas,
+      [&](cairo_t* m) {
+        roundedRect(m, rx, ry + 3, rw, rh, 10);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.45), 4);
   for (double side : {-1.0, 1.0}) {
     double ex = side < 0 ? rx - 26 : rx + rw + 26, ix = side < 0 ? rx + 8 : rx + rw - 8;
     cairo_move_to(cr, ix, ry + 8);
@@ -89,7 +94,12 @@ void banner(AssetSet& set, const char* name, double designWidth, double designHe
   double w = canvas.width(), h = canvas.height();
   double x = 3, y = 4, bw = w - 6, bh = h - 9;
   softShape(
-      canvas, [&](cairo_t* m) { roundedRect(m, x, y + 2, bw, bh, bh / 2); cairo_fill(m); }, hex(0x000000, 0.5), 3);
+      canvas,
+      [&](cairo_t* m) {
+        roundedRect(m, x, y + 2, bw, bh, bh / 2);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.5), 3);
   roundedRect(cr, x, y, bw, bh, bh / 2);
   fillVertical(cr, y, y + bh, {hex(0x2c467c), hex(0x16284f)});
   setColor(cr, kGold);

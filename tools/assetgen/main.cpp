@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   assetgen::AssetSet set = assetgen::generateAssets();
   bool ok = sheet      ? assetgen::writeContactSheet(set, argv[2], argc > 3 ? argv[3] : "",
-                                                     argc > 4 ? std::atof(argv[4]) : 1.0)
+                                                argc > 4 ? std::atof(argv[4]) : 1.0)
             : previews ? assetgen::writeScenePreviews(set, argv[2])
                        : assetgen::writeAssets(set, argv[1]);
-  if (!ok) return 1;
+  if (!ok)
+    return 1;
   size_t bytes = 0;
   for (const auto& entry : set.files()) bytes += entry.second.bytes.size();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
