@@ -121,7 +121,7 @@ Samples particle() {
 
 // A calm loop in D major: twelve bars at 80 beats a minute, a pad, a soft bass and a plucked
 // pentatonic melody, with a light echo. Everything is written into a looped track, so that the tails
-// of the last bar sound over the first.
+// of the last bar sound over the first. It peaks at -8 dBFS, below the effects, which play over it.
 Samples music() {
   const double beat = 60.0 / 80, bar = 4 * beat;
   const int bars = 12;
@@ -192,7 +192,7 @@ Samples music() {
   }
   float peak = 0;
   for (float s : wet) peak = std::max(peak, std::fabs(s));
-  float scaleBy = static_cast<float>(std::pow(10.0, -5.0 / 20.0)) / peak;
+  float scaleBy = static_cast<float>(std::pow(10.0, -8.0 / 20.0)) / peak;
   for (float& s : wet) s *= scaleBy;
   return wet;
 }
