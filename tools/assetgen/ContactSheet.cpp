@@ -53,9 +53,12 @@ bool writeContactSheet(const AssetSet& set, const std::string& file, const std::
         size_t ei = i, ej = j;
         while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
         while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
-        long x = std::stol(a.substr(i, ei - i)), y = std::stol(b.substr(j, ej - j));
-        if (x != y)
-          return x < y;
+        // Longer runs of digits are larger numbers (names hold no leading zeros).
+        if (ei - i != ej - j)
+          return ei - i < ej - j;
+        int order = a.compare(i, ei - i, b, j, ej - j);
+        if (order != 0)
+          return order < 0;
         i = ei;
         j = ej;
       } else {

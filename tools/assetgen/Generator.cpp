@@ -86,7 +86,8 @@ bool writeAssets(const AssetSet& set, const std::string& folder) {
   // Leftovers of an earlier run would not be on the manifest; only our own kinds of file go.
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && isOurKind(entry.path()) && name != kManifestName && !set.contains(name)) {
+    if (entry.is_regular_file(error) && isOurKind(entry.path()) && name != kManifestName &&
+        !set.contains(name)) {
       std::filesystem::remove(entry.path(), error);
     }
   }
