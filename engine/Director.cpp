@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DrawList.hpp"
+#include "engine/Layer.hpp"
 #include "engine/MainThread.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Scene.hpp"
@@ -34,7 +35,9 @@ Director* Director::getInstance() {
   return instance;
 }
 
-Director* Director::peekInstance() { return instance; }
+Director* Director::peekInstance() {
+  return instance;
+}
 
 void Director::reset() {
   if (instance == nullptr) {
@@ -179,7 +182,9 @@ void Director::render(DrawList& list) const {
   }
 }
 
-bool Director::takeNeedsRedraw() { return Node::takeDirty() || transition_.active; }
+bool Director::takeNeedsRedraw() {
+  return Node::takeDirty() || transition_.active;
+}
 
 void Director::handleTouchBegan(int id, Vec2 viewPoint) {
   if (transition_.active || running_ == nullptr) {
@@ -187,6 +192,20 @@ void Director::handleTouchBegan(int id, Vec2 viewPoint) {
   }
   Touch touch{id, viewPoint, convertToGL(viewPoint)};
   eventDispatcher_.dispatchTouchBegan(running_, touch);
+}
+
+void Director::handleKeyReleased(KeyCode key) {
+  if (transition_.active || running_ == nullptr || !eventDispatcher_.isEnabled()) {
+    return;
+  }
+  // A copy: a screen may replace itself or leave the tree while it handles the key.
+  const std::vector<Node*> children = running_->getChildren();
+  for (Node* child : children) {
+    if (auto* layer = dynamic_cast<Layer*>(child);
+        layer != nullptr && layer->isActive() && layer->getParent() == running_) {
+      layer->onKeyReleased(key);
+    }
+  }
 }
 
 void Director::handleTouchMoved(int id, Vec2 viewPoint) {

@@ -5,6 +5,7 @@
 #include "engine/ActionManager.hpp"
 #include "engine/EventDispatcher.hpp"
 #include "engine/GLView.hpp"
+#include "engine/KeyCode.hpp"
 #include "engine/Scheduler.hpp"
 
 namespace engine {
@@ -72,6 +73,9 @@ class Director {
   void handleTouchMoved(int id, Vec2 viewPoint);
   void handleTouchEnded(int id, Vec2 viewPoint);
   void handleTouchCancelled(int id, Vec2 viewPoint);
+  // A key came up: the running scene's screens (its layer children that are active) hear it, unless
+  // a fade runs or the dispatcher is off, as for touches.
+  void handleKeyReleased(KeyCode key);
 
   std::uint64_t getTotalFrames() const { return totalFrames_; }
   double getTotalTime() const { return totalTime_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KeyCode.hpp"
 #include "engine/Node.hpp"
 
 namespace engine {
@@ -12,6 +13,9 @@ class Layer : public Node {
   static Layer* create();
   bool init() override;
   std::string getDescription() const override { return "Layer"; }
+  // A key came up while this layer is a screen of the running scene; layers ignore keys unless
+  // they say otherwise.
+  virtual void onKeyReleased(KeyCode /*key*/) {}
 };
 
 }  // namespace engine
