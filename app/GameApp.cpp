@@ -7,12 +7,15 @@
 #include "app/PlayerState.hpp"
 #include "app/ResourceUnpacker.hpp"
 #include "app/ScreenProfile.hpp"
+#include "board/BoardScreens.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
 #include "platform/Services.hpp"
+#include "screens/MainScreen.hpp"
+#include "screens/ScreenInstall.hpp"
 
 namespace {
 
@@ -32,16 +35,15 @@ void prepareResources() {
   }
 }
 
-// The first scene. The title screen takes this place once it exists.
-engine::Scene* createFirstScene() {
-  return engine::Scene::create();
-}
-
 }  // namespace
 
-GameApp::GameApp() = default;
+GameApp::GameApp() {
+  installBoardScreensFromScreens();
+}
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+  installBoardScreens({});
+}
 
 bool GameApp::applicationDidFinishLaunching() {
   platform::rewardedVideo().initialize();
@@ -84,7 +86,7 @@ bool GameApp::applicationDidFinishLaunching() {
   isIphone = true;
   I5Width = 44;
 
-  director->runWithScene(createFirstScene());
+  director->runWithScene(MainScreen::createScene());
   return true;
 }
 

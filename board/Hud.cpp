@@ -4,12 +4,16 @@
 
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
+#include "board/BoardScreens.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/AudioEngine.hpp"
+#include "engine/Director.hpp"
 #include "engine/IntervalActions.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/TextureCache.hpp"
 
 namespace {
 
@@ -19,6 +23,11 @@ constexpr int kHintCost = 100;
 constexpr float kShuffleCoolDownSeconds = 30.0f;
 constexpr std::uint8_t kShuffleCoolingOpacity = 150;
 constexpr std::uint8_t kShuffleReadyAbove = 250;
+constexpr int kPausePopupZOrder = 500;
+constexpr int kCoinPopupZOrder = 5000;
+constexpr int kHelpPopupZOrder = 9999;
+constexpr int kLevelCompletePopupZOrder = 444444;
+constexpr float kFadeSeconds = 0.5f;
 
 engine::Sprite* addHudSprite(engine::Node* board, const char* picture, float x, float y) {
   engine::Sprite* sprite = engine::Sprite::create(picture);
@@ -163,8 +172,6 @@ void PlayAreaScene::tapHeadsUpButtons() {
       CreateHint();
     }
   } else if (pressed(menuButton)) {
-    playEffect("btn.mp3");
-    pulseButton(menuButton, 0.5f);
     openLevelSelect();
   } else if (pressed(pauseButton)) {
     playEffect("btn.mp3");
@@ -192,11 +199,63 @@ void PlayAreaScene::OpenGameComplete(float) {
   openLevelCompletePopup();
 }
 
-// The popups and the level select come with their own screens; until then these taps only sound and
-// pulse their buttons, and the board is never paused (nothing could resume it). The help popup:
-// pause the board, add it at z-order 9999 with tag 5000.
-void PlayAreaScene::OpenHintScreen(float) {}
-void PlayAreaScene::openCoinPopup() {}
-void PlayAreaScene::openPausePopup() {}
-void PlayAreaScene::openLevelSelect() {}
-void PlayAreaScene::openLevelCompletePopup() {}
+void PlayAreaScene::OpenHintScreen(float) {
+  if (boardScreens().helpPopup == nullptr) {
+    return;
+  }
+  pause();
+  if (engine::Layer* popup = boardScreens().helpPopup(); popup != nullptr) {
+    addChild(popup, kHelpPopupZOrder, kHelpPopupTag);
+  } else {
+    resume();  // nothing would ever resume the board
+  }
+}
+
+void PlayAreaScene::openCoinPopup() {
+  if (boardScreens().coinPopup == nullptr) {
+    return;
+  }
+  pause();
+  IsCoinScene = true;
+  if (engine::Layer* popup = boardScreens().coinPopup(); popup != nullptr) {
+    addChild(popup, kCoinPopupZOrder);
+  } else {
+    IsCoinScene = false;
+    resume();
+  }
+}
+
+void PlayAreaScene::openPausePopup() {
+  if (boardScreens().pausePopup == nullptr) {
+    return;
+  }
+  pause();
+  IsPauseScene = true;
+  if (engine::Layer* popup = boardScreens().pausePopup(); popup != nullptr) {
+    addChild(popup, kPausePopupZOrder);
+  } else {
+    IsPauseScene = false;
+    resume();
+  }
+}
+
+void PlayAreaScene::openLevelSelect() {
+  engine::TextureCache& textures = engine::TextureCache::getInstance();
+  textures.removeAllTextures();
+  textures.removeUnusedTextures();
+  unscheduleAllCallbacks();
+  playEffect("btn.mp3");
+  pulseButton(menuButton, 0.5f);
+  if (boardScreens().levelSelectScene != nullptr) {
+    engine::Director::getInstance()->replaceScene(boardScreens().levelSelectScene(), kFadeSeconds);
+  }
+}
+
+void PlayAreaScene::openLevelCompletePopup() {
+  if (boardScreens().levelCompletePopup == nullptr) {
+    return;
+  }
+  if (engine::Layer* popup = boardScreens().levelCompletePopup(); popup != nullptr) {
+    addChild(popup, kLevelCompletePopupZOrder);
+  }
+}

@@ -172,12 +172,13 @@ class PlayAreaScene : public engine::Layer {
   void tapHeadsUpButtons();
   void pulseButton(engine::Sprite* button, float seconds);
   void playEffect(const char* fileName);
-  // The screens these open do not exist yet; each is empty until they do.
+  // The popups come from the installed BoardScreens; without them these do nothing.
   // Hint with too few coins: pause the board, set IsCoinScene, add the coin popup at z-order 5000.
   void openCoinPopup();
   // Pause button: pause the board, set IsPauseScene, add the pause popup at z-order 500.
   void openPausePopup();
-  // Menu button: empty the texture cache, cancel the board's callbacks, fade to the level select.
+  // Menu button: empty the texture cache, cancel the board's callbacks, sound and pulse the button,
+  // fade to the level select.
   void openLevelSelect();
   // After the reward: add the level-complete popup at z-order 444444.
   void openLevelCompletePopup();

@@ -42,8 +42,13 @@ TEST_F(GameAppTest, LaunchRunsItsStepsInOrder) {
   platform::installAnalytics(std::make_unique<LoggingAnalytics>());
   launch();
   const std::string resources = data.path() + "Resources/";
+  std::vector<std::string> lines = engine::takeLogLines();
+  // After the search path the title screen is built (its own lines follow).
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[8], "[analytics screen] Velmora : MainScreen");
+  lines.resize(8);
   EXPECT_EQ(
-      engine::takeLogLines(),
+      lines,
       (std::vector<std::string>{
           "[video initialize]",
           "[rating initialize]",
@@ -73,7 +78,9 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewAndTheFrameLoop) {
                               attrs.depthBits, attrs.stencilBits}),
             (std::vector<int>{8, 8, 8, 8, 24, 8}));
   ASSERT_NE(director->getRunningScene(), nullptr);
-  EXPECT_EQ(director->getRunningScene()->getDescription(), "Scene");
+  ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1);
+  EXPECT_EQ(director->getRunningScene()->getChildren().front()->getDescription(), "MainScreen")
+      << "the title screen runs first";
 }
 
 TEST_F(GameAppTest, AViewThePlatformGaveIsKept) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "AppFixture.hpp"
@@ -38,7 +39,7 @@ TEST_F(ResourcesTest, AFreshInstallationUnpacksTheAssetsAndStampsThem) {
   const std::vector<std::string> log = engine::takeLogLines();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "file not exist");
-  EXPECT_EQ(log.back(), "fullFileName1 = " + resources());
+  EXPECT_NE(std::find(log.begin(), log.end(), "fullFileName1 = " + resources()), log.end());
   EXPECT_EQ(testing_support::readWholeFile(resources() + "btn.png"), "picture");
   EXPECT_EQ(testing_support::readWholeFile(resources() + "font.fnt"), "font");
   EXPECT_EQ(stamp(), std::string(kVersionA) + "\n");

@@ -37,7 +37,7 @@ TEST_F(SimDriverTest, LaunchStateAndRelaunchKeepTheBalance) {
   EXPECT_EQ(run("launch"), "ok");
   const std::string first = run("state");
   EXPECT_TRUE(contains(first, "\"settings\":{\"ForFirstTime\":true,\"TotaleCoins\":100}")) << first;
-  EXPECT_TRUE(contains(first, "\"scene\":\"Scene\"")) << first;
+  EXPECT_TRUE(contains(first, "\"scene\":\"MainScreen\"")) << first;
   EXPECT_TRUE(contains(first, "\"design\":[1024,768],\"window\":[1280,768]")) << first;
   EXPECT_TRUE(contains(first, "\"platformLog\":[\"D/main: velmoraAppInit\"]")) << first;
   EXPECT_TRUE(contains(first, "\"log\":[\"file not exist\"")) << first;

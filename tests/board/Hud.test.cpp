@@ -196,7 +196,7 @@ TEST_F(Hud, LeftOutButtonsOnlySoundAndPulse) {
     float pulseSeconds;
   };
   for (const Case& c :
-       {Case{board->helpButton, 0.1f}, Case{board->menuButton, 0.5f}, Case{board->pauseButton, 0.1f}}) {
+       {Case{board->helpButton, 0.1f}, Case{board->pauseButton, 0.1f}, Case{board->menuButton, 0.5f}}) {
     takeEffects();
     tapNode(c.button);
     EXPECT_EQ(takeEffects(), std::vector<std::string>{"btn.mp3"});
@@ -207,7 +207,8 @@ TEST_F(Hud, LeftOutButtonsOnlySoundAndPulse) {
     EXPECT_FLOAT_EQ(c.button->getScale(), 1.0f);
     EXPECT_FALSE(board->isPaused());
     EXPECT_FALSE(IsPauseScene);
-    EXPECT_TRUE(board->isScheduled("tick"));
+    EXPECT_EQ(board->isScheduled("tick"), c.button != board->menuButton)
+        << "only the menu button cancels the board's callbacks on its way out";
   }
 }
 

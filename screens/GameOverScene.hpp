@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Layer.hpp"
+
+namespace engine {
+class Sprite;
+struct Event;
+struct Touch;
+}  // namespace engine
+
+// The level-complete popup over the finished board: next level, retry, back to the level select,
+// and share. It never closes by itself; its buttons replace the whole scene.
+class GameOverScene : public engine::Layer {
+ public:
+  static GameOverScene* create();
+
+  bool init() override;
+  std::string getDescription() const override { return "GameOverScene"; }
+
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+  void onTouchMoved(engine::Touch* touch, engine::Event* event);
+  void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+  engine::Sprite* nextLevelButton = nullptr;
+  engine::Sprite* retryButton = nullptr;
+  engine::Sprite* levelsButton = nullptr;
+  engine::Sprite* shareButton = nullptr;
+  engine::Sprite* overlaySprite = nullptr;
+};
