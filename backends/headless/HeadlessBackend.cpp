@@ -26,7 +26,9 @@ int HeadlessBackend::framesFor(double seconds) const {
   return static_cast<int>(std::lround(seconds / static_cast<double>(frameSeconds_)));
 }
 
-void HeadlessBackend::advance(double seconds) { step(framesFor(seconds)); }
+void HeadlessBackend::advance(double seconds) {
+  step(framesFor(seconds));
+}
 
 void HeadlessBackend::touchDown(float x, float y, int id) {
   engine::Director::getInstance()->handleTouchBegan(id, {x, y});

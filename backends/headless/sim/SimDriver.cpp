@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include "backends/headless/sim/SimScreens.hpp"
+#include "backends/headless/sim/SimTouchCommands.hpp"
+
 #include "app/PlayerState.hpp"
 #include "engine/Application.hpp"
 #include "engine/AudioEngine.hpp"
@@ -46,6 +49,8 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
     : process_(std::move(config)), takeStdout_(std::move(takeStdout)) {
   addBuiltinCommands();
   addBuiltinStateKeys();
+  addTouchCommands(*this);
+  addScreenCommandsAndState(*this);
 }
 
 void Driver::addCommand(CommandSyntax syntax, Handler handler) {

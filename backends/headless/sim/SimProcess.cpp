@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/AppEntry.hpp"
+#include "backends/headless/SizeOnlyImageDecoder.hpp"
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
 #include "engine/AudioEngine.hpp"
@@ -10,6 +11,7 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/GLView.hpp"
+#include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
 #include "engine/MessageBox.hpp"
@@ -46,6 +48,8 @@ void SimProcess::launch(int width, int height) {
   files.setWritablePath(config_.dataFolder);
   engine::seedRandom(config_.seed ? *config_.seed : std::random_device{}());
 
+  // Nothing is drawn yet, but every picture needs its size.
+  engine::ImageDecoder::install(std::make_unique<headless::SizeOnlyImageDecoder>());
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
   engine::AudioEngine::install(std::move(audio));
@@ -141,6 +145,7 @@ void SimProcess::teardown() {
   engine::MessageBox::install(nullptr);
   messageBox_ = nullptr;
   engine::TextureCache::resetInstance();
+  engine::ImageDecoder::install(nullptr);
   engine::ParticleDescriptionCache::resetInstance();
   engine::BitmapFontCache::resetInstance();
   engine::clearMainThreadQueue();
