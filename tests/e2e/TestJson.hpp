@@ -55,8 +55,8 @@ class Json {
 
  private:
   static const Json& null() {
-    static const Json value;
-    return value;
+    static const Json kNull;
+    return kNull;
   }
 
   static void skipBlanks(std::string_view text, std::size_t& at) {

@@ -3,9 +3,9 @@
 #include <random>
 
 #include "app/AppEntry.hpp"
-#include "backends/headless/SizeOnlyImageDecoder.hpp"
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
+#include "backends/headless/SizeOnlyImageDecoder.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
 #include "engine/Director.hpp"
