@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks what a desktop needs: the desktop entry, the
+# icon and, when the desktop game is built, the program with its assets, started from another folder.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+entry="$prefix/share/applications/velmora.desktop"
+[ -f "$entry" ] || fail "no desktop entry at share/applications/velmora.desktop"
+for key in 'Type=Application' 'Name=Velmora' 'Exec=velmora' 'Icon=velmora' 'Categories=Game;'; do
+  grep -q "^${key}" "$entry" || fail "the desktop entry lacks ${key}"
+done
+for size in 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/velmora.png"
+  [ -f "$icon" ] || fail "no ${size}-pixel icon"
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the ${size}-pixel icon is not a PNG"
+done
+
+if [ -x "$build/backends/desktop/velmora" ]; then
+  [ -x "$prefix/bin/velmora" ] || fail "velmora is not installed in bin/"
+  [ -f "$prefix/share/velmora/assets/manifest.txt" ] || fail "the assets are not installed"
+  (cd / && "$prefix/bin/velmora" --help >/dev/null) || fail "the installed velmora does not start from another folder"
+fi
+echo "install test: ok"
