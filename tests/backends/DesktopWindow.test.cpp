@@ -1,0 +1,237 @@
+#include "backends/desktop/DesktopBackend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XvfbServer.hpp"
+#include "backends/desktop/ColourPanel.hpp"
+#include "engine/Application.hpp"
+#include "engine/Director.hpp"
+#include "engine/EventListenerTouchOneByOne.hpp"
+#include "engine/GLView.hpp"
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SettingsStore.hpp"
+
+namespace {
+
+// Keeps the settings text in memory, so the test can see what a flush stored.
+class MemorySettings final : public engine::SettingsBackend {
+ public:
+  explicit MemorySettings(std::string* stored) : stored_(stored) {}
+  LoadStatus load(std::string&, std::string&) override { return LoadStatus::Absent; }
+  bool store(const std::string& text, std::string&) override {
+    *stored_ = text;
+    return true;
+  }
+  bool moveAside(std::string&, std::string&) override { return true; }
+  std::string describe() const override { return "memory"; }
+
+ private:
+  std::string* stored_;
+};
+
+// A game that shows a green left half and a grey right half on a 1024 x 768 design area, keeps
+// every touch it is given and every background/foreground call.
+class WindowTestApp final : public engine::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(std::make_unique<engine::GLView>("Window test"));
+    launchFrameSize = director->getOpenGLView()->getFrameSize();
+    director->getOpenGLView()->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    engine::Scene* scene = engine::Scene::create();
+    desktop::ColourPanel* left = desktop::ColourPanel::create({512, 768}, 0, 180, 0);
+    left->setPosition(256, 384);
+    scene->addChild(left);
+    desktop::ColourPanel* right = desktop::ColourPanel::create({512, 768}, 90, 90, 90);
+    right->setPosition(768, 384);
+    scene->addChild(right);
+    auto listener = std::make_unique<engine::EventListenerTouchOneByOne>();
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+      events.push_back("began " + where(touch));
+      return true;
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) { events.push_back("moved " + where(touch)); };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { events.push_back("ended " + where(touch)); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), scene);
+    director->runWithScene(scene);
+    engine::SettingsStore::getInstance().setIntegerForKey("TotaleCoins", 321);
+    return true;
+  }
+  void applicationDidEnterBackground() override {
+    events.push_back("background");
+    engine::Director::getInstance()->stopAnimation();
+  }
+  void applicationWillEnterForeground() override {
+    events.push_back("foreground");
+    engine::Director::getInstance()->startAnimation();
+  }
+
+  static std::string where(const engine::Touch* touch) {
+    return std::to_string(static_cast<int>(touch->getLocation().x)) + "," +
+           std::to_string(static_cast<int>(touch->getLocation().y));
+  }
+
+  engine::Size launchFrameSize;
+  std::vector<std::string> events;
+};
+
+Uint32 pushQuit(Uint32, void*) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  return 0;
+}
+
+void pushWindowEvent(SDL_Renderer* renderer, Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(SDL_RenderGetWindow(renderer));
+  event.window.event = what;
+  SDL_PushEvent(&event);
+}
+
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  SDL_PushEvent(&event);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb readPixel(SDL_Renderer* renderer, int x, int y) {
+  Uint8 pixel[4] = {};
+  const SDL_Rect rect{x, y, 1, 1};
+  SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+  return {pixel[0], pixel[1], pixel[2]};
+}
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb.isRunning()) {
+      GTEST_SKIP() << "no X server for the window test: " << xvfb.failure();
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::Director::reset();
+    engine::resetLog();
+    engine::SettingsStore::install(std::make_unique<MemorySettings>(&stored));
+    // Whatever happens, the loop ends: a hung window fails the test instead of blocking it.
+    SDL_Init(SDL_INIT_TIMER);
+    guard = SDL_AddTimer(20000, pushQuit, nullptr);
+  }
+
+  void TearDown() override {
+    if (guard != 0) {
+      SDL_RemoveTimer(guard);
+    }
+    engine::Director::reset();
+    engine::SettingsStore::resetInstance();
+    SDL_Quit();
+  }
+
+  XvfbServer xvfb;
+  std::string stored;
+  SDL_TimerID guard = 0;
+};
+
+TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  std::string title;
+  Rgb left{}, right{};
+  int width = 0, height = 0;
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
+    if (frame != 1) {
+      return;
+    }
+    title = SDL_GetWindowTitle(SDL_RenderGetWindow(renderer));
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    left = readPixel(renderer, 100, 400);
+    right = readPixel(renderer, 1200, 400);
+    pushQuit(0, nullptr);  // what closing the window sends
+  });
+
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_GE(backend.framesDrawn(), 1u);
+  EXPECT_EQ(title, "Window test") << "the window takes the title of the game's view";
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{1280, 768})) << "the game launches on the default window size";
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 768);
+  EXPECT_EQ(left.g, 180) << "left half green";
+  EXPECT_EQ(right.r, 90) << "right half grey";
+  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos) << "settings flushed on close, stored: " << stored;
+}
+
+TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {
+  WindowTestApp app;
+  desktop::DesktopOptions options;
+  options.windowWidth = 800;
+  options.windowHeight = 600;
+  desktop::DesktopBackend backend(options);
+  engine::Size resized;
+  Rgb left{}, right{};
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (frame == 1) {
+      SDL_SetWindowSize(window, 500, 400);
+      return;
+    }
+    const engine::Size size = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    if (size == engine::Size{500, 400}) {
+      resized = size;
+      left = readPixel(renderer, 240, 200);   // design x 491: still green
+      right = readPixel(renderer, 260, 200);  // design x 532: grey
+      pushQuit(0, nullptr);
+    }
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{800, 600})) << "--window sets the first window size";
+  EXPECT_EQ(resized, (engine::Size{500, 400})) << "the view's frame follows the window";
+  EXPECT_EQ(left.g, 180);
+  EXPECT_EQ(right.r, 90);
+}
+
+TEST_F(DesktopWindowTest, MouseButtonIsATouchAndMinimisingIsTheBackground) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
+    if (frame != 1) {
+      return;
+    }
+    // Window pixels (origin top left) on a 1280 x 768 window showing a 1024 x 768 design area.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 640, 192);
+    pushMouse(SDL_MOUSEMOTION, 320, 192);
+    pushMouse(SDL_MOUSEBUTTONUP, 320, 576);
+    pushMouse(SDL_MOUSEMOTION, 0, 0);  // no button held: no touch
+    pushWindowEvent(renderer, SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(renderer, SDL_WINDOWEVENT_HIDDEN);
+    pushWindowEvent(renderer, SDL_WINDOWEVENT_RESTORED);
+    pushQuit(0, nullptr);
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  const std::vector<std::string> expected = {"began 512,576", "moved 256,576", "ended 256,192", "background",
+                                             "foreground"};
+  EXPECT_EQ(app.events, expected);
+}
+
+}  // namespace
