@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/Image.hpp"
+
+namespace engine {
+
+// Turns PNG or JPEG bytes into an Image. The engine decodes nothing itself: a backend installs a
+// decoder built on its image library. Until then every decode fails with "no image decoder".
+class ImageDecoder {
+ public:
+  static ImageDecoder& getInstance();
+  // Installs `decoder` (nullptr: back to the one that always fails).
+  static void install(std::unique_ptr<ImageDecoder> decoder);
+
+  virtual ~ImageDecoder() = default;
+
+  // Decodes `bytes` read from `fileName` (the name is for messages and for telling formats apart).
+  // Returns nullopt with the reason on failure.
+  virtual std::optional<Image> decode(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                                      std::string& reason) = 0;
+
+  // Reads the file through FileUtils and decodes it.
+  std::optional<Image> decodeFile(const std::string& fileName, std::string& reason);
+};
+
+}  // namespace engine

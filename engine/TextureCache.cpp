@@ -1,0 +1,92 @@
+#include "engine/TextureCache.hpp"
+
+#include "engine/FileUtils.hpp"
+#include "engine/ImageDecoder.hpp"
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<TextureCache>& instanceSlot() {
+  static std::unique_ptr<TextureCache> instance;
+  return instance;
+}
+
+}  // namespace
+
+TextureCache& TextureCache::getInstance() {
+  std::unique_ptr<TextureCache>& slot = instanceSlot();
+  if (!slot) {
+    slot.reset(new TextureCache());
+  }
+  return *slot;
+}
+
+void TextureCache::resetInstance() {
+  instanceSlot().reset();
+}
+
+// Files are cached by full path: the same name found in another folder is another picture.
+std::string TextureCache::keyFor(const std::string& fileName) const {
+  std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
+  return path.empty() ? fileName : path;
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
+  const std::string key = keyFor(fileName);
+  const auto found = textures_.find(key);
+  if (found != textures_.end()) {
+    return found->second;
+  }
+  std::string reason;
+  std::optional<Image> image = ImageDecoder::getInstance().decodeFile(fileName, reason);
+  if (!image) {
+    logOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
+    return nullptr;
+  }
+  auto texture =
+      std::make_shared<Texture>(key, std::move(*image), FileUtils::getInstance().getContentDensity());
+  textures_[key] = texture;
+  return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(const std::string& key, Image image) {
+  if (!image.isValid()) {
+    logOnce("Couldn't add the picture %s: it has no pixels", key.c_str());
+    return nullptr;
+  }
+  auto texture =
+      std::make_shared<Texture>(key, std::move(image), FileUtils::getInstance().getContentDensity());
+  textures_[key] = texture;
+  return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::textureForKey(const std::string& fileName) const {
+  auto found = textures_.find(fileName);
+  if (found == textures_.end()) {
+    found = textures_.find(keyFor(fileName));
+  }
+  return found == textures_.end() ? nullptr : found->second;
+}
+
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.use_count() == 1) {
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+  if (textures_.erase(fileName) == 0) {
+    textures_.erase(keyFor(fileName));
+  }
+}
+
+}  // namespace engine

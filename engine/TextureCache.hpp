@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Image.hpp"
+#include "engine/Texture.hpp"
+
+namespace engine {
+
+// Loads each picture once and hands out shared textures. Sprites hold their texture, so emptying
+// the cache never breaks a picture on screen: it only forgets it, and the texture goes when its
+// last user does.
+class TextureCache {
+ public:
+  static TextureCache& getInstance();
+  static void resetInstance();
+
+  // The texture of the picture file, loaded through FileUtils and the installed ImageDecoder on
+  // first use (at the asset folder's density). nullptr for a missing or undecodable file, logged
+  // once with its name and the reason.
+  std::shared_ptr<Texture> addImage(const std::string& fileName);
+  // Adds a picture made in memory under `key` (replacing one with that key); density as above.
+  std::shared_ptr<Texture> addImage(const std::string& key, Image image);
+
+  // The cached texture for a file name (or key), nullptr when it is not cached.
+  std::shared_ptr<Texture> textureForKey(const std::string& fileName) const;
+
+  // Forgets every texture; those still in use live on with their users.
+  void removeAllTextures();
+  // Frees the textures nothing but the cache holds.
+  void removeUnusedTextures();
+  void removeTextureForKey(const std::string& fileName);
+
+  size_t getTextureCount() const { return textures_.size(); }
+
+ private:
+  TextureCache() = default;
+  std::string keyFor(const std::string& fileName) const;
+
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+};
+
+}  // namespace engine

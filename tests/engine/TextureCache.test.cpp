@@ -1,0 +1,130 @@
+#include "engine/TextureCache.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+#include "tests/engine/TempFolder.hpp"
+#include "tests/engine/TestImageDecoder.hpp"
+
+namespace {
+
+using testing_support::TempFolder;
+using testing_support::TestImageDecoder;
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::resetLog();
+    engine::setLogToStderr(false);
+    engine::FileUtils::resetInstance();
+    engine::TextureCache::resetInstance();
+    auto owned = std::make_unique<TestImageDecoder>();
+    decoder = owned.get();
+    engine::ImageDecoder::install(std::move(owned));
+    engine::FileUtils::getInstance().setPackagedAssetPath(assets.path());
+    assets.write("card_0.png", TestImageDecoder::encode(4, 6, 255, 0, 0, 255));
+    assets.write("card_1.png", TestImageDecoder::encode(2, 2, 0, 255, 0, 128));
+  }
+  void TearDown() override {
+    engine::TextureCache::resetInstance();
+    engine::ImageDecoder::install(nullptr);
+    engine::FileUtils::resetInstance();
+    engine::setLogToStderr(true);
+  }
+  engine::TextureCache& cache() { return engine::TextureCache::getInstance(); }
+
+  TempFolder assets;
+  TestImageDecoder* decoder = nullptr;
+};
+
+TEST_F(TextureCacheTest, LoadsEachPictureOnceAtTheAssetDensity) {
+  assets.write("manifest.txt", "velmora-assets 1\ndensity 2\nversion 0000000000000001\nfile card_0.png\n");
+  engine::FileUtils::getInstance().setPackagedAssetPath(assets.path());
+
+  const std::shared_ptr<engine::Texture> texture = cache().addImage("card_0.png");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(cache().addImage("card_0.png"), texture);
+  EXPECT_EQ(decoder->decodes, 1) << "a cached picture is not decoded again";
+  EXPECT_EQ(texture->getKey(), assets / "card_0.png") << "cached by full path";
+  EXPECT_EQ(cache().textureForKey("card_0.png"), texture);
+  EXPECT_EQ(cache().textureForKey(assets / "card_0.png"), texture);
+  EXPECT_EQ(cache().textureForKey("card_1.png"), nullptr) << "not loaded yet";
+
+  EXPECT_EQ(texture->getPixelsWide(), 4);
+  EXPECT_EQ(texture->getPixelsHigh(), 6);
+  EXPECT_EQ(texture->getDensity(), 2);
+  EXPECT_FLOAT_EQ(texture->getContentWidth(), 2) << "design units are pixels / density";
+  EXPECT_FLOAT_EQ(texture->getContentHeight(), 3);
+  ASSERT_EQ(texture->getImage().pixels.size(), 4u * 6 * 4) << "the pixels are kept for the software renderer";
+  EXPECT_EQ(texture->getImage().pixels[0], 255);
+}
+
+TEST_F(TextureCacheTest, AMissingOrUndecodablePictureIsNullAndLoggedOnce) {
+  assets.write("broken.png", "PNG but not really");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_EQ(cache().addImage("missing.png"), nullptr);
+    EXPECT_EQ(cache().addImage("broken.png"), nullptr);
+  }
+  EXPECT_EQ(cache().getTextureCount(), 0u);
+  EXPECT_EQ(engine::takeLogLines(), (std::vector<std::string>{
+                                        "Couldn't load the picture missing.png: not found",
+                                        "Couldn't load the picture broken.png: not a test picture",
+                                    }));
+
+  engine::ImageDecoder::install(nullptr);
+  EXPECT_EQ(cache().addImage("card_0.png"), nullptr);
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{"Couldn't load the picture card_0.png: no image decoder"}));
+}
+
+TEST_F(TextureCacheTest, PurgingKeepsTexturesThatAreStillHeld) {
+  int freedHandles = 0;
+  std::shared_ptr<engine::Texture> held = cache().addImage("card_0.png");  // as a sprite holds it
+  ASSERT_NE(held, nullptr);
+  held->setBackendHandle(&freedHandles, [&freedHandles](void*) { ++freedHandles; });
+  cache().addImage("card_1.png")->setBackendHandle(&freedHandles, [&freedHandles](void*) { ++freedHandles; });
+  ASSERT_EQ(cache().getTextureCount(), 2u);
+
+  cache().removeUnusedTextures();
+  EXPECT_EQ(cache().getTextureCount(), 1u) << "only the unused picture goes";
+  EXPECT_EQ(freedHandles, 1) << "its backend handle is freed with it";
+  EXPECT_EQ(cache().textureForKey("card_0.png"), held);
+
+  cache().removeAllTextures();
+  cache().removeUnusedTextures();
+  EXPECT_EQ(cache().getTextureCount(), 0u);
+  EXPECT_EQ(freedHandles, 1) << "the held texture is not freed";
+  EXPECT_EQ(held->getPixelsWide(), 4) << "the held texture stays whole";
+  EXPECT_EQ(held->getBackendHandle(), &freedHandles);
+
+  const std::shared_ptr<engine::Texture> reloaded = cache().addImage("card_0.png");
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_NE(reloaded, held) << "after a purge the picture is loaded anew";
+  EXPECT_EQ(decoder->decodes, 3);
+
+  held.reset();
+  EXPECT_EQ(freedHandles, 2) << "the last user frees it";
+}
+
+TEST_F(TextureCacheTest, PicturesMadeInMemoryAndReplacedHandles) {
+  int first = 0;  // before the texture: its deleter runs when the texture goes
+  int second = 0;
+  engine::Image image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {1, 2, 3, 4};
+  const std::shared_ptr<engine::Texture> texture = cache().addImage("made:glyphs", image);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(cache().textureForKey("made:glyphs"), texture);
+  EXPECT_EQ(cache().addImage("made:empty", engine::Image{}), nullptr);
+
+  texture->setBackendHandle(&first, [&first](void*) { ++first; });
+  texture->setBackendHandle(&second, [&second](void*) { ++second; });
+  EXPECT_EQ(first, 1) << "a replaced handle is freed";
+  EXPECT_EQ(second, 0);
+  cache().removeTextureForKey("made:glyphs");
+  EXPECT_EQ(cache().textureForKey("made:glyphs"), nullptr);
+}
+
+}  // namespace
