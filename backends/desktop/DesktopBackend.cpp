@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
+#include "backends/sdl/SdlImageDecoder.hpp"
+#include "backends/sdl/SdlMessageBox.hpp"
 #include "engine/Application.hpp"
+#include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
+#include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
+#include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 
 namespace desktop {
@@ -39,6 +45,9 @@ int DesktopBackend::run(engine::Application& app) {
     close();
     return 1;
   }
+  engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
+  engine::AudioEngine::install(std::make_unique<sdl::SdlAudioEngine>());
+  engine::MessageBox::install(std::make_unique<sdl::SdlMessageBox>(window_));
 
   app.initGLContextAttrs();
   int width = 0;
@@ -60,6 +69,8 @@ int DesktopBackend::run(engine::Application& app) {
   if (!engine::SettingsStore::getInstance().flush()) {
     engine::log("The settings could not be saved on the way out");
   }
+  engine::MessageBox::install(nullptr);
+  engine::AudioEngine::install(nullptr);
   close();
   return 0;
 }

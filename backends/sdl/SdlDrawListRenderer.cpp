@@ -1,10 +1,45 @@
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/DrawList.hpp"
+#include "engine/Log.hpp"
+#include "engine/Texture.hpp"
 
 namespace sdl {
+namespace {
+
+// What a texture's backend slot holds: the SDL_Texture and the renderer it belongs to.
+struct TextureHandle {
+  SDL_Texture* texture = nullptr;
+  std::weak_ptr<int> owner;
+};
+
+void destroyHandle(void* opaque) {
+  auto* handle = static_cast<TextureHandle*>(opaque);
+  // Once the renderer is gone SDL has freed the texture with it.
+  if (!handle->owner.expired()) {
+    SDL_DestroyTexture(handle->texture);
+  }
+  delete handle;
+}
+
+// SDL blends straight (not premultiplied) alpha; a premultiplied picture is divided back.
+std::vector<std::uint8_t> straightPixels(const engine::Image& image) {
+  std::vector<std::uint8_t> pixels = image.pixels;
+  if (image.premultiplied) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      const unsigned alpha = pixels[i + 3];
+      for (std::size_t c = 0; c < 3; ++c) {
+        pixels[i + c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + alpha / 2) / alpha));
+      }
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), alive_(std::make_shared<int>(0)) {
@@ -66,6 +101,34 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
   }
 }
 
-SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& /*texture*/) { return nullptr; }
+SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
+  if (auto* handle = static_cast<TextureHandle*>(texture.getBackendHandle())) {
+    if (handle->owner.lock() == alive_) {
+      return handle->texture;
+    }
+  }
+  const engine::Image& image = texture.getImage();
+  if (!image.isValid()) {
+    return nullptr;
+  }
+  SDL_Texture* uploaded =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (uploaded == nullptr) {
+    engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
+    return nullptr;
+  }
+  if (image.premultiplied) {
+    const std::vector<std::uint8_t> pixels = straightPixels(image);
+    SDL_UpdateTexture(uploaded, nullptr, pixels.data(), image.width * 4);
+  } else {
+    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), image.width * 4);
+  }
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+  ++uploads_;
+  // The slot is a cache beside the picture, not part of it: filling it does not change what the
+  // texture shows, so a drawn (const) texture may take it.
+  const_cast<engine::Texture&>(texture).setBackendHandle(new TextureHandle{uploaded, alive_}, destroyHandle);
+  return uploaded;
+}
 
 }  // namespace sdl
