@@ -72,6 +72,8 @@ bool SoftwareCanvas::savePng(const std::string& file) const {
   return saved;
 }
 
+int SoftwareCanvas::uploadCount() const { return drawer_ ? drawer_->uploadCount() : 0; }
+
 bool saveScreenshot(const engine::DrawList& list, engine::Size designSize, int width, int height,
                     const std::string& file) {
   SoftwareCanvas canvas(width, height);

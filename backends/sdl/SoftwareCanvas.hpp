@@ -43,6 +43,8 @@ class SoftwareCanvas {
   Rgb pixel(int x, int y) const;
   // Writes the canvas as a PNG file; false (logged with the file name and reason) on failure.
   bool savePng(const std::string& file) const;
+  // Textures uploaded so far (each is uploaded once per canvas).
+  int uploadCount() const;
 
  private:
   int width_;

@@ -5,13 +5,23 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "../engine/TempFolder.hpp"
 #include "backends/desktop/ColourPanel.hpp"
+#include "backends/sdl/SdlImageDecoder.hpp"
+#include "engine/BitmapFontCache.hpp"
 #include "engine/DrawList.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Texture.hpp"
+#include "engine/TextureCache.hpp"
 #include "SceneFixture.hpp"
 
 namespace {
@@ -130,6 +140,131 @@ TEST_F(SoftwareCanvasTest, ASaveThatFailsReturnsFalseAndNamesTheFile) {
     named = named || line.find("/nonexistent-folder/shot.png") != std::string::npos;
   }
   EXPECT_TRUE(named) << "the failure is logged with the file name";
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a `width` x `height` PNG whose pixel colour `paint(x, y)` gives.
+template <typename Paint>
+void writePng(const std::string& path, int width, int height, Paint paint) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::array<std::uint8_t, 4> rgba = paint(x, y);
+      std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, rgba.data(), 4);
+    }
+  }
+  ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+}
+
+// Pictures and a font made on disk, loaded the way the game loads them: files, the SDL image
+// decoder, the texture cache, sprites and labels.
+class TexturedSceneTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
+    engine::FileUtils::getInstance().setSearchPaths({folder.path()});
+    writePng(folder / "background.png", 4, 4, [](int, int) { return std::array<std::uint8_t, 4>{0, 0, 200, 255}; });
+    // Ivory with a red top-left quarter, so a picture drawn upside down or mirrored shows.
+    writePng(folder / "card.png", 40, 40, [](int x, int y) {
+      return x < 20 && y < 20 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                              : std::array<std::uint8_t, 4>{250, 240, 220, 255};
+    });
+    // One glyph, a solid white square filling its 32 x 32 cell.
+    writePng(folder / "font_0.png", 64, 32, [](int x, int) {
+      return x < 32 ? std::array<std::uint8_t, 4>{255, 255, 255, 255} : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+    });
+    folder.write("font.fnt",
+                 "info face=\"Test\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+                 "padding=0,0,0,0 spacing=0,0 outline=0\n"
+                 "common lineHeight=32 base=32 scaleW=64 scaleH=32 pages=1 packed=0\n"
+                 "page id=0 file=\"font_0.png\"\n"
+                 "chars count=1\n"
+                 "char id=65 x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=32 page=0 chnl=15\n");
+  }
+  void TearDown() override {
+    engine::TextureCache::resetInstance();
+    engine::BitmapFontCache::resetInstance();
+    engine::ImageDecoder::install(nullptr);
+    engine::FileUtils::resetInstance();
+    SceneFixture::TearDown();
+  }
+
+  testing_support::TempFolder folder;
+};
+
+TEST_F(TexturedSceneTest, DrawsASkewedHalfTransparentSpriteALabelAndASqueezedLayer) {
+  engine::Sprite* background = engine::Sprite::create("background.png");
+  background->setPosition(512, 384);
+  background->setScale(256.0f, 192.0f);  // 4 x 4 pixels over the whole design area
+  scene->addChild(background);
+
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(300, 400);
+  card->setScale(4.0f);      // 160 x 160: x 220..380, y 320..480
+  card->setSkewX(20.0f);     // the top edge leans right by tan(20) * 80 = 29
+  card->setOpacity(128);
+  scene->addChild(card, 1);
+
+  engine::Layer* squeezed = engine::Layer::create();
+  squeezed->setScaleX(0.8f);
+  scene->addChild(squeezed, 2);
+  engine::Label* label = engine::Label::createWithBMFont("font.fnt", "AA");
+  label->setBMFontSize(64);     // twice the font's size: 128 x 64, x 448..576 before the squeeze
+  label->setPosition(512, 650);  // squeezed about x = 512 to 460.8..563.2
+  squeezed->addChild(label);
+
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  sdl::SoftwareCanvas canvas(kWidth, kHeight);
+  ASSERT_TRUE(canvas.isValid()) << SDL_GetError();
+  canvas.draw(list, kDesign);
+
+  const Expected table[] = {
+      {"background", 900, 100, 0, 0, 200},
+      {"card's top-left quarter: half red over blue", 270, 450, 128, 0, 100},
+      {"card's bottom-right quarter: half ivory over blue", 330, 350, 126, 120, 210},
+      {"card's top-right quarter, seen only because of the skew", 395, 470, 126, 120, 210},
+      {"left of the card's top edge, outside because of the skew", 230, 470, 0, 0, 200},
+      {"label, inside after the squeeze", 470, 650, 255, 255, 255},
+      {"label's unsqueezed left end, outside after the squeeze", 452, 650, 0, 0, 200},
+      {"label's unsqueezed right end, outside after the squeeze", 572, 650, 0, 0, 200},
+      {"above the label", 512, 700, 0, 0, 200},
+  };
+  for (const Expected& e : table) {
+    expectPixel(canvas, e);
+  }
+
+  canvas.draw(list, kDesign);
+  EXPECT_EQ(canvas.uploadCount(), 3) << "each picture is uploaded once, however often it is drawn";
+}
+
+TEST_F(TexturedSceneTest, ATextureMayOutliveTheCanvasOrGoBeforeIt) {
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(512, 384);
+  scene->addChild(card);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  {
+    sdl::SoftwareCanvas canvas(64, 64);
+    canvas.draw(list, kDesign);
+    ASSERT_NE(card->getTexture()->getBackendHandle(), nullptr);
+  }
+  // The canvas is gone and SDL freed its textures; a new canvas uploads the picture again.
+  sdl::SoftwareCanvas again(64, 64);
+  again.draw(list, kDesign);
+  EXPECT_EQ(again.uploadCount(), 1);
+  EXPECT_GT(again.pixel(32, 32).r, 200) << "the card is drawn from the new upload";
+  // And a texture that goes first frees its SDL texture while the canvas lives on.
+  card->removeFromParent();
+  engine::TextureCache::getInstance().removeAllTextures();
+  engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+  engine::Director::getInstance()->render(list);
+  again.draw(list, kDesign);
 }
 
 }  // namespace
