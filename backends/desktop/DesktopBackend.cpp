@@ -170,6 +170,9 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
+      if (event.window.windowID != SDL_GetWindowID(window_)) {
+        break;  // left over from a window that is gone
+      }
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           followWindowSize();

@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "XvfbServer.hpp"
@@ -83,11 +87,10 @@ class WindowTestApp final : public engine::Application {
   std::vector<std::string> events;
 };
 
-Uint32 pushQuit(Uint32, void*) {
+void pushQuit() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  return 0;
 }
 
 void pushWindowEvent(SDL_Renderer* renderer, Uint8 what) {
@@ -124,34 +127,74 @@ Rgb readPixel(SDL_Renderer* renderer, int x, int y) {
   return {pixel[0], pixel[1], pixel[2]};
 }
 
-class DesktopWindowTest : public ::testing::Test {
- protected:
+// One private X server for the whole test program, and SDL's video started once on it and kept
+// until the program ends: quitting SDL's video unloads the X libraries it loaded and leaves their
+// allocations unreachable, which the leak checker would report as ours. (Under ctest every test
+// is a program of its own, so each still gets a fresh server.)
+class XvfbEnvironment final : public ::testing::Environment {
+ public:
   void SetUp() override {
-    if (!xvfb.isRunning()) {
-      GTEST_SKIP() << "no X server for the window test: " << xvfb.failure();
+    server = std::make_unique<XvfbServer>();
+    if (!server->isRunning()) {
+      return;
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No session bus: without one, libdbus would try to start one for the display and leak a
+    // buffer on the way.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      failure = std::string("SDL could not use the X server: ") + SDL_GetError();
+    }
+  }
+  // The server goes before the program ends; SDL is not told, and does not touch it again.
+  void TearDown() override { server.reset(); }
+
+  static std::unique_ptr<XvfbServer> server;
+  static std::string failure;
+};
+std::unique_ptr<XvfbServer> XvfbEnvironment::server;
+std::string XvfbEnvironment::failure;
+::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbEnvironment::server || !XvfbEnvironment::server->isRunning()) {
+      GTEST_SKIP() << "no X server for the window test: "
+                   << (XvfbEnvironment::server ? XvfbEnvironment::server->failure() : "none started");
+    }
+    ASSERT_TRUE(XvfbEnvironment::failure.empty()) << XvfbEnvironment::failure;
     engine::Director::reset();
     engine::resetLog();
     engine::SettingsStore::install(std::make_unique<MemorySettings>(&stored));
     // Whatever happens, the loop ends: a hung window fails the test instead of blocking it.
-    SDL_Init(SDL_INIT_TIMER);
-    guard = SDL_AddTimer(20000, pushQuit, nullptr);
+    guard = std::thread([this] {
+      std::unique_lock<std::mutex> lock(guardMutex);
+      if (!guardStop.wait_for(lock, std::chrono::seconds(20), [this] { return stopGuard; })) {
+        pushQuit();
+      }
+    });
   }
 
   void TearDown() override {
-    if (guard != 0) {
-      SDL_RemoveTimer(guard);
+    if (guard.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(guardMutex);
+        stopGuard = true;
+      }
+      guardStop.notify_all();
+      guard.join();
     }
     engine::Director::reset();
     engine::SettingsStore::resetInstance();
-    SDL_Quit();
   }
 
-  XvfbServer xvfb;
   std::string stored;
-  SDL_TimerID guard = 0;
+  std::thread guard;
+  std::mutex guardMutex;
+  std::condition_variable guardStop;
+  bool stopGuard = false;
 };
 
 TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
@@ -168,7 +211,7 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
     SDL_GetRendererOutputSize(renderer, &width, &height);
     left = readPixel(renderer, 100, 400);
     right = readPixel(renderer, 1200, 400);
-    pushQuit(0, nullptr);  // what closing the window sends
+    pushQuit();  // what closing the window sends
   });
 
   EXPECT_EQ(backend.run(app), 0);
@@ -201,7 +244,7 @@ TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {
       resized = size;
       left = readPixel(renderer, 240, 200);   // design x 491: still green
       right = readPixel(renderer, 260, 200);  // design x 532: grey
-      pushQuit(0, nullptr);
+      pushQuit();
     }
   });
   EXPECT_EQ(backend.run(app), 0);
@@ -226,7 +269,7 @@ TEST_F(DesktopWindowTest, MouseButtonIsATouchAndMinimisingIsTheBackground) {
     pushWindowEvent(renderer, SDL_WINDOWEVENT_MINIMIZED);
     pushWindowEvent(renderer, SDL_WINDOWEVENT_HIDDEN);
     pushWindowEvent(renderer, SDL_WINDOWEVENT_RESTORED);
-    pushQuit(0, nullptr);
+    pushQuit();
   });
   EXPECT_EQ(backend.run(app), 0);
   const std::vector<std::string> expected = {"began 512,576", "moved 256,576", "ended 256,192", "background",
@@ -235,3 +278,4 @@ TEST_F(DesktopWindowTest, MouseButtonIsATouchAndMinimisingIsTheBackground) {
 }
 
 }  // namespace
+
