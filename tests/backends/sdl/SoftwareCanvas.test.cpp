@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "../engine/TempFolder.hpp"
+#include "../../engine/TempFolder.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
 #include "engine/BitmapFontCache.hpp"

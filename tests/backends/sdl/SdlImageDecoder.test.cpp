@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.hpp"
+#include "../../engine/TempFolder.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "engine/TextureCache.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.hpp"
+#include "../../engine/TempFolder.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../engine/TempFolder.hpp"
+#include "../../engine/TempFolder.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 
 namespace {
