@@ -4,8 +4,9 @@
 #
 #   bench/desktop_idle_cpu.sh [VELMORA [SECONDS [ARGS...]]]
 #
-# VELMORA defaults to the release build's program, SECONDS to 10, ARGS to --demo. Prints the share
-# of one core used and exits 1 when it is 1 % or more.
+# VELMORA defaults to the release build's program, SECONDS to 10, ARGS to --demo (the built-in still
+# scene; a lone "--" runs the game with no arguments). Prints the share of one core used and exits 1
+# when it is 1 % or more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,8 @@ shift $(( $# > 2 ? 2 : $# )) || true
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then
   args=(--demo)
+elif [ "${args[*]}" = "--" ]; then
+  args=()
 fi
 settle=2
 
@@ -50,7 +53,7 @@ if [ "$display" = ":" ]; then
   exit 2
 fi
 
-DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" "${args[@]}" >"$work/log" 2>&1 &
+DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" ${args[@]+"${args[@]}"} >"$work/log" 2>&1 &
 game_pid=$!
 sleep "$settle"
 if ! kill -0 "$game_pid" 2>/dev/null; then
@@ -68,7 +71,7 @@ sleep "$seconds"
 end_ns=$(cpu_ns)
 end_time=$(date +%s.%N)
 
-awk -v c0="$start_ns" -v c1="$end_ns" -v s0="$start_time" -v s1="$end_time" -v cmd="$game ${args[*]}" 'BEGIN {
+awk -v c0="$start_ns" -v c1="$end_ns" -v s0="$start_time" -v s1="$end_time" -v cmd="$game ${args[*]-}" 'BEGIN {
   elapsed = s1 - s0
   share = (c1 - c0) / 1e9 / elapsed * 100
   printf "desktop idle CPU: %.2f %% of one core (%.1f ms of CPU in %.1f s) for %s; target under 1 %%\n",

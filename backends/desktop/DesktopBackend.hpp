@@ -41,6 +41,8 @@ class DesktopBackend {
     observer_ = std::move(observer);
   }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // The window while run() runs, else null (the parent of dialogs).
+  SDL_Window* window() const { return window_; }
 
  private:
   bool open();

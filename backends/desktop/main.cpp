@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "app/AppEntry.hpp"
+#include "app/GameApp.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
+#include "backends/desktop/RatingPromptBox.hpp"
 #include "engine/FileUtils.hpp"
+#include "platform/DesktopServices.hpp"
 
 namespace {
 
@@ -44,6 +48,12 @@ int main(int argc, char** argv) {
     desktop::DemoApp app;
     return backend.run(app);
   }
-  std::fprintf(stderr, "velmora: the game has not landed in this build yet; try --demo\n");
-  return 1;
+  platform::installDesktopServices(
+      [&backend](const platform::RatingTexts& texts, std::function<void(platform::RatingChoice)> answer) {
+        desktop::showRatingPrompt(backend.window(), texts, answer);
+      });
+  GameApp* app = velmoraAppInit();
+  const int code = backend.run(*app);
+  velmoraAppShutdown();
+  return code;
 }
