@@ -36,7 +36,8 @@ engine::Vec2 point(int x, int y) { return {static_cast<float>(x), static_cast<fl
 
 }  // namespace
 
-DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(options)) {}
+DesktopBackend::DesktopBackend(DesktopOptions options)
+    : options_(std::move(options)), windowedWidth_(options_.windowWidth), windowedHeight_(options_.windowHeight) {}
 
 DesktopBackend::~DesktopBackend() { close(); }
 
@@ -50,9 +51,14 @@ int DesktopBackend::run(engine::Application& app) {
   engine::MessageBox::install(std::make_unique<sdl::SdlMessageBox>(window_));
 
   app.initGLContextAttrs();
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
+  // The game lays itself out for the size the window will have when it shows.
+  int width = options_.windowWidth;
+  int height = options_.windowHeight;
+  SDL_DisplayMode desktop;
+  if (options_.fullscreen && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+    width = desktop.w;
+    height = desktop.h;
+  }
   engine::GLView::setDefaultFrameSize({static_cast<float>(width), static_cast<float>(height)});
   app.applicationDidFinishLaunching();
 
@@ -80,16 +86,12 @@ bool DesktopBackend::open() {
     engine::log("Couldn't start the video system: %s", SDL_GetError());
     return false;
   }
-  int width = options_.windowWidth;
-  int height = options_.windowHeight;
+  // In full screen the size asked for is the window's size once F11 leaves full screen.
+  const int width = options_.windowWidth;
+  const int height = options_.windowHeight;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-      width = mode.w;
-      height = mode.h;
-    }
   }
   window_ = SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_ == nullptr) {
@@ -262,8 +264,14 @@ void DesktopBackend::drawFrame() {
 
 void DesktopBackend::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  }
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     engine::log("Couldn't switch full screen: %s", SDL_GetError());
+  } else if (full) {
+    // Not every window manager (or none, as under Xvfb) gives the old size back by itself.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
   }
   followWindowSize();
 }

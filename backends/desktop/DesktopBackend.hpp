@@ -68,6 +68,9 @@ class DesktopBackend {
   bool mouseDown_ = false;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
+  // The window's size before it went full screen, restored when it leaves.
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
 };
 
 }  // namespace desktop

@@ -116,6 +116,23 @@ void pushMouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&event);
 }
 
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event event{};
+  event.type = type;
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = x;  // 0..1 across the window
+  event.tfinger.y = y;
+  SDL_PushEvent(&event);
+}
+
+void pushKey(SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -277,5 +294,53 @@ TEST_F(DesktopWindowTest, MouseButtonIsATouchAndMinimisingIsTheBackground) {
   EXPECT_EQ(app.events, expected);
 }
 
-}  // namespace
+TEST_F(DesktopWindowTest, OneFingerIsATouchAndItsMouseCopyIsDropped) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  backend.setFrameObserver([&](SDL_Renderer*, std::uint64_t frame) {
+    if (frame != 1) {
+      return;
+    }
+    pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is not followed
+    SDL_Event copy{};                          // what SDL makes of a touch for mouse-only programs
+    copy.type = SDL_MOUSEBUTTONDOWN;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&copy);
+    pushFinger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERMOTION, 7, 0.25f, 0.25f);
+    pushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERUP, 7, 0.25f, 0.75f);
+    pushQuit();
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  const std::vector<std::string> expected = {"began 512,576", "moved 256,576", "ended 256,192"};
+  EXPECT_EQ(app.events, expected);
+}
 
+TEST_F(DesktopWindowTest, FullScreenFromTheCommandLineAndWithF11) {
+  WindowTestApp app;
+  desktop::DesktopOptions options;
+  options.fullscreen = true;
+  desktop::DesktopBackend backend(options);
+  // Full screen (the whole 1280 x 800 Xvfb screen), F11 to the window size asked for, F11 again.
+  const std::vector<engine::Size> steps = {{1280, 800}, {1280, 768}, {1280, 800}};
+  std::size_t reached = 0;
+  backend.setFrameObserver([&](SDL_Renderer*, std::uint64_t) {
+    const engine::Size size = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    if (reached < steps.size() && size == steps[reached]) {
+      ++reached;
+      if (reached < steps.size()) {
+        pushKey(SDLK_F11);
+      } else {
+        pushQuit();
+      }
+    }
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{1280, 800})) << "the game launches on the full-screen size";
+  EXPECT_EQ(reached, steps.size()) << "the frame went through full screen, the window and full screen again";
+}
+
+}  // namespace
