@@ -38,7 +38,8 @@ void buildSpriteScene(int sprites) {
   for (int i = 0; i < sprites; ++i) {
     // Faces change from one card to the next, as on a dealt board: every quad starts a batch.
     engine::Sprite* card = engine::Sprite::create("face" + std::to_string(i % kFaces) + ".png");
-    card->setPosition(60.0f + static_cast<float>(i % 17) * 54.0f, 60.0f + static_cast<float>((i / 17) % 8) * 84.0f);
+    card->setPosition(60.0f + static_cast<float>(i % 17) * 54.0f,
+                      60.0f + static_cast<float>((i / 17) % 8) * 84.0f);
     card->setScale(0.9f);
     board->addChild(card, i / 136);  // five layers
   }

@@ -4,7 +4,8 @@
 
 namespace desktop {
 
-ColourPanel::ColourPanel(engine::Size size, std::uint8_t r, std::uint8_t g, std::uint8_t b) : r_(r), g_(g), b_(b) {
+ColourPanel::ColourPanel(engine::Size size, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    : r_(r), g_(g), b_(b) {
   setContentSize(size);
   setAnchorPoint({0.5f, 0.5f});
 }

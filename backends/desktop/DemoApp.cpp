@@ -38,7 +38,8 @@ bool DemoApp::applicationDidFinishLaunching() {
       return false;
     }
     tile->stopAllActions();
-    tile->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
+    tile->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
     return true;
   };
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), tile);
@@ -46,8 +47,12 @@ bool DemoApp::applicationDidFinishLaunching() {
   return true;
 }
 
-void DemoApp::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void DemoApp::applicationDidEnterBackground() {
+  engine::Director::getInstance()->stopAnimation();
+}
 
-void DemoApp::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void DemoApp::applicationWillEnterForeground() {
+  engine::Director::getInstance()->startAnimation();
+}
 
 }  // namespace desktop

@@ -29,17 +29,24 @@ constexpr int kMouseTouchId = 0;
 constexpr int kFingerTouchId = 1;
 
 double nowSeconds() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-engine::Vec2 point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+engine::Vec2 point(int x, int y) {
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
 
 }  // namespace
 
 DesktopBackend::DesktopBackend(DesktopOptions options)
-    : options_(std::move(options)), windowedWidth_(options_.windowWidth), windowedHeight_(options_.windowHeight) {}
+    : options_(std::move(options)),
+      windowedWidth_(options_.windowWidth),
+      windowedHeight_(options_.windowHeight) {}
 
-DesktopBackend::~DesktopBackend() { close(); }
+DesktopBackend::~DesktopBackend() {
+  close();
+}
 
 int DesktopBackend::run(engine::Application& app) {
   if (!open()) {
@@ -93,7 +100,8 @@ bool DesktopBackend::open() {
   if (options_.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  window_ = SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  window_ =
+      SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_ == nullptr) {
     engine::log("Couldn't open a %d x %d window: %s", width, height, SDL_GetError());
     return false;
@@ -234,7 +242,8 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
       int width = 0;
       int height = 0;
       SDL_GetWindowSize(window_, &width, &height);
-      const engine::Vec2 at{event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height)};
+      const engine::Vec2 at{event.tfinger.x * static_cast<float>(width),
+                            event.tfinger.y * static_cast<float>(height)};
       if (event.type == SDL_FINGERDOWN) {
         director->handleTouchBegan(kFingerTouchId, at);
       } else if (event.type == SDL_FINGERMOTION) {

@@ -15,8 +15,13 @@ void showRatingPrompt(SDL_Window* window, const platform::RatingTexts& texts,
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(platform::RatingChoice::RateNow),
        texts.rateButton.c_str()},
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, texts.title.c_str(), texts.message.c_str(),
-                               SDL_arraysize(buttons), buttons, nullptr};
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                               window,
+                               texts.title.c_str(),
+                               texts.message.c_str(),
+                               SDL_arraysize(buttons),
+                               buttons,
+                               nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
     engine::logOnce("Couldn't show the rating prompt: %s", SDL_GetError());

@@ -31,7 +31,8 @@ std::string programFolder() {
 
 int main(int argc, char** argv) {
   std::string error;
-  const std::optional<desktop::DesktopOptions> options = desktop::parseDesktopOptions(argc - 1, argv + 1, error);
+  const std::optional<desktop::DesktopOptions> options =
+      desktop::parseDesktopOptions(argc - 1, argv + 1, error);
   if (!options) {
     std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), desktop::desktopUsage().c_str());
     return 2;

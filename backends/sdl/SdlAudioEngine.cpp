@@ -150,16 +150,22 @@ void SdlAudioEngine::resumeAll() {
   Mix_ResumeMusic();
 }
 
-bool SdlAudioEngine::isMusicPlaying() const { return open_ && music_ != nullptr && Mix_PlayingMusic() != 0; }
+bool SdlAudioEngine::isMusicPlaying() const {
+  return open_ && music_ != nullptr && Mix_PlayingMusic() != 0;
+}
 
-bool SdlAudioEngine::isEffectPlaying(unsigned int id) const { return channelOf(id) >= 0; }
+bool SdlAudioEngine::isEffectPlaying(unsigned int id) const {
+  return channelOf(id) >= 0;
+}
 
 int SdlAudioEngine::effectMixerVolume(unsigned int id) const {
   const int channel = channelOf(id);
   return channel >= 0 ? Mix_Volume(channel, -1) : -1;
 }
 
-int SdlAudioEngine::musicMixerVolume() const { return open_ ? Mix_VolumeMusic(-1) : 0; }
+int SdlAudioEngine::musicMixerVolume() const {
+  return open_ ? Mix_VolumeMusic(-1) : 0;
+}
 
 void SdlAudioEngine::onBackgroundMusicVolumeChanged(float volume) {
   if (open_) {
@@ -205,6 +211,8 @@ int SdlAudioEngine::channelOf(unsigned int id) const {
   return -1;
 }
 
-int SdlAudioEngine::channelVolume(float gain) const { return mixerVolume(getEffectsVolume() * gain); }
+int SdlAudioEngine::channelVolume(float gain) const {
+  return mixerVolume(getEffectsVolume() * gain);
+}
 
 }  // namespace sdl

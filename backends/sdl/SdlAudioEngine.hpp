@@ -25,8 +25,8 @@ class SdlAudioEngine final : public engine::AudioEngine {
 
   void playBackgroundMusic(const std::string& fileName, bool loop) override;
   void stopBackgroundMusic() override;
-  unsigned int playEffect(const std::string& fileName, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                          float gain = 1.0f) override;
+  unsigned int playEffect(const std::string& fileName, bool loop = false, float pitch = 1.0f,
+                          float pan = 0.0f, float gain = 1.0f) override;
   void stopEffect(unsigned int id) override;
   void pauseAll() override;
   void resumeAll() override;

@@ -32,7 +32,10 @@ std::vector<std::uint8_t> straightPixels(const engine::Image& image) {
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
       const unsigned alpha = pixels[i + 3];
       for (std::size_t c = 0; c < 3; ++c) {
-        pixels[i + c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + alpha / 2) / alpha));
+        pixels[i + c] =
+            alpha == 0
+                ? 0
+                : static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + alpha / 2) / alpha));
       }
     }
   }
@@ -66,7 +69,8 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
   vertices_.resize(source.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
     const engine::DrawVertex& v = source[i];
-    vertices_[i] = SDL_Vertex{{v.x * scaleX, (designSize.height - v.y) * scaleY}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
+    vertices_[i] =
+        SDL_Vertex{{v.x * scaleX, (designSize.height - v.y) * scaleY}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
   }
   // Corners come as top left, top right, bottom left, bottom right; every batch starts on a quad,
   // so one index pattern serves them all.
@@ -85,7 +89,8 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     if (batch.vertexCount == 0) {
       continue;
     }
-    const SDL_BlendMode blend = batch.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const SDL_BlendMode blend =
+        batch.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture* texture = nullptr;
     if (batch.texture != nullptr) {
       texture = textureFor(*batch.texture);
@@ -96,8 +101,9 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, blend);
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data() + batch.firstVertex, static_cast<int>(batch.vertexCount),
-                       indices_.data(), static_cast<int>(batch.vertexCount / 4 * 6));
+    SDL_RenderGeometry(renderer_, texture, vertices_.data() + batch.firstVertex,
+                       static_cast<int>(batch.vertexCount), indices_.data(),
+                       static_cast<int>(batch.vertexCount / 4 * 6));
   }
 }
 
@@ -111,8 +117,8 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   if (!image.isValid()) {
     return nullptr;
   }
-  SDL_Texture* uploaded =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                            image.width, image.height);
   if (uploaded == nullptr) {
     engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;

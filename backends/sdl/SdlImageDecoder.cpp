@@ -7,7 +7,9 @@
 
 namespace sdl {
 
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+SdlImageDecoder::SdlImageDecoder() {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 std::optional<engine::Image> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
                                                      const std::string& /*fileName*/, std::string& reason) {
@@ -40,7 +42,8 @@ std::optional<engine::Image> SdlImageDecoder::decode(std::span<const std::uint8_
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(image.pixels.data() + rowBytes * static_cast<std::size_t>(y),
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, rowBytes);
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                rowBytes);
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);

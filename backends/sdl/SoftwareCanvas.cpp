@@ -45,7 +45,8 @@ Rgb SoftwareCanvas::pixel(int x, int y) const {
   if (surface_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) {
     return {};
   }
-  const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+  const auto* row =
+      static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
   std::uint32_t value = 0;
   SDL_memcpy(&value, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
   Rgb colour;
@@ -72,7 +73,9 @@ bool SoftwareCanvas::savePng(const std::string& file) const {
   return saved;
 }
 
-int SoftwareCanvas::uploadCount() const { return drawer_ ? drawer_->uploadCount() : 0; }
+int SoftwareCanvas::uploadCount() const {
+  return drawer_ ? drawer_->uploadCount() : 0;
+}
 
 bool saveScreenshot(const engine::DrawList& list, engine::Size designSize, int width, int height,
                     const std::string& file) {

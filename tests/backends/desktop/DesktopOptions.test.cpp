@@ -27,7 +27,8 @@ TEST(DesktopOptions, DefaultsToA1280By768Window) {
 
 TEST(DesktopOptions, ReadsEveryOption) {
   std::string error;
-  const auto options = parse({"--window", "800x480", "--fullscreen", "--assets", "some/folder", "--demo"}, error);
+  const auto options =
+      parse({"--window", "800x480", "--fullscreen", "--assets", "some/folder", "--demo"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->windowWidth, 800);
   EXPECT_EQ(options->windowHeight, 480);
@@ -38,13 +39,22 @@ TEST(DesktopOptions, ReadsEveryOption) {
 
 TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--window"},           {"--window", "800"},   {"--window", "800x"},  {"--window", "x600"},
-      {"--window", "0x600"},  {"--window", "-8x600"}, {"--window", "80ax600"}, {"--window", "99999x600"},
-      {"--assets"},           {"--level-editor"},    {"extra"},
+      {"--window"},
+      {"--window", "800"},
+      {"--window", "800x"},
+      {"--window", "x600"},
+      {"--window", "0x600"},
+      {"--window", "-8x600"},
+      {"--window", "80ax600"},
+      {"--window", "99999x600"},
+      {"--assets"},
+      {"--level-editor"},
+      {"extra"},
   };
   for (const auto& args : bad) {
     std::string error;
-    EXPECT_FALSE(parse(args, error)) << "accepted " << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
+    EXPECT_FALSE(parse(args, error)) << "accepted " << args[0]
+                                     << (args.size() > 1 ? std::string(" ") + args[1] : "");
     EXPECT_FALSE(error.empty());
   }
 }

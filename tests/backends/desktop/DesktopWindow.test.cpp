@@ -62,8 +62,12 @@ class WindowTestApp final : public engine::Application {
       events.push_back("began " + where(touch));
       return true;
     };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) { events.push_back("moved " + where(touch)); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { events.push_back("ended " + where(touch)); };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
+      events.push_back("moved " + where(touch));
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+      events.push_back("ended " + where(touch));
+    };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), scene);
     director->runWithScene(scene);
     engine::SettingsStore::getInstance().setIntegerForKey("TotaleCoins", 321);
@@ -239,7 +243,8 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
   EXPECT_EQ(height, 768);
   EXPECT_EQ(left.g, 180) << "left half green";
   EXPECT_EQ(right.r, 90) << "right half grey";
-  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos) << "settings flushed on close, stored: " << stored;
+  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos)
+      << "settings flushed on close, stored: " << stored;
 }
 
 TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {
@@ -303,7 +308,7 @@ TEST_F(DesktopWindowTest, OneFingerIsATouchAndItsMouseCopyIsDropped) {
     }
     pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
     pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is not followed
-    SDL_Event copy{};                          // what SDL makes of a touch for mouse-only programs
+    SDL_Event copy{};                           // what SDL makes of a touch for mouse-only programs
     copy.type = SDL_MOUSEBUTTONDOWN;
     copy.button.which = SDL_TOUCH_MOUSEID;
     copy.button.button = SDL_BUTTON_LEFT;

@@ -43,7 +43,8 @@ std::string toneWav(double seconds) {
   out += "data";
   u32(samples * 2);
   for (std::uint32_t i = 0; i < samples; ++i) {
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000.0 * std::sin(i * 2.0 * M_PI * 440.0 / rate))));
+    u16(static_cast<std::uint16_t>(
+        static_cast<std::int16_t>(8000.0 * std::sin(i * 2.0 * M_PI * 440.0 / rate))));
   }
   return out;
 }

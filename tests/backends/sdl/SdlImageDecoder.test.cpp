@@ -23,7 +23,7 @@ struct Rgba {
 
 // A 4 x 2 picture: red, green, blue, see-through white on top; grey, black, half-transparent
 // yellow, white below.
-const Rgba kPixels[8] = {{255, 0, 0, 255},   {0, 255, 0, 255}, {0, 0, 255, 255},    {255, 255, 255, 0},
+const Rgba kPixels[8] = {{255, 0, 0, 255},     {0, 255, 0, 255}, {0, 0, 255, 255},   {255, 255, 255, 0},
                          {128, 128, 128, 255}, {0, 0, 0, 255},   {255, 255, 0, 128}, {255, 255, 255, 255}};
 
 // Writes a picture with SDL: `blocks` x `blocks` squares of `blockSize` pixels for the JPEG (flat

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../engine/TempFolder.hpp"
+#include "SceneFixture.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -22,7 +23,6 @@
 #include "engine/Sprite.hpp"
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
-#include "SceneFixture.hpp"
 
 namespace {
 
@@ -168,7 +168,9 @@ class TexturedSceneTest : public SceneFixture {
     SceneFixture::SetUp();
     engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
     engine::FileUtils::getInstance().setSearchPaths({folder.path()});
-    writePng(folder / "background.png", 4, 4, [](int, int) { return std::array<std::uint8_t, 4>{0, 0, 200, 255}; });
+    writePng(folder / "background.png", 4, 4, [](int, int) {
+      return std::array<std::uint8_t, 4>{0, 0, 200, 255};
+    });
     // Ivory with a red top-left quarter, so a picture drawn upside down or mirrored shows.
     writePng(folder / "card.png", 40, 40, [](int x, int y) {
       return x < 20 && y < 20 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
@@ -176,15 +178,17 @@ class TexturedSceneTest : public SceneFixture {
     });
     // One glyph, a solid white square filling its 32 x 32 cell.
     writePng(folder / "font_0.png", 64, 32, [](int x, int) {
-      return x < 32 ? std::array<std::uint8_t, 4>{255, 255, 255, 255} : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+      return x < 32 ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
+                    : std::array<std::uint8_t, 4>{0, 0, 0, 0};
     });
-    folder.write("font.fnt",
-                 "info face=\"Test\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-                 "padding=0,0,0,0 spacing=0,0 outline=0\n"
-                 "common lineHeight=32 base=32 scaleW=64 scaleH=32 pages=1 packed=0\n"
-                 "page id=0 file=\"font_0.png\"\n"
-                 "chars count=1\n"
-                 "char id=65 x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=32 page=0 chnl=15\n");
+    folder.write(
+        "font.fnt",
+        "info face=\"Test\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+        "padding=0,0,0,0 spacing=0,0 outline=0\n"
+        "common lineHeight=32 base=32 scaleW=64 scaleH=32 pages=1 packed=0\n"
+        "page id=0 file=\"font_0.png\"\n"
+        "chars count=1\n"
+        "char id=65 x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=32 page=0 chnl=15\n");
   }
   void TearDown() override {
     engine::TextureCache::resetInstance();
@@ -205,8 +209,8 @@ TEST_F(TexturedSceneTest, DrawsASkewedHalfTransparentSpriteALabelAndASqueezedLay
 
   engine::Sprite* card = engine::Sprite::create("card.png");
   card->setPosition(300, 400);
-  card->setScale(4.0f);      // 160 x 160: x 220..380, y 320..480
-  card->setSkewX(20.0f);     // the top edge leans right by tan(20) * 80 = 29
+  card->setScale(4.0f);   // 160 x 160: x 220..380, y 320..480
+  card->setSkewX(20.0f);  // the top edge leans right by tan(20) * 80 = 29
   card->setOpacity(128);
   scene->addChild(card, 1);
 
@@ -214,7 +218,7 @@ TEST_F(TexturedSceneTest, DrawsASkewedHalfTransparentSpriteALabelAndASqueezedLay
   squeezed->setScaleX(0.8f);
   scene->addChild(squeezed, 2);
   engine::Label* label = engine::Label::createWithBMFont("font.fnt", "AA");
-  label->setBMFontSize(64);     // twice the font's size: 128 x 64, x 448..576 before the squeeze
+  label->setBMFontSize(64);      // twice the font's size: 128 x 64, x 448..576 before the squeeze
   label->setPosition(512, 650);  // squeezed about x = 512 to 460.8..563.2
   squeezed->addChild(label);
 
