@@ -22,6 +22,8 @@
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/TextureCache.hpp"
 
 namespace {
 
@@ -57,6 +59,23 @@ class WindowTestApp final : public engine::Application {
     desktop::ColourPanel* right = desktop::ColourPanel::create({512, 768}, 90, 90, 90);
     right->setPosition(768, 384);
     scene->addChild(right);
+    // A picture made in memory, drawn through the window's renderer: a red top half over a
+    // yellow bottom half, at half opacity over the grey.
+    engine::Image image;
+    image.width = 4;
+    image.height = 4;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const std::uint8_t g = y < 2 ? 0 : 255;
+        image.pixels.insert(image.pixels.end(), {255, g, 0, 255});
+      }
+    }
+    engine::TextureCache::getInstance().addImage("window-test-picture", std::move(image));
+    engine::Sprite* picture = engine::Sprite::create("window-test-picture");
+    picture->setPosition(768, 384);
+    picture->setScale(50.0f);  // 200 x 200 design units: x 668..868, y 284..484
+    picture->setOpacity(128);
+    scene->addChild(picture, 1);
     auto listener = std::make_unique<engine::EventListenerTouchOneByOne>();
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
       events.push_back("began " + where(touch));
@@ -208,6 +227,7 @@ class DesktopWindowTest : public ::testing::Test {
       guard.join();
     }
     engine::Director::reset();
+    engine::TextureCache::resetInstance();
     engine::SettingsStore::resetInstance();
   }
 
@@ -222,7 +242,7 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
   WindowTestApp app;
   desktop::DesktopBackend backend(desktop::DesktopOptions{});
   std::string title;
-  Rgb left{}, right{};
+  Rgb left{}, right{}, pictureTop{}, pictureBottom{};
   int width = 0, height = 0;
   backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
     if (frame != 1) {
@@ -232,6 +252,9 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
     SDL_GetRendererOutputSize(renderer, &width, &height);
     left = readPixel(renderer, 100, 400);
     right = readPixel(renderer, 1200, 400);
+    // Design (768, 434) and (768, 334) on a 1280 x 768 window: x * 1.25, y flipped.
+    pictureTop = readPixel(renderer, 960, 334);
+    pictureBottom = readPixel(renderer, 960, 434);
     pushQuit();  // what closing the window sends
   });
 
@@ -243,6 +266,10 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
   EXPECT_EQ(height, 768);
   EXPECT_EQ(left.g, 180) << "left half green";
   EXPECT_EQ(right.r, 90) << "right half grey";
+  // Half red over grey: 255 * 0.5 + 90 * 0.5; half yellow has green as well.
+  EXPECT_NEAR(pictureTop.r, 173, 3);
+  EXPECT_NEAR(pictureTop.g, 45, 3) << "the picture's top row is at the top";
+  EXPECT_NEAR(pictureBottom.g, 173, 3);
   EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos)
       << "settings flushed on close, stored: " << stored;
 }
