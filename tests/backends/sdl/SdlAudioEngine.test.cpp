@@ -177,4 +177,22 @@ TEST_F(SdlAudioEngineTest, WithoutASoundDeviceTheGameRunsSilent) {
   EXPECT_EQ(linesWith(engine::takeLogLines(), "No sound device"), 1);
 }
 
+#ifdef VELMORA_ASSET_DIR
+// The generated MP3 files, as the game plays them: music looping, effects once.
+TEST_F(SdlAudioEngineTest, PlaysTheGamesMp3Sounds) {
+  if (!engine::FileUtils::getInstance().isDirectoryExist(VELMORA_ASSET_DIR)) {
+    GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+  }
+  engine::FileUtils::getInstance().setSearchPaths({VELMORA_ASSET_DIR});
+  sdl::SdlAudioEngine audio;
+  audio.playBackgroundMusic("mahjong_bg.mp3", true);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  for (const char* effect :
+       {"btn.mp3", "hint.mp3", "right_tap.mp3", "wrong_tap.mp3", "victory.mp3", "particle.mp3"}) {
+    EXPECT_NE(audio.playEffect(effect), 0u) << effect << " decodes and starts";
+  }
+  EXPECT_TRUE(engine::takeLogLines().empty()) << "nothing failed";
+}
+#endif
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,5 +137,37 @@ TEST_F(SdlImageDecoderTest, TheTextureCacheLoadsPicturesThroughIt) {
   EXPECT_EQ(jpeg->getPixelsHigh(), 32);
   EXPECT_EQ(engine::TextureCache::getInstance().addImage("broken.png"), nullptr);
 }
+
+#ifdef VELMORA_ASSET_DIR
+// Every generated picture decodes to the size its PNG header names.
+TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
+  if (!std::filesystem::is_directory(VELMORA_ASSET_DIR)) {
+    GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+  }
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VELMORA_ASSET_DIR)) {
+    const std::string ending = entry.path().extension().string();
+    if (ending != ".png" && ending != ".jpg") {
+      continue;
+    }
+    ++pictures;
+    const std::vector<std::uint8_t> bytes = bytesOf(entry.path().string());
+    std::string reason;
+    const std::optional<engine::Image> image =
+        decoder.decode(bytes, entry.path().filename().string(), reason);
+    ASSERT_TRUE(image) << entry.path() << ": " << reason;
+    EXPECT_TRUE(image->isValid()) << entry.path();
+    if (ending == ".png" && bytes.size() > 24) {
+      // The PNG header's width and height, big-endian, at bytes 16 and 20.
+      const auto word = [&](std::size_t at) {
+        return static_cast<int>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+      };
+      EXPECT_EQ(image->width, word(16)) << entry.path();
+      EXPECT_EQ(image->height, word(20)) << entry.path();
+    }
+  }
+  EXPECT_GT(pictures, 0);
+}
+#endif
 
 }  // namespace
