@@ -93,6 +93,7 @@ bool DesktopBackend::open() {
     engine::log("Couldn't start the video system: %s", SDL_GetError());
     return false;
   }
+  videoStarted_ = true;
   // In full screen the size asked for is the window's size once F11 leaves full screen.
   const int width = options_.windowWidth;
   const int height = options_.windowHeight;
@@ -128,7 +129,10 @@ void DesktopBackend::close() {
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+  }
+  if (videoStarted_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoStarted_ = false;
   }
 }
 
@@ -158,7 +162,8 @@ void DesktopBackend::loop(engine::Application& app) {
       director->mainLoop(static_cast<float>(std::min(now - last, kMaxFrameStep)));
       last = now;
       const double interval = std::max(0.001, static_cast<double>(director->getAnimationInterval()));
-      nextFrame = std::max(nextFrame + interval, now - interval);
+      // A late frame is not made up for: the next one is due an interval from now.
+      nextFrame = std::max(nextFrame + interval, now);
       changed = director->takeNeedsRedraw();
     } else if (!director->isAnimating()) {
       last = now;  // coming back from a stop must not count the time away

@@ -62,6 +62,7 @@ class DesktopBackend {
   engine::DrawList drawList_;
   std::function<void(SDL_Renderer*, std::uint64_t)> observer_;
   std::uint64_t framesDrawn_ = 0;
+  bool videoStarted_ = false;
   bool quit_ = false;
   bool redraw_ = true;
   bool inBackground_ = false;
