@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
@@ -94,6 +95,13 @@ bool DesktopBackend::open() {
     return false;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back to drivers that show nothing; a game nobody can see would run
+  // for ever. Only when asked for by name (SDL_VIDEODRIVER) are they used.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    engine::log("Couldn't open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    return false;
+  }
   // In full screen the size asked for is the window's size once F11 leaves full screen.
   const int width = options_.windowWidth;
   const int height = options_.windowHeight;
