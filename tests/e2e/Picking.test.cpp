@@ -1,0 +1,67 @@
+// Picking through velmora-sim: a mismatched pair puts both cards back and locks the cards for 1.0 s.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/BoardView.hpp"
+#include "tests/e2e/SimSession.hpp"
+
+namespace e2e {
+namespace {
+
+TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
+  SimSession sim(5);
+  sim.expectOk("launch");
+  const Json opened = sim.openLevel(1);
+  if (!cardsHaveSizes(opened)) {
+    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
+  }
+  std::vector<Card> cards = cardsOf(opened);
+  const std::optional<std::pair<Card, Card>> pair = freeMismatchedPair(cards);
+  ASSERT_TRUE(pair.has_value());
+
+  tapCard(sim, cards, pair->first);
+  Json now = sim.state();
+  EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
+  const Card* first = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->picked);
+  EXPECT_EQ(first->opacity, 254) << "a picked card is no longer free";
+  EXPECT_EQ(first->marker, 1) << "the first pick carries the slot-1 marker";
+
+  tapCard(sim, cards, pair->second);
+  now = sim.state();
+  const Json& board = now["board"];
+  EXPECT_TRUE(listHas(now["sounds"], "wrong_tap.mp3"));
+  EXPECT_EQ(board["cardsLeft"].asInt(), 140) << "a mismatch takes nothing";
+  EXPECT_EQ(board["pickCount"].asInt(), 0);
+  EXPECT_TRUE(board["touchLocked"].asBool());
+  cards = cardsOf(now);
+  for (const Card& picked : {pair->first, pair->second}) {
+    const Card* card = findCard(cards, picked.layer, picked.row, picked.column);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->opacity, 255) << card->cell() << " is free again at once";
+    EXPECT_FALSE(card->picked);
+    EXPECT_EQ(card->marker, 0) << "no marker stays behind";
+  }
+
+  // During the lock a tap on a free card picks nothing; just before its end still nothing.
+  tapCard(sim, cards, pair->first);
+  EXPECT_EQ(sim.state()["board"]["pickCount"].asInt(), 0) << "the cards are locked";
+  sim.wait(59.0 / 60.0);
+  now = sim.state();
+  EXPECT_TRUE(now["board"]["touchLocked"].asBool()) << "the lock lasts a whole second";
+  tapCard(sim, cards, pair->first);
+  EXPECT_EQ(sim.state()["board"]["pickCount"].asInt(), 0);
+
+  sim.wait(1.0 / 60.0);
+  now = sim.state();
+  EXPECT_FALSE(now["board"]["touchLocked"].asBool()) << "1.0 s after the second pick the cards take taps again";
+  tapCard(sim, cards, pair->first);
+  now = sim.state();
+  EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
+  const Card* again = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->picked);
+}
+
+}  // namespace
+}  // namespace e2e
