@@ -1,6 +1,8 @@
 // Whole levels played through velmora-sim by tapping free matching cards found in its state.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/BoardView.hpp"
 #include "tests/e2e/SimSession.hpp"
 
@@ -12,6 +14,10 @@ struct PlayCase {
   int cards;
   std::uint32_t seed;
 };
+
+void PrintTo(const PlayCase& play, std::ostream* out) {
+  *out << "level " << play.level << " (" << play.cards << " cards, seed " << play.seed << ")";
+}
 
 class PlayThrough : public ::testing::TestWithParam<PlayCase> {};
 

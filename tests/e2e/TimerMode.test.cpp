@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 #include "tests/e2e/BoardView.hpp"
 #include "tests/e2e/SimSession.hpp"
@@ -26,6 +27,10 @@ struct TimerCase {
   int finishedAt;  // the clock when the reward is paid, in seconds
   int reward;
 };
+
+void PrintTo(const TimerCase& timer, std::ostream* out) {
+  *out << "finished at " << clockOf(timer.finishedAt) << ", pays " << timer.reward;
+}
 
 class TimerMode : public ::testing::TestWithParam<TimerCase> {};
 
