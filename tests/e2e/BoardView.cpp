@@ -85,8 +85,8 @@ std::optional<Point> tapPointOf(const std::vector<Card>& cards, const Card& targ
   constexpr int kSteps = 6;
   for (int i = 1; i < kSteps; ++i) {
     for (int j = 1; j < kSteps; ++j) {
-      candidates.push_back({target.box.left + target.box.width * i / kSteps,
-                            target.box.top + target.box.height * j / kSteps});
+      candidates.push_back(
+          {target.box.left + target.box.width * i / kSteps, target.box.top + target.box.height * j / kSteps});
     }
   }
   for (const Point& point : candidates) {

@@ -19,7 +19,9 @@ struct Point {
 // A rectangle in window pixels: left, top, width, height.
 struct Box {
   double left = 0.0, top = 0.0, width = 0.0, height = 0.0;
-  bool contains(Point p) const { return p.x >= left && p.x <= left + width && p.y >= top && p.y <= top + height; }
+  bool contains(Point p) const {
+    return p.x >= left && p.x <= left + width && p.y >= top && p.y <= top + height;
+  }
   Point centre() const { return {left + width / 2.0, top + height / 2.0}; }
 };
 

@@ -49,7 +49,8 @@ TEST(HeadsUp, TheHintCostsOneHundredCoinsAndHighlightsTwoFreeCardsOfOneClass) {
   sim.expectOk("launch");
   Json now = sim.openLevel(43);
   if (!cardsHaveSizes(now)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
   }
   ASSERT_EQ(now["settings"]["TotaleCoins"].asInt(), 100) << "a first run starts with 100 coins";
   const Point hint = buttonCentre(now, "hintButton");
@@ -84,7 +85,8 @@ TEST(HeadsUp, PickingACardTakesTheHighlightsAway) {
   sim.expectOk("launch");
   Json now = sim.openLevel(1);
   if (!cardsHaveSizes(now)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
   }
   const Point hint = buttonCentre(now, "hintButton");
   sim.tap(hint.x, hint.y);
@@ -102,7 +104,8 @@ TEST(HeadsUp, ASecondShuffleTapWithinThirtySecondsDoesNothing) {
   sim.expectOk("launch");
   Json now = sim.openLevel(1);
   if (!cardsHaveSizes(now)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
   }
   const Point shuffle = buttonCentre(now, "shuffleButton");
   const std::vector<Card> dealt = cardsOf(now);

@@ -6,14 +6,14 @@
 namespace e2e {
 
 const Json& Json::operator[](std::size_t index) const {
-  static const Json null;
-  return kind_ == Kind::Array && index < items_.size() ? items_[index] : null;
+  static const Json kNull;
+  return kind_ == Kind::Array && index < items_.size() ? items_[index] : kNull;
 }
 
 const Json& Json::operator[](const std::string& key) const {
-  static const Json null;
+  static const Json kNull;
   const auto found = members_.find(key);
-  return found != members_.end() ? found->second : null;
+  return found != members_.end() ? found->second : kNull;
 }
 
 // Recursive descent over the whole text; the first fault ends the parse with a message.
@@ -100,7 +100,8 @@ class JsonParser {
 
   bool parseNumber(Json& out) {
     const std::size_t start = position_;
-    while (position_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[position_]) != std::string_view::npos) {
+    while (position_ < text_.size() &&
+           std::string_view("+-0123456789.eE").find(text_[position_]) != std::string_view::npos) {
       ++position_;
     }
     if (start == position_) {
@@ -132,11 +133,21 @@ class JsonParser {
       }
       const char escaped = text_[position_++];
       switch (escaped) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
         case 'u': {
           unsigned code = 0;
           if (position_ + 4 > text_.size() ||
@@ -148,7 +159,9 @@ class JsonParser {
           appendUtf8(out, code);
           break;
         }
-        default: out.push_back(escaped); break;
+        default:
+          out.push_back(escaped);
+          break;
       }
     }
     return fail("unterminated string");

@@ -12,7 +12,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   sim.expectOk("launch");
   const Json opened = sim.openLevel(1);
   if (!cardsHaveSizes(opened)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
   }
   std::vector<Card> cards = cardsOf(opened);
   const std::optional<std::pair<Card, Card>> pair = freeMismatchedPair(cards);
@@ -54,7 +55,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
 
   sim.wait(1.0 / 60.0);
   now = sim.state();
-  EXPECT_FALSE(now["board"]["touchLocked"].asBool()) << "1.0 s after the second pick the cards take taps again";
+  EXPECT_FALSE(now["board"]["touchLocked"].asBool())
+      << "1.0 s after the second pick the cards take taps again";
   tapCard(sim, cards, pair->first);
   now = sim.state();
   EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);

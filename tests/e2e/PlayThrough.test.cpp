@@ -28,7 +28,8 @@ TEST_P(PlayThrough, ToTheLastPairThenTheRewardASecondLater) {
   const Json opened = sim.openLevel(play.level);
   ASSERT_EQ(opened["board"]["cardsLeft"].asInt(), play.cards);
   if (!cardsHaveSizes(opened)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
   }
   const int coinsBefore = opened["settings"]["TotaleCoins"].asInt();
 
@@ -62,8 +63,7 @@ TEST_P(PlayThrough, ToTheLastPairThenTheRewardASecondLater) {
   EXPECT_EQ(sim.state()["settings"]["TotaleCoins"].asInt(), coinsBefore + 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PlayThrough,
-                         ::testing::Values(PlayCase{1, 140, 11}, PlayCase{43, 72, 43}),
+INSTANTIATE_TEST_SUITE_P(Levels, PlayThrough, ::testing::Values(PlayCase{1, 140, 11}, PlayCase{43, 72, 43}),
                          [](const ::testing::TestParamInfo<PlayCase>& info) {
                            return "Level" + std::to_string(info.param.level);
                          });

@@ -13,8 +13,8 @@ namespace e2e {
 namespace {
 
 std::uint32_t bigEndian(const std::vector<unsigned char>& bytes, std::size_t at) {
-  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
-         std::uint32_t{bytes[at + 3]};
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
 }
 
 TEST(Screenshot, TheBoardIsSavedAsAPngOfTheWindowsSize) {
@@ -29,7 +29,8 @@ TEST(Screenshot, TheBoardIsSavedAsAPngOfTheWindowsSize) {
   }
   ASSERT_EQ(answer, "ok");
   std::ifstream in(file, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
   ASSERT_GE(bytes.size(), 24u) << "the file holds a picture";
   const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), bytes.begin())) << "a PNG file";

@@ -40,7 +40,8 @@ TEST_P(TimerMode, TheRewardFollowsTheClock) {
   sim.expectOk("launch");
   Json now = sim.openLevel(43, true);
   if (!cardsHaveSizes(now)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
   }
   EXPECT_EQ(now["board"]["clock"].asString(), "00:00");
   // Half a second off the ticks, so that no tap or callback falls on the frame of a tick.

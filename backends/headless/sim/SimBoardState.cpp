@@ -104,7 +104,8 @@ void writeButtons(JsonOut& json, const PlayAreaScene& board) {
 
 void writeBoard(JsonOut& json, const PlayAreaScene& board) {
   char clock[16];
-  std::snprintf(clock, sizeof clock, "%d%d:%d%d", board.minTens, board.minUnits, board.secTens, board.secUnits);
+  std::snprintf(clock, sizeof clock, "%d%d:%d%d", board.minTens, board.minUnits, board.secTens,
+                board.secUnits);
   json.beginObject();
   json.key("cardsLeft").value(board.cardsLeft);
   json.key("touchLocked").value(board.touchLocked);

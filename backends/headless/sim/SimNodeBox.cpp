@@ -13,7 +13,8 @@ engine::Rect windowBox(const engine::Node& node) {
   const engine::Size size = node.getContentSize();
   const engine::AffineTransform toWorld = node.getNodeToWorldTransform();
   const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-  const engine::Vec2 corners[] = {{0.0f, 0.0f}, {size.width, 0.0f}, {0.0f, size.height}, {size.width, size.height}};
+  const engine::Vec2 corners[] = {
+      {0.0f, 0.0f}, {size.width, 0.0f}, {0.0f, size.height}, {size.width, size.height}};
   float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
   bool first = true;
   for (const engine::Vec2 corner : corners) {
