@@ -66,13 +66,13 @@ std::vector<Card> cardsOf(const Json& state) {
   return cards;
 }
 
-const Card* findCard(const std::vector<Card>& cards, int layer, int row, int column) {
+std::optional<Card> findCard(const std::vector<Card>& cards, int layer, int row, int column) {
   for (const Card& card : cards) {
     if (card.layer == layer && card.row == row && card.column == column) {
-      return &card;
+      return card;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::optional<Point> tapPointOf(const std::vector<Card>& cards, const Card& target) {

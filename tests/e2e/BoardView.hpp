@@ -43,7 +43,8 @@ struct Card {
 };
 
 std::vector<Card> cardsOf(const Json& state);
-const Card* findCard(const std::vector<Card>& cards, int layer, int row, int column);
+// A copy, so that it outlives the list it came from.
+std::optional<Card> findCard(const std::vector<Card>& cards, int layer, int row, int column);
 
 // A window pixel whose tap picks `target`: inside its box and inside no free card that the board
 // tries first (higher layers first, then lower rows on screen, then columns from the left), as a

@@ -22,8 +22,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   tapCard(sim, cards, pair->first);
   Json now = sim.state();
   EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
-  const Card* first = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
-  ASSERT_NE(first, nullptr);
+  const std::optional<Card> first = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
+  ASSERT_TRUE(first.has_value());
   EXPECT_TRUE(first->picked);
   EXPECT_EQ(first->opacity, 254) << "a picked card is no longer free";
   EXPECT_EQ(first->marker, 1) << "the first pick carries the slot-1 marker";
@@ -37,8 +37,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   EXPECT_TRUE(board["touchLocked"].asBool());
   cards = cardsOf(now);
   for (const Card& picked : {pair->first, pair->second}) {
-    const Card* card = findCard(cards, picked.layer, picked.row, picked.column);
-    ASSERT_NE(card, nullptr);
+    const std::optional<Card> card = findCard(cards, picked.layer, picked.row, picked.column);
+    ASSERT_TRUE(card.has_value());
     EXPECT_EQ(card->opacity, 255) << card->cell() << " is free again at once";
     EXPECT_FALSE(card->picked);
     EXPECT_EQ(card->marker, 0) << "no marker stays behind";
@@ -60,8 +60,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   tapCard(sim, cards, pair->first);
   now = sim.state();
   EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
-  const Card* again = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
-  ASSERT_NE(again, nullptr);
+  const std::optional<Card> again = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
+  ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(again->picked);
 }
 
