@@ -25,9 +25,11 @@
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
 
+#include "engine/ImageDecoder.hpp"
 #if VELMORA_SIM_SDL
 #include "backends/sdl/SdlImageDecoder.hpp"
-#include "engine/ImageDecoder.hpp"
+#else
+#include "backends/headless/sim/SimPictureDecoder.hpp"
 #endif
 
 namespace sim {
@@ -54,9 +56,11 @@ void SimProcess::launch(int width, int height) {
   // The re-deals draw from generators of their own; a seeded run seeds them too.
   setShuffleSeedForTesting(config_.seed);
 
-#if VELMORA_SIM_SDL
   // Real pictures: the cards' and buttons' sizes decide what a tap hits.
+#if VELMORA_SIM_SDL
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
+#else
+  engine::ImageDecoder::install(std::make_unique<SimPictureDecoder>());
 #endif
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
@@ -154,9 +158,7 @@ void SimProcess::teardown() {
   engine::MessageBox::install(nullptr);
   messageBox_ = nullptr;
   engine::TextureCache::resetInstance();
-#if VELMORA_SIM_SDL
   engine::ImageDecoder::install(nullptr);
-#endif
   engine::ParticleDescriptionCache::resetInstance();
   engine::BitmapFontCache::resetInstance();
   engine::clearMainThreadQueue();
