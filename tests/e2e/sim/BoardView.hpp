@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/Json.hpp"
+#include "tests/e2e/sim/Json.hpp"
 
 namespace e2e {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/Json.hpp"
+#include "tests/e2e/sim/Json.hpp"
 
 namespace e2e {
 

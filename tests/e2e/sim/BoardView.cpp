@@ -1,10 +1,10 @@
-#include "tests/e2e/BoardView.hpp"
+#include "tests/e2e/sim/BoardView.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "tests/e2e/SimSession.hpp"
+#include "tests/e2e/sim/SimSession.hpp"
 
 namespace e2e {
 namespace {

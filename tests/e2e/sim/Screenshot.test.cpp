@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/e2e/SimSession.hpp"
+#include "tests/e2e/sim/SimSession.hpp"
 #include "tests/engine/TempFolder.hpp"
 
 namespace e2e {

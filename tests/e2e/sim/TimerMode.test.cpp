@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "tests/e2e/BoardView.hpp"
-#include "tests/e2e/SimSession.hpp"
+#include "tests/e2e/sim/BoardView.hpp"
+#include "tests/e2e/sim/SimSession.hpp"
 
 namespace e2e {
 namespace {

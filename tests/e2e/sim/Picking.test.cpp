@@ -1,8 +1,8 @@
 // Picking through velmora-sim: a mismatched pair puts both cards back and locks the cards for 1.0 s.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/BoardView.hpp"
-#include "tests/e2e/SimSession.hpp"
+#include "tests/e2e/sim/BoardView.hpp"
+#include "tests/e2e/sim/SimSession.hpp"
 
 namespace e2e {
 namespace {
@@ -22,7 +22,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   tapCard(sim, cards, pair->first);
   Json now = sim.state();
   EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
-  const std::optional<Card> first = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
+  const std::optional<Card> first =
+      findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
   ASSERT_TRUE(first.has_value());
   EXPECT_TRUE(first->picked);
   EXPECT_EQ(first->opacity, 254) << "a picked card is no longer free";
@@ -60,7 +61,8 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   tapCard(sim, cards, pair->first);
   now = sim.state();
   EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
-  const std::optional<Card> again = findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
+  const std::optional<Card> again =
+      findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
   ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(again->picked);
 }

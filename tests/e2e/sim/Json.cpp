@@ -1,4 +1,4 @@
-#include "tests/e2e/Json.hpp"
+#include "tests/e2e/sim/Json.hpp"
 
 #include <charconv>
 #include <cstdlib>

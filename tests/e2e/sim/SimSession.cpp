@@ -1,4 +1,4 @@
-#include "tests/e2e/SimSession.hpp"
+#include "tests/e2e/sim/SimSession.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
