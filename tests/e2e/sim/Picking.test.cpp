@@ -1,6 +1,8 @@
 // Picking through velmora-sim: a mismatched pair puts both cards back and locks the cards for 1.0 s.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/e2e/sim/BoardView.hpp"
 #include "tests/e2e/sim/SimSession.hpp"
 
@@ -65,6 +67,38 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
       findCard(cardsOf(now), pair->first.layer, pair->first.row, pair->first.column);
   ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(again->picked);
+}
+
+TEST(Picking, ACardIsPickedWhenTheFingerGoesDownNotWhenItLifts) {
+  SimSession sim(6);
+  sim.expectOk("launch");
+  const Json opened = sim.openLevel(43);
+  if (!cardsHaveSizes(opened)) {
+    GTEST_SKIP() << "this velmora-sim decodes no pictures, so no touch hits a card";
+  }
+  const std::vector<Card> cards = cardsOf(opened);
+  const std::optional<std::pair<Card, Card>> pair = freeMatchingPair(cards);
+  ASSERT_TRUE(pair.has_value());
+  const std::optional<Point> first = tapPointOf(cards, pair->first);
+  const std::optional<Point> second = tapPointOf(cards, pair->second);
+  ASSERT_TRUE(first && second);
+  char line[96];
+  std::snprintf(line, sizeof line, "down %.3f %.3f", first->x, first->y);
+  sim.expectOk(line);
+  EXPECT_EQ(sim.state()["board"]["pickCount"].asInt(), 1) << "the touch picks as it begins";
+  // Sliding onto the matching card and lifting there takes nothing: only a touch's start counts.
+  std::snprintf(line, sizeof line, "move %.3f %.3f", second->x, second->y);
+  sim.expectOk(line);
+  std::snprintf(line, sizeof line, "up %.3f %.3f", second->x, second->y);
+  sim.expectOk(line);
+  Json now = sim.state();
+  EXPECT_EQ(now["board"]["pickCount"].asInt(), 1);
+  EXPECT_EQ(now["board"]["cardsLeft"].asInt(), 72);
+  // A second touch on the matching card takes the pair.
+  tapCard(sim, cards, pair->second);
+  now = sim.state();
+  EXPECT_EQ(now["board"]["cardsLeft"].asInt(), 70);
+  EXPECT_TRUE(listHas(now["sounds"], "right_tap.mp3"));
 }
 
 }  // namespace
