@@ -28,8 +28,6 @@
 #include "engine/ImageDecoder.hpp"
 #if VELMORA_SIM_SDL
 #include "backends/sdl/SdlImageDecoder.hpp"
-#elif VELMORA_SIM_PICTURES
-#include "backends/headless/sim/SimPictureDecoder.hpp"
 #endif
 
 namespace sim {
@@ -59,8 +57,6 @@ void SimProcess::launch(int width, int height) {
   // Real pictures: the cards' and buttons' sizes decide what a tap hits.
 #if VELMORA_SIM_SDL
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
-#elif VELMORA_SIM_PICTURES
-  engine::ImageDecoder::install(std::make_unique<SimPictureDecoder>());
 #endif
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
