@@ -86,7 +86,7 @@ bool GameApp::applicationDidFinishLaunching() {
   isIphone = true;
   I5Width = 44;
 
-  director->runWithScene(MainScreen::createScene());
+  director->runWithScene(firstScene_ ? firstScene_() : MainScreen::createScene());
   return true;
 }
 

@@ -129,20 +129,20 @@ TEST_F(SimDriverTest, VideoCommandsDriveTheScriptedService) {
 }
 
 TEST_F(SimDriverTest, LaterCommandsAndStateKeysSlotIn) {
-  int pokes = 0;
+  int taps = 0;
   driver.addCommand({"poke",
                      {{"X", sim::ArgKind::Number, 0, 10000, {}}, {"Y", sim::ArgKind::Number, 0, 10000, {}}},
                      {},
                      "poke X Y"},
                     [&](const sim::Command&) {
-                      ++pokes;
+                      ++taps;
                       return sim::Driver::ok();
                     });
-  driver.addStateKey("pokes", [&](sim::JsonOut& json) { json.value(pokes); });
+  driver.addStateKey("taps", [&](sim::JsonOut& json) { json.value(taps); });
   EXPECT_EQ(run("poke 3 4"), "ok");
   EXPECT_EQ(run("poke 3"), "error: wrong number of arguments: poke X Y");
   const std::string state = run("state");
-  EXPECT_EQ(state.substr(state.size() - 11), ",\"pokes\":1}") << state;
+  EXPECT_EQ(state.substr(state.size() - 10), ",\"taps\":1}") << state;
 }
 
 TEST_F(SimDriverTest, QuitFlushesAndEnds) {

@@ -2,10 +2,12 @@
 
 #include <cassert>
 
-#include "backends/headless/sim/SimScreens.hpp"
-#include "backends/headless/sim/SimTouchCommands.hpp"
-
 #include "app/PlayerState.hpp"
+#include "backends/headless/sim/SimBoardState.hpp"
+#include "backends/headless/sim/SimLevelCommands.hpp"
+#include "backends/headless/sim/SimScreens.hpp"
+#include "backends/headless/sim/SimScreenshotCommand.hpp"
+#include "backends/headless/sim/SimTouchCommands.hpp"
 #include "engine/Application.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
@@ -50,6 +52,9 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
   addBuiltinCommands();
   addBuiltinStateKeys();
   addTouchCommands(*this);
+  addLevelCommands(*this);
+  addScreenshotCommand(*this);
+  addBoardStateKey(*this);
   addScreenCommandsAndState(*this);
 }
 

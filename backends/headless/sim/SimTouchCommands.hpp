@@ -4,8 +4,8 @@ namespace sim {
 
 class Driver;
 
-// `tap X Y`, `down X Y`, `move X Y`, `up X Y`: touches in window pixels, origin top left, y down
-// (`tap` is a down and an up between the same two frames).
+// `down X Y`, `move X Y`, `up X Y` and `tap X Y` (down and up in one frame): one finger, in window
+// pixels with the origin at the top left and y down.
 void addTouchCommands(Driver& driver);
 
 }  // namespace sim
