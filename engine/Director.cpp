@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/DrawList.hpp"
 #include "engine/Layer.hpp"
 #include "engine/MainThread.hpp"
@@ -113,6 +117,19 @@ void Director::applyPendingScene() {
   }
 }
 
+namespace {
+
+// A screen's pictures are many buffers of a megabyte or so; glibc keeps them in its heap once
+// its threshold for mapping large blocks has risen, and a freed screen would stay resident. Hand
+// the free pages back after a screen has gone.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void Director::startSceneChange() {
   Scene* incoming = next_;
   next_ = nullptr;
@@ -127,6 +144,7 @@ void Director::startSceneChange() {
   outgoing->onExit();
   outgoing->cleanup();
   outgoing->autorelease();
+  sceneReleased_ = true;
   incoming->onEnter();
   incoming->onEnterTransitionDidFinish();
 }
@@ -137,6 +155,7 @@ void Director::finishTransition() {
   outgoing->onExit();
   outgoing->cleanup();
   outgoing->autorelease();
+  sceneReleased_ = true;
   running_->onEnterTransitionDidFinish();
   Node::markDirty();
 }
@@ -160,6 +179,10 @@ void Director::mainLoop(float dt) {
   totalTime_ += dt;
   eventDispatcher_.collectGarbage();
   drainAutoreleasePool();
+  if (sceneReleased_) {
+    sceneReleased_ = false;
+    returnFreedMemory();
+  }
 }
 
 void Director::render(DrawList& list) const {

@@ -106,6 +106,7 @@ class Director {
   float animationInterval_ = 1.0f / 60.0f;
   bool displayStats_ = false;
   bool endRequested_ = false;
+  bool sceneReleased_ = false;  // a replaced scene goes at the end of this frame
   std::uint64_t totalFrames_ = 0;
   double totalTime_ = 0.0;
 };
