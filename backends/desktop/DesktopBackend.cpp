@@ -69,6 +69,9 @@ int DesktopBackend::run(engine::Application& app) {
   }
   engine::GLView::setDefaultFrameSize({static_cast<float>(width), static_cast<float>(height)});
   app.applicationDidFinishLaunching();
+  if (launchObserver_) {
+    launchObserver_();
+  }
 
   engine::Director* director = engine::Director::getInstance();
   if (director->getOpenGLView() == nullptr) {

@@ -41,6 +41,8 @@ class DesktopBackend {
     observer_ = std::move(observer);
   }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // Called once right after the application has launched, before the first frame.
+  void setLaunchObserver(std::function<void()> observer) { launchObserver_ = std::move(observer); }
   // The window while run() runs, else null (the parent of dialogs).
   SDL_Window* window() const { return window_; }
 
@@ -61,6 +63,7 @@ class DesktopBackend {
   std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
   engine::DrawList drawList_;
   std::function<void(SDL_Renderer*, std::uint64_t)> observer_;
+  std::function<void()> launchObserver_;
   std::uint64_t framesDrawn_ = 0;
   bool videoStarted_ = false;
   bool quit_ = false;

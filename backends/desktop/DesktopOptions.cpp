@@ -22,6 +22,13 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
          parseSide(text.substr(cross + 1), height);
 }
 
+constexpr int kLevelCount = 68;
+
+bool parseLevel(std::string_view text, int& level) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), level);
+  return status == std::errc() && end == text.data() + text.size() && level >= 1 && level <= kLevelCount;
+}
+
 }  // namespace
 
 std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* argv, std::string& error) {
@@ -43,6 +50,16 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
         return std::nullopt;
       }
       options.assetDir = argv[++i];
+    } else if (arg == "--level") {
+      int level = 0;
+      if (!hasValue || !parseLevel(argv[i + 1], level)) {
+        error = "--level needs a level number from 1 to 68";
+        return std::nullopt;
+      }
+      options.level = level;
+      ++i;
+    } else if (arg == "--timer") {
+      options.timerMode = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -52,6 +69,10 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
       return std::nullopt;
     }
   }
+  if (options.timerMode && !options.level) {
+    error = "--timer goes with --level";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -60,6 +81,8 @@ std::string desktopUsage() {
          "  --window WxH    window size in pixels (default 1280x768)\n"
          "  --fullscreen    start in full screen (F11 switches at any time)\n"
          "  --assets DIR    the game's asset folder (default: the installed one)\n"
+         "  --level N       open straight on the board of level N (1 to 68)\n"
+         "  --timer         with --level: play it in timer mode\n"
          "  --demo          show a small built-in scene instead of the game\n"
          "  --help          this text\n";
 }

@@ -15,7 +15,9 @@ struct DesktopOptions {
   // Run the small built-in scene instead of the game.
   bool demo = false;
   bool help = false;
-  // Options of the game itself (which level to open, timer mode) are added here.
+  // Open straight on this level's board (1..68) instead of the first screen, in timer mode if asked.
+  std::optional<int> level;
+  bool timerMode = false;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.

@@ -6,11 +6,14 @@
 
 #include "app/AppEntry.hpp"
 #include "app/GameApp.hpp"
+#include "app/PlayerState.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "platform/DesktopServices.hpp"
 
@@ -53,6 +56,14 @@ int main(int argc, char** argv) {
       [&backend](const platform::RatingTexts& texts, std::function<void(platform::RatingChoice)> answer) {
         desktop::showRatingPrompt(backend.window(), texts, answer);
       });
+  if (options->level) {
+    // Until the menus exist: straight onto a board, in place of the first screen.
+    backend.setLaunchObserver([level = *options->level, timerMode = options->timerMode] {
+      WhichLevel = level;
+      IsTimerMode = timerMode;
+      engine::Director::getInstance()->replaceScene(PlayAreaScene::createScene());
+    });
+  }
   GameApp* app = velmoraAppInit();
   const int code = backend.run(*app);
   velmoraAppShutdown();

@@ -23,6 +23,23 @@ TEST(DesktopOptions, DefaultsToA1280By768Window) {
   EXPECT_FALSE(options->fullscreen);
   EXPECT_FALSE(options->demo);
   EXPECT_TRUE(options->assetDir.empty());
+  EXPECT_FALSE(options->level);
+  EXPECT_FALSE(options->timerMode);
+}
+
+TEST(DesktopOptions, OpensALevelInEitherMode) {
+  std::string error;
+  auto options = parse({"--level", "44"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->level, 44);
+  EXPECT_FALSE(options->timerMode);
+  options = parse({"--timer", "--level", "1"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->level, 1);
+  EXPECT_TRUE(options->timerMode);
+  options = parse({"--level", "68", "--timer"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->level, 68);
 }
 
 TEST(DesktopOptions, ReadsEveryOption) {
@@ -48,6 +65,11 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
       {"--window", "80ax600"},
       {"--window", "99999x600"},
       {"--assets"},
+      {"--level"},
+      {"--level", "0"},
+      {"--level", "69"},
+      {"--level", "4x"},
+      {"--timer"},
       {"--level-editor"},
       {"extra"},
   };
