@@ -23,6 +23,8 @@ TEST(DesktopOptions, DefaultsToA1280By768Window) {
   EXPECT_FALSE(options->fullscreen);
   EXPECT_FALSE(options->demo);
   EXPECT_TRUE(options->assetDir.empty());
+  EXPECT_FALSE(options->level);
+  EXPECT_FALSE(options->timerMode);
 }
 
 TEST(DesktopOptions, ReadsEveryOption) {
@@ -63,6 +65,11 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
       {"--window", "80ax600"},
       {"--window", "99999x600"},
       {"--assets"},
+      {"--level"},
+      {"--level", "0"},
+      {"--level", "69"},
+      {"--level", "4x"},
+      {"--timer"},
       {"--level-editor"},
       {"--level"},
       {"--level", "0"},
