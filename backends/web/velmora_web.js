@@ -1,0 +1,485 @@
+// The page side of the web backend, linked with --js-library: drawing on the canvas, pictures
+// decoded by the browser, Web Audio, local storage, links, sharing, the video clip overlay,
+// analytics and message boxes. The C++ side calls these functions by their C names.
+mergeInto(LibraryManager.library, {
+  // ---- shared state ----------------------------------------------------------------------------
+  $Velmora: {
+    canvas: null,
+    context: null,
+    textures: {},        // id -> canvas holding the picture's pixels
+    tinted: {},          // "id:rgb" -> canvas of the picture multiplied by that colour
+    nextTexture: 1,
+    decoded: null,       // byte hash -> canvas the browser decoded at load time
+    decodedList: [],
+    audio: null,         // { context, music, effects, buffers, pending, playing, nextId }
+    frames: 0,
+    firstFrameAt: 0,
+
+    getCanvas: function() {
+      if (!Velmora.canvas) {
+        Velmora.canvas = Module['canvas'] || document.getElementById('canvas');
+      }
+      return Velmora.canvas;
+    },
+    getContext: function() {
+      if (!Velmora.context) {
+        Velmora.context = Velmora.getCanvas().getContext('2d', { alpha: false });
+      }
+      return Velmora.context;
+    },
+    // FNV-1a over the bytes, with the length: pictures are matched to the browser's decoding by
+    // their content, whatever folder they were copied to.
+    hashBytes: function(bytes) {
+      var hash = 0x811c9dc5;
+      for (var i = 0; i < bytes.length; ++i) {
+        hash ^= bytes[i];
+        hash = Math.imul(hash, 0x01000193) >>> 0;
+      }
+      return hash.toString(16) + ':' + bytes.length;
+    },
+    newString: function(text) {
+      var length = lengthBytesUTF8(text) + 1;
+      var pointer = _malloc(length);
+      stringToUTF8(text, pointer, length);
+      return pointer;
+    },
+    storageKey: function(name) {
+      return 'velmora.' + name;
+    },
+  },
+
+  // ---- drawing ---------------------------------------------------------------------------------
+  velmoraTextureCreate__deps: ['$Velmora'],
+  velmoraTextureCreate: function(pixels, width, height, premultiplied) {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    var data = new ImageData(width, height);
+    data.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    if (premultiplied) {
+      var p = data.data;
+      for (var i = 0; i < p.length; i += 4) {
+        var a = p[i + 3];
+        if (a > 0 && a < 255) {
+          p[i] = Math.min(255, Math.round(p[i] * 255 / a));
+          p[i + 1] = Math.min(255, Math.round(p[i + 1] * 255 / a));
+          p[i + 2] = Math.min(255, Math.round(p[i + 2] * 255 / a));
+        }
+      }
+    }
+    canvas.getContext('2d').putImageData(data, 0, 0);
+    var id = Velmora.nextTexture++;
+    Velmora.textures[id] = canvas;
+    return id;
+  },
+
+  velmoraTextureDelete__deps: ['$Velmora'],
+  velmoraTextureDelete: function(id) {
+    delete Velmora.textures[id];
+    for (var key in Velmora.tinted) {
+      if (key.split(':')[0] == id) delete Velmora.tinted[key];
+    }
+  },
+
+  // Clears the canvas to black before a frame.
+  velmoraDrawBegin__deps: ['$Velmora'],
+  velmoraDrawBegin: function() {
+    var context = Velmora.getContext();
+    var canvas = Velmora.getCanvas();
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.globalAlpha = 1;
+    context.globalCompositeOperation = 'source-over';
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  },
+
+  // Draws `count` quads of 16 floats each: texture id (0: a plain colour), blend (1: additive),
+  // alpha 0..1, source rectangle x y w h in texture pixels, the canvas transform a b c d e f, and
+  // the colour r g b 0..255 the picture is multiplied by.
+  velmoraDrawQuads__deps: ['$Velmora'],
+  velmoraDrawQuads: function(data, count) {
+    var context = Velmora.getContext();
+    var q = HEAPF32.subarray(data >> 2, (data >> 2) + count * 16);
+    var additive = false;
+    context.globalCompositeOperation = 'source-over';
+    for (var i = 0; i < count; ++i) {
+      var o = i * 16;
+      var id = q[o];
+      var wantAdditive = q[o + 1] == 1;
+      if (wantAdditive != additive) {
+        additive = wantAdditive;
+        context.globalCompositeOperation = additive ? 'lighter' : 'source-over';
+      }
+      context.globalAlpha = q[o + 2];
+      context.setTransform(q[o + 7], q[o + 8], q[o + 9], q[o + 10], q[o + 11], q[o + 12]);
+      var r = q[o + 13], g = q[o + 14], b = q[o + 15];
+      if (id == 0) {
+        context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+        context.fillRect(0, 0, 1, 1);
+        continue;
+      }
+      var picture = Velmora.textures[id];
+      if (!picture) continue;
+      if (r != 255 || g != 255 || b != 255) {
+        var key = id + ':' + r + ',' + g + ',' + b;
+        var tinted = Velmora.tinted[key];
+        if (!tinted) {
+          tinted = document.createElement('canvas');
+          tinted.width = picture.width;
+          tinted.height = picture.height;
+          var t = tinted.getContext('2d');
+          t.drawImage(picture, 0, 0);
+          t.globalCompositeOperation = 'multiply';
+          t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+          t.fillRect(0, 0, tinted.width, tinted.height);
+          t.globalCompositeOperation = 'destination-in';
+          t.drawImage(picture, 0, 0);
+          Velmora.tinted[key] = tinted;
+        }
+        picture = tinted;
+      }
+      var sw = q[o + 5], sh = q[o + 6];
+      context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
+    }
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.globalAlpha = 1;
+    context.globalCompositeOperation = 'source-over';
+  },
+
+  // A frame is on the canvas, made in `milliseconds` (clock, callbacks, drawing): it goes into the
+  // performance timeline as "velmora-frame". The page hides its loading screen after the first.
+  velmoraFrameShown__deps: ['$Velmora'],
+  velmoraFrameShown: function(milliseconds) {
+    Velmora.frames++;
+    if (performance.measure) {
+      var end = performance.now();
+      try {
+        performance.measure('velmora-frame', { start: end - milliseconds, end: end });
+      } catch (e) {
+        // an older browser without measure options: no timeline entry
+      }
+      if (Velmora.frames % 600 == 0 && performance.clearMeasures) performance.clearMeasures('velmora-frame');
+    }
+    if (Velmora.frames == 1) {
+      Velmora.firstFrameAt = performance.now();
+      if (typeof window !== 'undefined') {
+        window.velmoraFirstFrameAt = Velmora.firstFrameAt;
+        window.dispatchEvent(new Event('velmora-first-frame'));
+      }
+    }
+    if (typeof window !== 'undefined') window.velmoraFramesDrawn = Velmora.frames;
+  },
+
+  // ---- pictures --------------------------------------------------------------------------------
+  // Finds the browser's decoding of these bytes (made while the assets loaded). Returns a handle
+  // (0: none) and writes the size.
+  velmoraImageFind__deps: ['$Velmora'],
+  velmoraImageFind: function(bytes, length, widthOut, heightOut) {
+    if (!Velmora.decoded) {
+      Velmora.decoded = {};
+      var images = Module['preloadedImages'] || {};
+      for (var name in images) {
+        try {
+          Velmora.decoded[Velmora.hashBytes(FS.readFile(name))] = images[name];
+        } catch (e) {
+          // a picture whose file went away is simply not found
+        }
+      }
+    }
+    var canvas = Velmora.decoded[Velmora.hashBytes(HEAPU8.subarray(bytes, bytes + length))];
+    if (!canvas) return 0;
+    Velmora.decodedList.push(canvas);
+    HEAP32[widthOut >> 2] = canvas.width;
+    HEAP32[heightOut >> 2] = canvas.height;
+    return Velmora.decodedList.length;
+  },
+
+  // Copies a found picture's RGBA pixels (not premultiplied) into `out` and forgets the handle.
+  velmoraImageRead__deps: ['$Velmora'],
+  velmoraImageRead: function(handle, out) {
+    var canvas = Velmora.decodedList[handle - 1];
+    Velmora.decodedList[handle - 1] = null;
+    if (!canvas) return 0;
+    var data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    HEAPU8.set(data, out);
+    if (Velmora.decodedList.every(function(c) { return c === null; })) Velmora.decodedList = [];
+    return 1;
+  },
+
+  // ---- sound -----------------------------------------------------------------------------------
+  $VelmoraAudio__deps: ['$Velmora'],
+  $VelmoraAudio: {
+    get: function() {
+      if (Velmora.audio) return Velmora.audio;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return null;
+      var context = new Context();
+      var audio = {
+        context: context,
+        music: context.createGain(),
+        effects: context.createGain(),
+        buffers: {},     // path -> AudioBuffer, or a promise while it decodes, or null if it failed
+        playing: {},     // id -> { source, music }
+        musicRequest: null,
+        nextId: 1,
+        unlocked: false,
+        paused: false,
+      };
+      audio.music.connect(context.destination);
+      audio.effects.connect(context.destination);
+      Velmora.audio = audio;
+      return audio;
+    },
+    buffer: function(audio, path) {
+      var known = audio.buffers[path];
+      if (known !== undefined) return Promise.resolve(known);
+      var promise;
+      try {
+        var bytes = FS.readFile(path);
+        promise = audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
+          .then(function(buffer) { audio.buffers[path] = buffer; return buffer; },
+                function(error) {
+                  console.log("Couldn't decode " + path + ': ' + error);
+                  audio.buffers[path] = null;
+                  return null;
+                });
+      } catch (e) {
+        console.log("Couldn't read " + path + ': ' + e);
+        audio.buffers[path] = null;
+        return Promise.resolve(null);
+      }
+      audio.buffers[path] = undefined;
+      return promise;
+    },
+    start: function(audio, id, path, loop, music, gain, pitch, pan) {
+      VelmoraAudio.buffer(audio, path).then(function(buffer) {
+        if (!buffer || !audio.playing[id]) return;
+        var source = audio.context.createBufferSource();
+        source.buffer = buffer;
+        source.loop = !!loop;
+        source.playbackRate.value = pitch > 0 ? pitch : 1;
+        var node = source;
+        if (!music && gain != 1) {
+          var g = audio.context.createGain();
+          g.gain.value = gain;
+          node.connect(g);
+          node = g;
+        }
+        if (!music && pan != 0 && audio.context.createStereoPanner) {
+          var p = audio.context.createStereoPanner();
+          p.pan.value = Math.max(-1, Math.min(1, pan));
+          node.connect(p);
+          node = p;
+        }
+        node.connect(music ? audio.music : audio.effects);
+        audio.playing[id].source = source;
+        source.onended = function() {
+          if (audio.playing[id] && audio.playing[id].source === source) delete audio.playing[id];
+        };
+        source.start();
+      });
+    },
+    // Browsers keep sound silent until the player touches the page: the first touch, click or
+    // key resumes the context and starts the music asked for before it.
+    unlock: function() {
+      var audio = VelmoraAudio.get();
+      if (!audio || audio.unlocked) return;
+      audio.unlocked = true;
+      if (!audio.paused) audio.context.resume();
+      var request = audio.musicRequest;
+      if (request && !request.started) {
+        request.started = true;
+        audio.playing[request.id] = { music: true };
+        VelmoraAudio.start(audio, request.id, request.path, request.loop, true, 1, 1, 0);
+      }
+    },
+  },
+
+  velmoraAudioInit__deps: ['$VelmoraAudio'],
+  velmoraAudioInit: function() {
+    var unlock = function() { VelmoraAudio.unlock(); };
+    ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
+      window.addEventListener(type, unlock, { capture: true, passive: true });
+    });
+  },
+
+  velmoraAudioPlay__deps: ['$VelmoraAudio'],
+  velmoraAudioPlay: function(pathPointer, loop, music, gain, pitch, pan) {
+    var audio = VelmoraAudio.get();
+    if (!audio) return 0;
+    var path = UTF8ToString(pathPointer);
+    var id = audio.nextId++;
+    if (music) {
+      for (var key in audio.playing) {
+        if (audio.playing[key].music) {
+          if (audio.playing[key].source) audio.playing[key].source.stop();
+          delete audio.playing[key];
+        }
+      }
+      audio.musicRequest = { id: id, path: path, loop: loop, started: audio.unlocked };
+      if (!audio.unlocked) {
+        VelmoraAudio.buffer(audio, path);  // decode now, play on the first touch
+        return id;
+      }
+    } else if (!audio.unlocked) {
+      return 0;  // an effect before the first touch would never be heard
+    }
+    audio.playing[id] = { music: !!music };
+    VelmoraAudio.start(audio, id, path, loop, music, gain, pitch, pan);
+    return id;
+  },
+
+  velmoraAudioStop__deps: ['$VelmoraAudio'],
+  velmoraAudioStop: function(id) {
+    var audio = Velmora.audio;
+    if (!audio || !audio.playing[id]) return;
+    if (audio.playing[id].source) audio.playing[id].source.stop();
+    if (audio.musicRequest && audio.musicRequest.id == id) audio.musicRequest = null;
+    delete audio.playing[id];
+  },
+
+  velmoraAudioSetVolumes__deps: ['$VelmoraAudio'],
+  velmoraAudioSetVolumes: function(music, effects) {
+    var audio = VelmoraAudio.get();
+    if (!audio) return;
+    audio.music.gain.value = music;
+    audio.effects.gain.value = effects;
+  },
+
+  velmoraAudioPause__deps: ['$VelmoraAudio'],
+  velmoraAudioPause: function(paused) {
+    var audio = Velmora.audio;
+    if (!audio) return;
+    audio.paused = !!paused;
+    if (paused) audio.context.suspend();
+    else if (audio.unlocked) audio.context.resume();
+  },
+
+  // ---- local storage ---------------------------------------------------------------------------
+  // 0 absent, 1 loaded (text in *textOut), 2 failed (reason in *textOut); the string is malloc'd.
+  velmoraStorageLoad__deps: ['$Velmora', 'malloc'],
+  velmoraStorageLoad: function(namePointer, textOut) {
+    var name = Velmora.storageKey(UTF8ToString(namePointer));
+    try {
+      var text = window.localStorage.getItem(name);
+      if (text === null) return 0;
+      HEAP32[textOut >> 2] = Velmora.newString(text);
+      return 1;
+    } catch (e) {
+      HEAP32[textOut >> 2] = Velmora.newString(String(e && e.message || e));
+      return 2;
+    }
+  },
+
+  // Returns 0 on success, else a malloc'd reason.
+  velmoraStorageStore__deps: ['$Velmora', 'malloc'],
+  velmoraStorageStore: function(namePointer, textPointer) {
+    try {
+      window.localStorage.setItem(Velmora.storageKey(UTF8ToString(namePointer)), UTF8ToString(textPointer));
+      return 0;
+    } catch (e) {
+      return Velmora.newString(String(e && e.message || e));
+    }
+  },
+
+  // Moves the stored text to a new key; returns a malloc'd "ok:<new key>" or the reason.
+  velmoraStorageMoveAside__deps: ['$Velmora', 'malloc'],
+  velmoraStorageMoveAside: function(namePointer) {
+    var name = Velmora.storageKey(UTF8ToString(namePointer));
+    try {
+      var aside = name + '.broken-' + Date.now();
+      var text = window.localStorage.getItem(name);
+      if (text !== null) window.localStorage.setItem(aside, text);
+      window.localStorage.removeItem(name);
+      return Velmora.newString('ok:' + aside);
+    } catch (e) {
+      return Velmora.newString(String(e && e.message || e));
+    }
+  },
+
+  // ---- platform side ---------------------------------------------------------------------------
+  velmoraOpenLink: function(linkPointer) {
+    var opened = window.open(UTF8ToString(linkPointer), '_blank', 'noopener');
+    // With noopener the browser returns null even when the tab opened; only a throw is a failure.
+    return 1;
+  },
+
+  // The share sheet where the browser has one, else the clipboard. Returns 1 when either was asked.
+  velmoraShareText: function(textPointer) {
+    var text = UTF8ToString(textPointer);
+    if (navigator.share) {
+      navigator.share({ title: 'Velmora', text: text }).catch(function(e) { console.log('Share: ' + e); });
+      return 1;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function(e) { console.log('Clipboard: ' + e); });
+      return 1;
+    }
+    return 0;
+  },
+
+  // Shows the rewarded video's local clip over the canvas: a dark layer with a countdown. When it
+  // has run `seconds`, it goes and calls velmoraVideoClipEnded(1).
+  velmoraShowVideoClip: function(seconds) {
+    var layer = document.createElement('div');
+    layer.id = 'velmora-video';
+    layer.style.cssText = 'position:fixed;inset:0;z-index:20;display:flex;flex-direction:column;' +
+      'align-items:center;justify-content:center;background:rgba(0,0,0,.85);color:#fff;' +
+      'font:bold 12vmin sans-serif;touch-action:none;user-select:none';
+    var digit = document.createElement('div');
+    var note = document.createElement('div');
+    note.style.cssText = 'font:4vmin sans-serif;margin-top:2vmin;opacity:.8';
+    note.textContent = 'Your reward is on its way';
+    layer.appendChild(digit);
+    layer.appendChild(note);
+    document.body.appendChild(layer);
+    var started = performance.now();
+    var tick = function() {
+      var left = seconds - (performance.now() - started) / 1000;
+      if (left <= 0) {
+        layer.remove();
+        Module['_velmoraVideoClipEnded'](1);
+        return;
+      }
+      digit.textContent = String(Math.ceil(left));
+      setTimeout(tick, 100);
+    };
+    tick();
+  },
+
+  // Analytics stay in the page: the console and the last events in local storage.
+  velmoraAnalyticsEvent__deps: ['$Velmora'],
+  velmoraAnalyticsEvent: function(linePointer) {
+    var line = UTF8ToString(linePointer);
+    console.log('analytics: ' + line);
+    try {
+      var key = Velmora.storageKey('analytics');
+      var events = JSON.parse(window.localStorage.getItem(key) || '[]');
+      events.push(JSON.parse(line));
+      window.localStorage.setItem(key, JSON.stringify(events.slice(-200)));
+    } catch (e) {
+      // storage full or off: the console has the event
+    }
+  },
+
+  velmoraMessageBox: function(titlePointer, messagePointer) {
+    var layer = document.createElement('div');
+    layer.className = 'velmora-message';
+    layer.style.cssText = 'position:fixed;inset:0;z-index:30;display:flex;align-items:center;' +
+      'justify-content:center;background:rgba(0,0,0,.5);font:16px sans-serif';
+    var box = document.createElement('div');
+    box.style.cssText = 'background:#fff;color:#222;padding:20px;border-radius:8px;max-width:80vw';
+    var title = document.createElement('h3');
+    title.textContent = UTF8ToString(titlePointer);
+    var message = document.createElement('p');
+    message.textContent = UTF8ToString(messagePointer);
+    var button = document.createElement('button');
+    button.textContent = 'OK';
+    button.onclick = function() { layer.remove(); };
+    box.appendChild(title);
+    box.appendChild(message);
+    box.appendChild(button);
+    layer.appendChild(box);
+    document.body.appendChild(layer);
+  },
+});
