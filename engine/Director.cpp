@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DrawList.hpp"
+#include "engine/MainThread.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Touch.hpp"
@@ -57,6 +58,7 @@ void Director::reset() {
     director->next_->release();
     director->next_ = nullptr;
   }
+  clearMainThreadQueue();
   drainAutoreleasePool();
   director->eventDispatcher_.collectGarbage();
   instance = nullptr;
@@ -143,6 +145,7 @@ void Director::mainLoop(float dt) {
   applyPendingScene();
   actionManager_.update(dt);
   scheduler_.update(dt);
+  runMainThreadQueue();
   if (transition_.active) {
     transition_.elapsed += dt;
     Node::markDirty();

@@ -46,7 +46,8 @@ class Director {
   // Applies a requested scene change now, if one waits and no fade runs.
   void applyPendingScene();
 
-  // One frame: pending scene change, actions, callbacks, the fade, then end-of-frame clean-up.
+  // One frame: pending scene change, actions, callbacks, work posted to the main thread, the fade,
+  // then end-of-frame clean-up.
   void mainLoop(float dt);
   // Appends the current frame to `list` (cleared first).
   void render(DrawList& list) const;

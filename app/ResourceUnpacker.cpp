@@ -1,0 +1,254 @@
+#include "app/ResourceUnpacker.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "engine/Log.hpp"
+
+namespace {
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
+  return path;
+}
+
+// Closes a file descriptor when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(fd, data, size);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    data += count;
+    size -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// Writes `fill` into a new temporary file in `folder` and renames it to `name`. `fill` returns
+// false with errno set on failure.
+template <typename Fill>
+bool writeByRename(int folder, const std::string& name, const std::string& shownPath, Fill fill) {
+  const std::string temporary = "." + name + ".part";
+  unlinkat(folder, temporary.c_str(), 0);
+  Fd out(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!out.valid()) {
+    engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (!fill(out.get()) || fsync(out.get()) != 0) {
+    engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
+    unlinkat(folder, temporary.c_str(), 0);
+    return false;
+  }
+  close(out.release());
+  if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
+    unlinkat(folder, temporary.c_str(), 0);
+    return false;
+  }
+  return true;
+}
+
+bool copyFile(int sourceFolder, int targetFolder, const std::string& name, const std::string& sourcePath,
+              const std::string& targetPath) {
+  // O_NOFOLLOW refuses a symlink; O_NONBLOCK keeps a planted FIFO from blocking the open.
+  Fd in(openat(sourceFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!in.valid()) {
+    engine::log("Couldn't read %s: %s", sourcePath.c_str(),
+                errno == ELOOP ? "a symbolic link, not copied" : std::strerror(errno));
+    return false;
+  }
+  struct stat info {};
+  if (fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    engine::log("Couldn't read %s: not a regular file, not copied", sourcePath.c_str());
+    return false;
+  }
+  return writeByRename(targetFolder, name, targetPath, [&in](int out) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t count = read(in.get(), buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) {
+        continue;
+      }
+      if (count < 0) {
+        return false;
+      }
+      if (count == 0) {
+        return true;
+      }
+      if (!writeAll(out, buffer, static_cast<size_t>(count))) {
+        return false;
+      }
+    }
+  });
+}
+
+// Removes what the folder holds besides the listed names: old assets, stray files and links. Folders
+// are left alone.
+void removeUnlisted(int folder, const std::set<std::string>& keep, const std::string& shownFolder) {
+  const int listing = dup(folder);
+  if (listing < 0) {
+    return;
+  }
+  DIR* dir = fdopendir(listing);
+  if (dir == nullptr) {
+    close(listing);
+    return;
+  }
+  std::vector<std::string> unlisted;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || keep.count(name) != 0) {
+      continue;
+    }
+    struct stat info {};
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
+      unlisted.push_back(name);
+    }
+  }
+  closedir(dir);
+  for (const std::string& name : unlisted) {
+    if (unlinkat(folder, name.c_str(), 0) != 0) {
+      engine::log("Couldn't remove %s/%s: %s", shownFolder.c_str(), name.c_str(), std::strerror(errno));
+    }
+  }
+}
+
+}  // namespace
+
+ResourceUnpacker::ResourceUnpacker(std::string packagedFolder, const engine::AssetManifest* manifest,
+                                   std::string targetFolder)
+    : packagedFolder_(std::move(packagedFolder)),
+      manifest_(manifest),
+      targetFolder_(withoutTrailingSlash(std::move(targetFolder))) {}
+
+bool ResourceUnpacker::targetExists() const {
+  struct stat info {};
+  return lstat(targetFolder_.c_str(), &info) == 0;
+}
+
+bool ResourceUnpacker::needsUnpacking() const {
+  if (manifest_ == nullptr) {
+    return false;
+  }
+  Fd folder(open(targetFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.valid()) {
+    return true;
+  }
+  Fd stamp(openat(folder.get(), kStampName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!stamp.valid()) {
+    return true;
+  }
+  char text[64];
+  const ssize_t count = read(stamp.get(), text, sizeof text);
+  if (count <= 0) {
+    return true;
+  }
+  std::string version(text, static_cast<size_t>(count));
+  while (!version.empty() && (version.back() == '\n' || version.back() == '\r')) {
+    version.pop_back();
+  }
+  return version != manifest_->version;
+}
+
+bool ResourceUnpacker::unpack() const {
+  if (manifest_ == nullptr || packagedFolder_.empty()) {
+    engine::log("No installed asset manifest in %s: nothing to unpack",
+                packagedFolder_.empty() ? "(no asset folder)" : packagedFolder_.c_str());
+    return false;
+  }
+  // Anything but a real folder under the target's name (a symlink above all) is replaced by one.
+  struct stat info {};
+  if (lstat(targetFolder_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    if (unlink(targetFolder_.c_str()) != 0) {
+      engine::log("Couldn't replace %s: %s", targetFolder_.c_str(), std::strerror(errno));
+      return false;
+    }
+  }
+  if (mkdir(targetFolder_.c_str(), 0755) != 0 && errno != EEXIST) {
+    engine::log("Couldn't create %s: %s", targetFolder_.c_str(), std::strerror(errno));
+    return false;
+  }
+  Fd target(open(targetFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!target.valid()) {
+    engine::log("Couldn't open %s: %s", targetFolder_.c_str(), std::strerror(errno));
+    return false;
+  }
+  const std::string sourceFolder = withoutTrailingSlash(packagedFolder_);
+  Fd source(open(sourceFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!source.valid()) {
+    engine::log("Couldn't open %s: %s", sourceFolder.c_str(), std::strerror(errno));
+    return false;
+  }
+  struct stat sourceInfo {
+  }, targetInfo{};
+  if (fstat(source.get(), &sourceInfo) == 0 && fstat(target.get(), &targetInfo) == 0 &&
+      sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino) {
+    engine::log("Not unpacking %s into itself", sourceFolder.c_str());
+    return false;
+  }
+
+  // The old stamp goes first: from here until the new one is written the folder counts as stale.
+  if (unlinkat(target.get(), kStampName, 0) != 0 && errno != ENOENT) {
+    engine::log("Couldn't remove %s/%s: %s", targetFolder_.c_str(), kStampName, std::strerror(errno));
+    return false;
+  }
+
+  bool ok = true;
+  std::set<std::string> keep{kStampName};
+  for (const std::string& name : manifest_->files) {
+    if (!engine::isPlainAssetName(name)) {
+      engine::log("Not unpacking \"%s\": not a plain file name", name.c_str());
+      ok = false;
+      continue;
+    }
+    keep.insert(name);
+    ok = copyFile(source.get(), target.get(), name, sourceFolder + "/" + name, targetFolder_ + "/" + name) &&
+         ok;
+  }
+  removeUnlisted(target.get(), keep, targetFolder_);
+  if (!ok) {
+    return false;
+  }
+  const std::string stamp = manifest_->version + "\n";
+  if (!writeByRename(target.get(), kStampName, targetFolder_ + "/" + kStampName,
+                     [&stamp](int out) { return writeAll(out, stamp.data(), stamp.size()); })) {
+    return false;
+  }
+  fsync(target.get());
+  return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/AssetManifest.hpp"
+
+// Copies the installed assets into the writable path's "Resources/" folder when that folder's
+// version stamp differs from the installed manifest's version.
+//
+// Only what the manifest lists is copied, and only as plain names inside the folder: a name that
+// could leave the folder, a source that is not a regular file (a symlink, a folder, a device) or a
+// target that is a symlink is never followed. Each file is written under a temporary name and
+// renamed into place; other entries of the folder are removed; the stamp is written last, so an
+// interrupted copy is redone at the next launch.
+class ResourceUnpacker {
+ public:
+  // The stamp file inside the unpacked folder; its leading dot keeps it apart from asset names.
+  static constexpr const char* kStampName = ".assets-version";
+
+  // `manifest` may be null (no installed assets): then nothing is ever unpacked.
+  ResourceUnpacker(std::string packagedFolder, const engine::AssetManifest* manifest,
+                   std::string targetFolder);
+
+  // True when the target folder exists (as a folder or anything else under that name).
+  bool targetExists() const;
+  // The version check: true when there are installed assets and the target does not hold them
+  // (no stamp, another stamp, or the target is not a real folder).
+  bool needsUnpacking() const;
+  // Copies the assets. False when anything went wrong (each reason logged with its file name);
+  // the stamp is then not written.
+  bool unpack() const;
+
+ private:
+  std::string packagedFolder_;
+  const engine::AssetManifest* manifest_;
+  std::string targetFolder_;  // without a trailing '/'
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/headless/HeadlessBackend.hpp"
+#include "engine/StaticCall.hpp"
+#include "platform/RatingPrompt.hpp"
+#include "platform/RecordingAnalytics.hpp"
+#include "platform/ScriptedRatingPresenter.hpp"
+
+namespace engine {
+class RecordingAudioEngine;
+class RecordingMessageBox;
+}  // namespace engine
+
+namespace platform {
+class ScriptedRewardedVideo;
+}
+
+namespace sim {
+
+// Where a simulated process runs: its data folder (the writable path), the installed assets, and
+// the seed for every random source (none: a fresh seed per launch).
+struct ProcessConfig {
+  std::string dataFolder;
+  std::string assetFolder;
+  std::optional<std::uint32_t> seed;
+};
+
+// A message box or prompt that came up, as the driver reports it.
+struct ShownMessageBox {
+  std::string kind;  // "message" (the engine's message box) or "rating" (the rating prompt)
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;
+};
+
+// What happened since the last take, gathered from the engine, the platform side and the services.
+struct Journals {
+  std::vector<std::string> log;
+  std::vector<std::string> platformLog;
+  std::vector<platform::RecordingAnalytics::Event> analytics;
+  std::vector<engine::StaticCallRecord> platformCalls;
+  std::vector<ShownMessageBox> messageBoxes;
+  std::vector<std::string> sounds;  // effects started, by file name
+  struct Music {
+    std::string action;  // "play" or "stop"
+    std::string fileName;
+    bool loop = false;
+  };
+  std::vector<Music> music;
+};
+
+// One run of the application as a process would have it, on the headless backend with the
+// scriptable services: launch starts it (entry point, GL attributes, the launch sequence), and
+// teardown ends it, putting the engine, the services, the settings store and the process-wide
+// variables back to how a new process finds them. Unflushed settings are lost, as when a process is
+// killed; the data folder stays.
+class SimProcess {
+ public:
+  explicit SimProcess(ProcessConfig config);
+  ~SimProcess();
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  void launch(int width, int height);
+  void teardown();
+  bool isLaunched() const { return launched_; }
+
+  headless::HeadlessBackend& backend() { return *backend_; }
+  platform::ScriptedRewardedVideo* rewardedVideo() { return video_; }
+  platform::ScriptedRatingPresenter& ratingPresenter() { return presenter_; }
+  const std::string& clipboard() const { return clipboard_; }
+  const ProcessConfig& config() const { return config_; }
+
+  // Everything gathered since the last take.
+  Journals takeJournals();
+
+ private:
+  void collect();
+
+  ProcessConfig config_;
+  bool launched_ = false;
+  std::unique_ptr<headless::HeadlessBackend> backend_;
+  engine::RecordingAudioEngine* audio_ = nullptr;
+  engine::RecordingMessageBox* messageBox_ = nullptr;
+  platform::ScriptedRewardedVideo* video_ = nullptr;
+  platform::RecordingAnalytics* analytics_ = nullptr;
+  platform::ScriptedRatingPresenter presenter_;
+  std::string clipboard_;
+  Journals journals_;
+};
+
+}  // namespace sim

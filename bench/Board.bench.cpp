@@ -1,0 +1,267 @@
+// The board's hot paths on the largest level: building it, the free pass with the move check, a
+// touch that takes a pair, and the re-deal on the boards that need the most runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PlayerState.hpp"
+#include "backends/headless/HeadlessBackend.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "engine/AudioEngine.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/GLView.hpp"
+#include "engine/Image.hpp"
+#include "engine/Log.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SettingsBackend.hpp"
+#include "engine/SettingsStore.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/TextureCache.hpp"
+
+namespace {
+
+class MemorySettings : public engine::SettingsBackend {
+ public:
+  LoadStatus load(std::string&, std::string&) override { return LoadStatus::Absent; }
+  bool store(const std::string&, std::string&) override { return true; }
+  bool moveAside(std::string& newName, std::string&) override {
+    newName = "aside";
+    return true;
+  }
+  std::string describe() const override { return "memory"; }
+};
+
+// The board writes its free-class list to standard output; keep it away from the report.
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+void addPicture(const std::string& name, int width, int height) {
+  engine::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<std::size_t>(width * height * 4), 255);
+  engine::TextureCache::getInstance().addImage(name, std::move(image));
+}
+
+// A running engine with every picture the board uses already in the texture cache.
+struct Engine {
+  Engine() {
+    engine::Director::reset();
+    engine::setLogToStderr(false);
+    engine::TextureCache::resetInstance();
+    engine::SettingsStore::install(std::make_unique<MemorySettings>());
+    backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
+    auto view = std::make_unique<engine::GLView>("bench");
+    view->setFrameSize({1280.0f, 768.0f});
+    view->setDesignResolutionSize(1024.0f, 768.0f, engine::ResolutionPolicy::ExactFit);
+    engine::Director::getInstance()->setOpenGLView(std::move(view));
+    scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->applyPendingScene();
+    for (int face = 0; face < 42; ++face) {
+      addPicture("card_" + std::to_string(face) + ".png", 54, 84);
+    }
+    for (const char* name : {"card_overlay.png", "selected.png", "highlight.png"}) {
+      addPicture(name, 54, 84);
+    }
+    for (const char* name : {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png",
+                             "btn_paused.png", "coin.png", "timer.png", "mahjong.png"}) {
+      addPicture(name, 64, 64);
+    }
+    addPicture("mahjong_bg_1.jpg", 1024, 768);
+    WhichLevel = 44;
+    IsTimerMode = false;
+    IsVictoryScene = false;
+    ShowHint = true;
+    isIphone = true;
+    I5Width = 44;
+  }
+  ~Engine() {
+    engine::Director::reset();
+    engine::TextureCache::resetInstance();
+  }
+
+  PlayAreaScene* showBoard(int level) {
+    WhichLevel = level;
+    PlayAreaScene* board = PlayAreaScene::create();
+    scene->addChild(board);
+    return board;
+  }
+
+  QuietStdout quiet;
+  std::unique_ptr<headless::HeadlessBackend> backend;
+  engine::Scene* scene = nullptr;
+};
+
+void BM_BuildLevel44(benchmark::State& state) {
+  Engine e;
+  for (auto _ : state) {
+    PlayAreaScene* board = PlayAreaScene::create();
+    benchmark::DoNotOptimize(board);
+    state.PauseTiming();
+    engine::drainAutoreleasePool();
+    engine::takeLogLines();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildLevel44)->Unit(benchmark::kMicrosecond);
+
+void BM_FreePassAndMoveCheckLevel44(benchmark::State& state) {
+  Engine e;
+  PlayAreaScene* board = e.showBoard(44);
+  int n = 0;
+  for (auto _ : state) {
+    board->resetCardsOpacity();
+    benchmark::DoNotOptimize(board->CheckPossibleMoves());
+    if (++n % 64 == 0) {
+      engine::takeLogLines();
+    }
+  }
+}
+BENCHMARK(BM_FreePassAndMoveCheckLevel44)->Unit(benchmark::kMicrosecond);
+
+engine::Vec2 windowPointOf(const engine::Node* node) {
+  const engine::Size size = node->getContentSize();
+  const engine::Vec2 world = node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
+  return engine::Director::getInstance()->getOpenGLView()->convertToView(world);
+}
+
+// Two free cards of one class, or false when the board has none.
+bool findFreePair(const PlayAreaScene& board, engine::Sprite*& first, engine::Sprite*& second) {
+  std::map<int, engine::Sprite*> seen;
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        engine::Sprite* card = board.cardSprites[layer][row][column];
+        if (card == nullptr || board.cardGrid[layer][row][column] == 0 || card->getOpacity() != 255) {
+          continue;
+        }
+        auto [it, inserted] = seen.emplace(card->getTag(), card);
+        if (!inserted) {
+          first = it->second;
+          second = card;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void BM_MatchingTouchLevel44(benchmark::State& state) {
+  Engine e;
+  PlayAreaScene* board = e.showBoard(44);
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Sprite* first = nullptr;
+    engine::Sprite* second = nullptr;
+    if (board->cardsLeft == 0 || !findFreePair(*board, first, second)) {
+      board->removeFromParent();
+      e.backend->step();
+      board = e.showBoard(44);
+      findFreePair(*board, first, second);
+    }
+    const engine::Vec2 a = windowPointOf(first);
+    const engine::Vec2 b = windowPointOf(second);
+    e.backend->tap(a.x, a.y);
+    state.ResumeTiming();
+    e.backend->tap(b.x, b.y);  // the second pick: the pair goes, the free pass and the move check run
+    state.PauseTiming();
+    board->touchLocked = false;
+    engine::takeLogLines();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MatchingTouchLevel44)->Unit(benchmark::kMicrosecond);
+
+// `rows` full rows on all four layers: 52 cards a row, only the two ends of each top row free, so a
+// random re-deal seldom leaves a move and many cards stand on one another.
+PlayAreaScene* showFullRows(Engine& e, int rows) {
+  PlayAreaScene* board = e.showBoard(0);
+  int next = 0;
+  for (int layer = kBoardLayers - 1; layer >= 0; --layer) {
+    for (int row = kBoardRows - 1; row >= 0; --row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        if (row < rows) {
+          board->cardGrid[layer][row][column] = 1;
+          board->cardFaces.push_back((next++ / 2) % 42);
+        }
+      }
+    }
+  }
+  board->cardsLeft = next;
+  board->createCards();
+  board->resetCardsOpacity();
+  return board;
+}
+
+void reportRuns(benchmark::State& state, long checks) {
+  state.counters["moveChecksPerReDeal"] =
+      benchmark::Counter(static_cast<double>(checks) / static_cast<double>(state.iterations()));
+}
+
+long countMoveChecks() {
+  long checks = 0;
+  for (const std::string& line : engine::takeLogLines()) {
+    checks += line.rfind("CheckPossibleMoves = ", 0) == 0 ? 1 : 0;
+  }
+  return checks;
+}
+
+void BM_ReDealFullRows(benchmark::State& state) {
+  Engine e;
+  PlayAreaScene* board = showFullRows(e, static_cast<int>(state.range(0)));
+  engine::takeLogLines();
+  long checks = 0;
+  for (auto _ : state) {
+    board->shuffle();
+    state.PauseTiming();
+    checks += countMoveChecks();
+    state.ResumeTiming();
+  }
+  reportRuns(state, checks);
+}
+BENCHMARK(BM_ReDealFullRows)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+void BM_ReDealLevel44(benchmark::State& state) {
+  Engine e;
+  PlayAreaScene* board = e.showBoard(44);
+  engine::takeLogLines();
+  long checks = 0;
+  for (auto _ : state) {
+    board->shuffle();
+    state.PauseTiming();
+    checks += countMoveChecks();
+    state.ResumeTiming();
+  }
+  reportRuns(state, checks);
+}
+BENCHMARK(BM_ReDealLevel44)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

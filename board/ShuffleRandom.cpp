@@ -1,0 +1,33 @@
+#include "board/ShuffleRandom.hpp"
+
+namespace {
+
+struct TestingSeed {
+  std::optional<std::uint32_t> seed;
+  std::uint32_t generatorsMade = 0;
+};
+
+TestingSeed& testingSeed() {
+  static TestingSeed instance;
+  return instance;
+}
+
+}  // namespace
+
+std::mt19937 makeShuffleGenerator() {
+  TestingSeed& testing = testingSeed();
+  if (testing.seed.has_value()) {
+    std::seed_seq sequence{*testing.seed, testing.generatorsMade++};
+    return std::mt19937(sequence);
+  }
+  std::random_device device("default");
+  return std::mt19937(device());
+}
+
+std::uint32_t shuffleGeneratorsMadeForTesting() {
+  return testingSeed().generatorsMade;
+}
+
+void setShuffleSeedForTesting(std::optional<std::uint32_t> seed) {
+  testingSeed() = TestingSeed{seed, 0};
+}

@@ -1,0 +1,107 @@
+#include "platform/FileAnalytics.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+#include "platform/JsonText.hpp"
+
+namespace platform {
+namespace {
+
+// Events waiting for a dispatch that never comes must not grow without end.
+constexpr size_t kMaxQueued = 1000;
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+}  // namespace
+
+FileAnalytics::FileAnalytics(std::string path) : path_(std::move(path)) {}
+
+FileAnalytics::~FileAnalytics() {
+  dispatch();
+}
+
+void FileAnalytics::initialize() {
+  if (path_.empty()) {
+    path_ = engine::FileUtils::getInstance().getWritablePath() + kFileName;
+  }
+}
+
+void FileAnalytics::startSession() {
+  queue("session_start", nullptr);
+}
+
+void FileAnalytics::setScreenName(const std::string& name) {
+  queue("screen", &name);
+}
+
+void FileAnalytics::queue(const std::string& event, const std::string* name) {
+  std::string line = "{\"event\":";
+  appendJsonString(line, event);
+  if (name != nullptr) {
+    line += ",\"name\":";
+    appendJsonString(line, *name);
+  }
+  line += ",\"time\":";
+  appendJsonString(line, utcNow());
+  line += "}\n";
+  if (queued_.size() >= kMaxQueued) {
+    queued_.erase(queued_.begin());
+  }
+  queued_.push_back(std::move(line));
+}
+
+void FileAnalytics::dispatch() {
+  if (queued_.empty() || path_.empty()) {
+    return;
+  }
+  std::string text;
+  for (const std::string& line : queued_) {
+    text += line;
+  }
+  const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (!failureLogged_) {
+      failureLogged_ = true;
+      engine::log("Couldn't open %s: %s", path_.c_str(), std::strerror(errno));
+    }
+    return;
+  }
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      break;
+    }
+    written += static_cast<size_t>(count);
+  }
+  const int writeError = errno;
+  close(fd);
+  if (written < text.size()) {
+    if (!failureLogged_) {
+      failureLogged_ = true;
+      engine::log("Couldn't write %s: %s", path_.c_str(), std::strerror(writeError));
+    }
+    return;
+  }
+  failureLogged_ = false;
+  queued_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+// End-to-end: the velmora-sim program itself, run on scripts.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "backends/headless/sim/StdoutCapture.hpp"
+#include "tests/engine/TempFolder.hpp"
+
+extern char** environ;
+
+namespace {
+
+struct SimRun {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+// Runs velmora-sim with `args` and returns its exit status and its answer lines.
+SimRun runSim(std::vector<std::string> args) {
+  args.insert(args.begin(), VELMORA_SIM_PATH);
+  std::vector<char*> argv;
+  for (std::string& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  SimRun run;
+  if (error != 0) {
+    ADD_FAILURE() << "couldn't start " << argv[0] << ": " << std::strerror(error);
+    close(out[0]);
+    return run;
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t count = 0;
+  while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    run.lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return run;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(VelmoraSim, LaunchAndRelaunchOnOneDataFolderKeepTheFirstRunCoins) {
+  testing_support::TempFolder data;
+  const std::string script = data.write("script.txt",
+                                        "# first and second run\n"
+                                        "launch\n"
+                                        "state\n"
+                                        "\n"
+                                        "wait 0.25\n"
+                                        "relaunch 1136 640\n"
+                                        "state\n"
+                                        "jump\n"
+                                        "quit\n");
+  const SimRun run = runSim({"--data", data / "data", "--seed", "42", script});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 7u) << "one answer per command, none for blank and comment lines";
+  EXPECT_EQ(run.lines[0], "ok");
+  for (const size_t state : {size_t{1}, size_t{4}}) {
+    const std::string& json = run.lines[state];
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
+    EXPECT_TRUE(contains(json, "\"settings\":{\"ForFirstTime\":true,\"TotaleCoins\":100}")) << json;
+    EXPECT_TRUE(contains(json, "\"isIphone\":true,\"I5Width\":44,\"I5Height\":0")) << json;
+    EXPECT_TRUE(contains(json, "\"D/main: velmoraAppInit\"")) << json;
+  }
+  EXPECT_EQ(run.lines[2], "ok");
+  EXPECT_EQ(run.lines[3], "ok");
+  EXPECT_TRUE(contains(run.lines[4], "\"window\":[1136,640]")) << run.lines[4];
+  EXPECT_EQ(run.lines[5], "error: unknown command \"jump\"");
+  EXPECT_EQ(run.lines[6], "ok");
+  EXPECT_TRUE(contains(testing_support::readWholeFile(data / "data/settings.txt"), "i TotaleCoins 100"));
+}
+
+TEST(VelmoraSim, ASecondProgramRunFindsTheFirstRunsData) {
+  testing_support::TempFolder data;
+  const std::string script = data.write("script.txt", "launch\nstate\n");
+  ASSERT_EQ(runSim({"--data", data / "data", script}).status, 0);
+  const SimRun second = runSim({"--data", data / "data", script});
+  ASSERT_EQ(second.lines.size(), 2u);
+  EXPECT_TRUE(contains(second.lines[1], "\"TotaleCoins\":100")) << second.lines[1];
+}
+
+TEST(VelmoraSim, RefusesBadOptions) {
+  EXPECT_EQ(runSim({"--seed", "x"}).status, 2);
+  EXPECT_EQ(runSim({"--frobnicate"}).status, 2);
+  EXPECT_EQ(runSim({"/no/such/script"}).status, 2);
+}
+
+TEST(StdoutCapture, KeepsWhatTheProgramPrintsApartFromTheAnswers) {
+  std::cout.flush();
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  dup2(answers[1], STDOUT_FILENO);
+  close(answers[1]);
+  std::string first;
+  std::string second;
+  {
+    sim::StdoutCapture capture;
+    EXPECT_TRUE(capture.isActive());
+    std::printf("from printf ");
+    std::cout << "from cout\n";
+    first = capture.take();
+    capture.answer("ok");
+    std::puts("later");
+    second = capture.take();
+  }
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  char buffer[64] = {};
+  const ssize_t count = read(answers[0], buffer, sizeof buffer - 1);
+  close(answers[0]);
+  EXPECT_EQ(first, "from printf from cout\n");
+  EXPECT_EQ(second, "later\n");
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0))), "ok\n");
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PlayerState.hpp"
+#include "backends/headless/HeadlessBackend.hpp"
+#include "board/LevelLayout.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "board/ShuffleRandom.hpp"
+#include "engine/AudioEngine.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Image.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/RecordingAudioEngine.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SettingsBackend.hpp"
+#include "engine/SettingsStore.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/TextureCache.hpp"
+
+// Keeps the settings text in memory.
+class MemorySettingsBackend : public engine::SettingsBackend {
+ public:
+  LoadStatus load(std::string& text, std::string&) override {
+    if (stored_.empty()) {
+      return LoadStatus::Absent;
+    }
+    text = stored_;
+    return LoadStatus::Loaded;
+  }
+  bool store(const std::string& text, std::string&) override {
+    stored_ = text;
+    return true;
+  }
+  bool moveAside(std::string& newName, std::string&) override {
+    newName = "aside";
+    stored_.clear();
+    return true;
+  }
+  std::string describe() const override { return "memory"; }
+
+ private:
+  std::string stored_;
+};
+
+// One card of a hand-made board.
+struct PlacedCard {
+  int layer;
+  int row;
+  int column;
+  int face;
+};
+
+// A fresh engine showing a board: a 1280 x 768 window over the 1024 x 768 design area, the wide-screen
+// profile the game always starts with (squeeze 0.8, margin 44), in-memory pictures of the real sizes'
+// kind, recorded sounds, settings in memory, and seeded random sources.
+class BoardFixture : public ::testing::Test {
+ protected:
+  static constexpr float kCardWidth = 54.0f;
+  static constexpr float kCardHeight = 84.0f;
+
+  void SetUp() override {
+    engine::Director::reset();
+    engine::resetLog();
+    engine::setLogToStderr(false);
+    engine::FileUtils::resetInstance();
+    engine::TextureCache::resetInstance();
+    engine::SettingsStore::install(std::make_unique<MemorySettingsBackend>());
+    auto audio = std::make_unique<engine::RecordingAudioEngine>();
+    sounds = audio.get();
+    engine::AudioEngine::install(std::move(audio));
+    backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
+    auto view = std::make_unique<engine::GLView>("test");
+    view->setFrameSize({1280.0f, 768.0f});
+    view->setDesignResolutionSize(1024.0f, 768.0f, engine::ResolutionPolicy::ExactFit);
+    engine::Director::getInstance()->setOpenGLView(std::move(view));
+    scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->applyPendingScene();
+
+    addPicture("card_overlay.png", kCardWidth, kCardHeight);
+    for (int face = 0; face < 42; ++face) {
+      addPicture("card_" + std::to_string(face) + ".png", kCardWidth, kCardHeight);
+    }
+    for (const char* name : {"selected.png", "highlight.png"}) {
+      addPicture(name, kCardWidth + 6, kCardHeight + 6);
+    }
+    for (const char* name :
+         {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png", "btn_paused.png"}) {
+      addPicture(name, 64, 64);
+    }
+    for (const char* name : {"coin.png", "timer.png", "mahjong.png"}) {
+      addPicture(name, 32, 32);
+    }
+    addPicture("mahjong_bg_1.jpg", 1024, 768);
+
+    WhichLevel = 1;
+    IsTimerMode = false;
+    IsPauseScene = false;
+    IsVictoryScene = false;
+    IsCoinScene = false;
+    ShowHint = true;
+    isIphone = true;
+    I5Width = 44;
+    engine::seedRandom(1234);
+    setShuffleSeedForTesting(99);
+    setCoins(100);
+  }
+
+  void TearDown() override {
+    setShuffleSeedForTesting(std::nullopt);
+    engine::Director::reset();
+    engine::AudioEngine::install(nullptr);
+    engine::TextureCache::resetInstance();
+    engine::setLogToStderr(true);
+  }
+
+  static void addPicture(const std::string& name, float width, float height) {
+    engine::Image image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height * 4), 255);
+    engine::TextureCache::getInstance().addImage(name, std::move(image));
+  }
+
+  static void setCoins(int coins) {
+    engine::SettingsStore::getInstance().setIntegerForKey("TotaleCoins", coins);
+    engine::SettingsStore::getInstance().flush();
+  }
+  static int coins() { return engine::SettingsStore::getInstance().getIntegerForKey("TotaleCoins"); }
+
+  // A new board for `level`, shown in the running scene.
+  PlayAreaScene* buildBoard(int level, bool timerMode = false) {
+    WhichLevel = level;
+    IsTimerMode = timerMode;
+    board = PlayAreaScene::create();
+    EXPECT_NE(board, nullptr) << "building a board never fails";
+    scene->addChild(board);
+    return board;
+  }
+
+  // A board holding exactly `cards` (with their faces), free state worked out, nothing else done.
+  PlayAreaScene* buildHandMadeBoard(const std::vector<PlacedCard>& cards, bool timerMode = false) {
+    buildBoard(0, timerMode);
+    std::map<int, int> faceByCell;
+    for (const PlacedCard& card : cards) {
+      board->cardGrid[card.layer][card.row][card.column] = 1;
+      faceByCell[cellIndex(card.layer, card.row, card.column)] = card.face;
+    }
+    board->cardFaces.clear();
+    for (int layer = kBoardLayers - 1; layer >= 0; --layer) {
+      for (int row = kBoardRows - 1; row >= 0; --row) {
+        for (int column = 0; column < kBoardColumns; ++column) {
+          if (board->cardGrid[layer][row][column] == 1) {
+            board->cardFaces.push_back(faceByCell[cellIndex(layer, row, column)]);
+          }
+        }
+      }
+    }
+    board->cardsLeft = static_cast<int>(cards.size());
+    board->createCards();
+    board->resetCardsOpacity();
+    engine::takeLogLines();
+    return board;
+  }
+
+  engine::Sprite* card(int layer, int row, int column) const {
+    return board->cardSprites[layer][row][column];
+  }
+
+  // The window pixel (origin top left) where a node's centre is drawn.
+  engine::Vec2 windowPointOf(const engine::Node* node) const {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 world = node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
+    return engine::Director::getInstance()->getOpenGLView()->convertToView(world);
+  }
+
+  void tapNode(const engine::Node* node) {
+    const engine::Vec2 point = windowPointOf(node);
+    backend->tap(point.x, point.y);
+  }
+  void tapCard(int layer, int row, int column) { tapNode(card(layer, row, column)); }
+
+  // The effects played since the last call, by file name.
+  std::vector<std::string> takeEffects() {
+    std::vector<std::string> names;
+    for (const auto& request : sounds->takeRequests()) {
+      if (request.kind == engine::RecordingAudioEngine::Kind::PlayEffect) {
+        names.push_back(request.fileName);
+      }
+    }
+    return names;
+  }
+
+  static bool logHas(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  std::unique_ptr<headless::HeadlessBackend> backend;
+  engine::Scene* scene = nullptr;
+  PlayAreaScene* board = nullptr;
+  engine::RecordingAudioEngine* sounds = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "platform/FileAnalytics.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+#include "tests/engine/TempFolder.hpp"
+
+namespace {
+
+// The lines of the file without their times, which change from run to run.
+std::vector<std::string> linesWithoutTimes(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string text = testing_support::readWholeFile(path);
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    const size_t time = line.find(",\"time\":\"");
+    EXPECT_NE(time, std::string::npos) << line;
+    if (time != std::string::npos) {
+      EXPECT_EQ(line.size() - time, std::string(",\"time\":\"2025-01-31T12:00:00Z\"}").size()) << line;
+      line = line.substr(0, time) + "}";
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(FileAnalytics, AppendsOneJsonLinePerEventWhenDispatched) {
+  testing_support::TempFolder folder;
+  engine::FileUtils::resetInstance();
+  engine::FileUtils::getInstance().setWritablePath(folder.path());
+  {
+    platform::FileAnalytics analytics;
+    analytics.initialize();
+    EXPECT_EQ(analytics.path(), folder / "analytics.jsonl");
+    analytics.startSession();
+    analytics.setScreenName("Velmora : MainScreen");
+    EXPECT_FALSE(std::filesystem::exists(analytics.path())) << "queued until dispatched";
+    analytics.dispatch();
+    EXPECT_EQ(linesWithoutTimes(analytics.path()),
+              (std::vector<std::string>{"{\"event\":\"session_start\"}",
+                                        "{\"event\":\"screen\",\"name\":\"Velmora : MainScreen\"}"}));
+    analytics.setScreenName("say \"hi\"\n");
+  }  // what is still queued goes out when the service goes
+  EXPECT_EQ(linesWithoutTimes(folder / "analytics.jsonl").back(),
+            "{\"event\":\"screen\",\"name\":\"say \\\"hi\\\"\\n\"}");
+  engine::FileUtils::resetInstance();
+}
+
+TEST(FileAnalytics, NeverWritesThroughASymlink) {
+  testing_support::TempFolder folder;
+  const std::string victim = folder.write("victim", "keep");
+  ASSERT_EQ(symlink(victim.c_str(), (folder / "analytics.jsonl").c_str()), 0);
+  engine::setLogToStderr(false);
+  engine::resetLog();
+  {
+    platform::FileAnalytics analytics(folder / "analytics.jsonl");
+    analytics.initialize();
+    analytics.startSession();
+    analytics.dispatch();
+  }
+  EXPECT_EQ(testing_support::readWholeFile(victim), "keep");
+  const std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("Couldn't open"), std::string::npos) << lines[0];
+  engine::setLogToStderr(true);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/EventDispatcher.hpp"
+#include "platform/DesktopRewardedVideo.hpp"
+#include "platform/ScriptedRewardedVideo.hpp"
+#include "platform/VideoClipOverlay.hpp"
+#include "tests/engine/EngineFixture.hpp"
+
+using platform::PlacementState;
+using platform::VideoErrorCode;
+using platform::VideoFinishResult;
+
+namespace {
+
+// Writes each event as one line, in the order they arrive, with the thread they arrive on.
+class JournalListener : public platform::RewardedVideoListener {
+ public:
+  void onVideoClicked(const std::string& p) override { add("clicked " + p); }
+  void onPlacementStateChanged(const std::string& p, PlacementState from, PlacementState to) override {
+    add("state " + p + " " + std::to_string(static_cast<int>(from)) + "->" +
+        std::to_string(static_cast<int>(to)));
+  }
+  void onVideoReady(const std::string& p) override { add("ready " + p); }
+  void onVideoError(VideoErrorCode code, const std::string&) override {
+    add("error " + std::to_string(static_cast<int>(code)));
+  }
+  void onVideoStarted(const std::string& p) override { add("started " + p); }
+  void onVideoFinished(const std::string& p, VideoFinishResult result) override {
+    add("finished " + p + " " + std::to_string(static_cast<int>(result)));
+  }
+
+  std::vector<std::string> take() {
+    std::vector<std::string> taken;
+    taken.swap(events);
+    return taken;
+  }
+
+  std::vector<std::string> events;
+  std::vector<std::thread::id> threads;
+
+ private:
+  void add(std::string event) {
+    events.push_back(std::move(event));
+    threads.push_back(std::this_thread::get_id());
+  }
+};
+
+class ScriptedRewardedVideoTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    video.setListener(&listener);
+    video.initialize();
+  }
+
+  platform::ScriptedRewardedVideo video;
+  JournalListener listener;
+};
+
+TEST_F(ScriptedRewardedVideoTest, EventsArriveAtTheFrameStepNeverInsideTheRequest) {
+  video.setAvailable(true);
+  EXPECT_TRUE(listener.events.empty()) << "no event from inside the request";
+  backend->step();
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"state  1->0", "ready "}));
+  ASSERT_TRUE(video.isReady(""));
+  video.show("");
+  EXPECT_FALSE(video.isReady("")) << "a playing video is not ready again";
+  backend->step();
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"state  0->3", "started "}));
+  EXPECT_TRUE(video.finish(VideoFinishResult::Skipped));
+  backend->step();
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"finished  1", "state  3->0"}));
+  EXPECT_FALSE(video.finish()) << "nothing plays any more";
+}
+
+TEST_F(ScriptedRewardedVideoTest, ShowingWithoutAVideoGivesAnErrorEvent) {
+  video.show("");
+  backend->step();
+  EXPECT_EQ(listener.take(), std::vector<std::string>{"error 3"});
+  EXPECT_FALSE(video.isPlaying());
+}
+
+TEST_F(ScriptedRewardedVideoTest, ARemovedListenerGetsNothingThatWasStillQueued) {
+  video.emitClicked("x");
+  video.removeListener(&listener);
+  backend->step();
+  EXPECT_TRUE(listener.events.empty());
+}
+
+TEST_F(ScriptedRewardedVideoTest, RemovingAnotherListenerKeepsTheCurrentOne) {
+  JournalListener other;
+  video.removeListener(&other);
+  video.emitStarted("p");
+  backend->step();
+  EXPECT_EQ(listener.take(), std::vector<std::string>{"started p"});
+}
+
+TEST_F(ScriptedRewardedVideoTest, EventsPostedFromAnotherThreadArriveOnTheMainThread) {
+  std::thread worker([&] { video.emitFinished("", VideoFinishResult::Completed); });
+  worker.join();
+  EXPECT_TRUE(listener.events.empty());
+  backend->step();
+  ASSERT_EQ(listener.take(), std::vector<std::string>{"finished  2"});
+  EXPECT_EQ(listener.threads.back(), std::this_thread::get_id());
+}
+
+TEST_F(ScriptedRewardedVideoTest, EventsOutliveTheServiceHarmlessly) {
+  auto doomed = std::make_unique<platform::ScriptedRewardedVideo>();
+  doomed->setListener(&listener);
+  doomed->emitReady("");
+  doomed.reset();
+  backend->step();
+  EXPECT_TRUE(listener.events.empty());
+}
+
+class DesktopRewardedVideoTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    video = std::make_unique<platform::DesktopRewardedVideo>();
+    video->setListener(&listener);
+  }
+  void TearDown() override {
+    video.reset();
+    EngineFixture::TearDown();
+  }
+
+  platform::VideoClipOverlay* overlay() const {
+    for (engine::Node* child : director()->getRunningScene()->getChildren()) {
+      if (auto* clip = dynamic_cast<platform::VideoClipOverlay*>(child)) {
+        return clip;
+      }
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<platform::DesktopRewardedVideo> video;
+  JournalListener listener;
+};
+
+TEST_F(DesktopRewardedVideoTest, PlaysAFiveSecondClipOverTheGameThenReportsFinished) {
+  EXPECT_FALSE(video->isReady("")) << "not before initialise";
+  video->initialize();
+  backend->step();
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"state  1->0", "ready "}));
+  ASSERT_TRUE(video->isReady(""));
+  addNode(nullptr, 100000);  // the game's own front-most node
+  video->show("");
+  ASSERT_NE(overlay(), nullptr);
+  EXPECT_EQ(director()->getRunningScene()->getChildren().back(), overlay()) << "drawn over everything";
+  EXPECT_FALSE(director()->getEventDispatcher()->isEnabled()) << "no touches reach the game meanwhile";
+  backend->step();
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"state  0->3", "started "}));
+  EXPECT_EQ(overlay()->countdownDigit(), 5);
+  backend->advance(2.0);
+  EXPECT_EQ(overlay()->countdownDigit(), 3);
+  EXPECT_TRUE(listener.events.empty());
+  backend->advance(3.0);
+  EXPECT_EQ(overlay(), nullptr) << "the clip has gone";
+  EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
+  backend->step();
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"finished  2", "state  3->0"}));
+  EXPECT_TRUE(video->isReady(""));
+}
+
+TEST_F(DesktopRewardedVideoTest, AShowWhilePlayingOrBeforeInitialiseIsAnError) {
+  video->show("");
+  video->initialize();
+  backend->step();
+  listener.take();
+  video->show("");
+  video->show("");
+  backend->step();
+  const std::vector<std::string> events = listener.take();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2], "error 3");
+}
+
+TEST_F(DesktopRewardedVideoTest, TheClipStandsStillWhileTheFrameLoopIsStopped) {
+  video->initialize();
+  video->show("");
+  director()->stopAnimation();
+  backend->advance(10.0);
+  ASSERT_NE(overlay(), nullptr);
+  EXPECT_EQ(overlay()->countdownDigit(), 5);
+  director()->startAnimation();
+  backend->advance(5.0);
+  EXPECT_EQ(overlay(), nullptr);
+}
+
+TEST_F(DesktopRewardedVideoTest, AClipCutShortByASceneChangeReportsSkipped) {
+  video->initialize();
+  video->show("");
+  backend->step();
+  listener.take();
+  director()->replaceScene(engine::Scene::create());
+  backend->step(2);
+  EXPECT_EQ(listener.take(), (std::vector<std::string>{"finished  1", "state  3->0"}));
+  EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
+}
+
+TEST_F(DesktopRewardedVideoTest, TheServiceGoingMidClipTakesTheClipWithIt) {
+  video->initialize();
+  video->show("");
+  video.reset();
+  EXPECT_EQ(overlay(), nullptr);
+  EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
+  backend->step();
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "tools/assetgen/AssetSet.hpp"
+
+#include <cassert>
+#include <utility>
+
+namespace assetgen {
+
+void AssetSet::add(const std::string& name, Bytes bytes) {
+  assert(!name.empty() && name.find('/') == std::string::npos);
+  bool inserted = files_.emplace(name, Asset{std::move(bytes), false, 1.0}).second;
+  assert(inserted && "every asset is made once");
+  (void)inserted;
+}
+
+void AssetSet::addPicture(const std::string& name, Bytes bytes, double stretch) {
+  assert(!name.empty() && name.find('/') == std::string::npos);
+  bool inserted = files_.emplace(name, Asset{std::move(bytes), true, stretch}).second;
+  assert(inserted && "every asset is made once");
+  (void)inserted;
+}
+
+}  // namespace assetgen

@@ -1,0 +1,51 @@
+#include "tools/assetgen/Canvas.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/assetgen/ImageWriters.hpp"
+
+namespace assetgen {
+
+Canvas::Canvas(double designWidth, double designHeight, Squeeze squeeze)
+    : stretch_(squeeze == Squeeze::Compensate ? kStretch : 1.0) {
+  double pixelW = designWidth * kDensity;
+  double pixelH = designHeight * kDensity;
+  if (pixelW != std::floor(pixelW) || pixelH != std::floor(pixelH)) {
+    // A programmer mistake, checked in every build type: the picture would not be its stated size.
+    std::fprintf(stderr, "assetgen: %g x %g design units is not a whole number of pixels\n", designWidth,
+                 designHeight);
+    std::abort();
+  }
+  surface_ = Surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelW), static_cast<int>(pixelH)),
+      cairo_surface_destroy);
+  cr_ = cairo_create(surface_.get());
+  cairo_scale(cr_, kDensity * stretch_, kDensity);
+  width_ = designWidth / stretch_;
+  height_ = designHeight;
+}
+
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+}
+
+int Canvas::pixelWidth() const {
+  return cairo_image_surface_get_width(surface_.get());
+}
+int Canvas::pixelHeight() const {
+  return cairo_image_surface_get_height(surface_.get());
+}
+
+void Canvas::savePng(AssetSet& set, const std::string& name) const {
+  cairo_surface_flush(surface_.get());
+  set.addPicture(name, encodePng(surface_.get()), stretch_);
+}
+
+void Canvas::saveJpeg(AssetSet& set, const std::string& name, int quality) const {
+  cairo_surface_flush(surface_.get());
+  set.addPicture(name, encodeJpeg(surface_.get(), quality), stretch_);
+}
+
+}  // namespace assetgen
