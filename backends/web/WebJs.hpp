@@ -23,7 +23,9 @@ char* velmoraStorageMoveAside(const char* name);
 
 int velmoraOpenLink(const char* link);
 int velmoraShareText(const char* text);
-void velmoraShowVideoClip(float seconds);
+void velmoraRatingPrompt(const char* title, const char* message, const char* rate, const char* later,
+                         const char* cancel, void* pending);
+char* velmoraPageOption(const char* name);
 void velmoraAnalyticsEvent(const char* jsonLine);
 void velmoraMessageBox(const char* title, const char* message);
 }

@@ -1,8 +1,21 @@
 // The web build's entry point: the page loads game.js, which preloads the assets into /assets and
 // then runs this. main returns at once; the browser drives the frame loop from then on.
-#include "backends/web/PlaceholderApp.hpp"
+//
+// Page options (the address's query): `level=N` opens level N's board after the launch, and
+// `timer=1` with it plays that level against the clock.
+#include <cstdlib>
+#include <string>
+
+#include "app/AppEntry.hpp"
+#include "app/GameApp.hpp"
+#include "app/PlayerState.hpp"
 #include "backends/web/WebBackend.hpp"
+#include "backends/web/WebServices.hpp"
+#include "board/LevelLayoutTable.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
 
 namespace {
 
@@ -11,16 +24,34 @@ namespace {
 constexpr const char* kAssetFolder = "/assets";
 constexpr const char* kWritableFolder = "/home/web_user/velmora/";
 
+// Opens the board of the level the page asked for, if it asked for one.
+void openRequestedLevel() {
+  const std::string level = web::pageOption("level");
+  if (level.empty()) {
+    return;
+  }
+  char* end = nullptr;
+  const long number = std::strtol(level.c_str(), &end, 10);
+  if (end == level.c_str() || *end != '\0' || number < 1 || number > kLevelCount) {
+    engine::log("Ignoring the page option level=%s: levels run from 1 to %d", level.c_str(), kLevelCount);
+    return;
+  }
+  WhichLevel = static_cast<int>(number);
+  IsTimerMode = web::pageOption("timer") == "1";
+  engine::Director::getInstance()->replaceScene(PlayAreaScene::createScene());
+}
+
 }  // namespace
 
 int main() {
   engine::FileUtils& files = engine::FileUtils::getInstance();
   files.setPackagedAssetPath(kAssetFolder);
   files.setWritablePath(kWritableFolder);
+  web::installWebServices();
 
-  // Both live as long as the page.
+  // The backend lives as long as the page; the application object until velmoraAppShutdown.
   static web::WebBackend backend;
-  static web::PlaceholderApp app;
-  backend.start(app);
+  backend.start(*velmoraAppInit());
+  openRequestedLevel();
   return 0;
 }

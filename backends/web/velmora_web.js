@@ -228,6 +228,8 @@ mergeInto(LibraryManager.library, {
       audio.music.connect(context.destination);
       audio.effects.connect(context.destination);
       Velmora.audio = audio;
+      // For a look from the console (and the browser tests): is the sound running yet?
+      window.velmoraAudioState = function() { return context.state; };
       return audio;
     },
     buffer: function(audio, path) {
@@ -418,33 +420,40 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // Shows the rewarded video's local clip over the canvas: a dark layer with a countdown. When it
-  // has run `seconds`, it goes and calls velmoraVideoClipEnded(1).
-  velmoraShowVideoClip: function(seconds) {
+  // The rating prompt: a dialog with three buttons. The choice (0 rate, 1 later, 2 no thanks) goes
+  // back to velmoraRatingAnswered with the pending answer.
+  velmoraRatingPrompt: function(titlePointer, messagePointer, ratePointer, laterPointer, cancelPointer, pending) {
     var layer = document.createElement('div');
-    layer.id = 'velmora-video';
-    layer.style.cssText = 'position:fixed;inset:0;z-index:20;display:flex;flex-direction:column;' +
-      'align-items:center;justify-content:center;background:rgba(0,0,0,.85);color:#fff;' +
-      'font:bold 12vmin sans-serif;touch-action:none;user-select:none';
-    var digit = document.createElement('div');
-    var note = document.createElement('div');
-    note.style.cssText = 'font:4vmin sans-serif;margin-top:2vmin;opacity:.8';
-    note.textContent = 'Your reward is on its way';
-    layer.appendChild(digit);
-    layer.appendChild(note);
-    document.body.appendChild(layer);
-    var started = performance.now();
-    var tick = function() {
-      var left = seconds - (performance.now() - started) / 1000;
-      if (left <= 0) {
+    layer.className = 'velmora-rating';
+    layer.style.cssText = 'position:fixed;inset:0;z-index:30;display:flex;align-items:center;' +
+      'justify-content:center;background:rgba(0,0,0,.5);font:16px sans-serif';
+    var box = document.createElement('div');
+    box.style.cssText = 'background:#fff;color:#222;padding:20px;border-radius:8px;max-width:80vw;text-align:center';
+    var title = document.createElement('h3');
+    title.textContent = UTF8ToString(titlePointer);
+    var message = document.createElement('p');
+    message.textContent = UTF8ToString(messagePointer);
+    box.appendChild(title);
+    box.appendChild(message);
+    [ratePointer, laterPointer, cancelPointer].forEach(function(label, choice) {
+      var button = document.createElement('button');
+      button.textContent = UTF8ToString(label);
+      button.style.margin = '4px';
+      button.onclick = function() {
         layer.remove();
-        Module['_velmoraVideoClipEnded'](1);
-        return;
-      }
-      digit.textContent = String(Math.ceil(left));
-      setTimeout(tick, 100);
-    };
-    tick();
+        Module['_velmoraRatingAnswered'](pending, choice);
+      };
+      box.appendChild(button);
+    });
+    layer.appendChild(box);
+    document.body.appendChild(layer);
+  },
+
+  // The value of a query option of the page's address, malloc'd, or null.
+  velmoraPageOption__deps: ['$Velmora', 'malloc'],
+  velmoraPageOption: function(namePointer) {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(namePointer));
+    return value === null ? 0 : Velmora.newString(value);
   },
 
   // Analytics stay in the page: the console and the last events in local storage.

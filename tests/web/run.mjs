@@ -92,6 +92,35 @@ async function pixelsAt(page, points) {
 
 const figures = {};
 
+// Two free cards of one match class on the running board, or null.
+function freePair(board) {
+  const free = board.cards.filter((card) => card.opacity === 255 && card.visible);
+  for (let i = 0; i < free.length; ++i) {
+    for (let j = i + 1; j < free.length; ++j) {
+      if (free[i].tag === free[j].tag) return [free[i], free[j]];
+    }
+  }
+  return null;
+}
+
+const centre = (card) => [card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2];
+
+// Mean colour of a rectangle of the page, read back from a screenshot.
+async function meanColour(page, [left, top, width, height]) {
+  const png = await page.screenshot({ clip: { x: left, y: top, width, height } });
+  return page.evaluate(async (data) => {
+    const blob = await (await fetch('data:image/png;base64,' + data)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < pixels.length; i += 4) for (let c = 0; c < 3; ++c) sum[c] += pixels[i + c];
+    return sum.map((v) => Math.round(v / (pixels.length / 4)));
+  }, png.toString('base64'));
+}
+
 test('the page loads, draws its first frame and hides the loading screen', { skip }, async () => {
   const { context, page, problems } = await newPage();
   const started = Date.now();
@@ -109,10 +138,105 @@ test('the page loads, draws its first frame and hides the loading screen', { ski
   const state = await gameState(page);
   assert.ok(state.scene, 'a scene runs');
   assert.deepEqual(state.window, [1280, 768], 'the view frame is the canvas size');
-  // Something other than black is drawn over most of the page.
-  const samples = await pixelsAt(page, [[100, 100], [640, 384], [1180, 668], [640, 50]]);
-  const lit = samples.filter(([r, g, b]) => r + g + b > 60).length;
-  assert.ok(lit >= 3, `most sample points are drawn (got ${JSON.stringify(samples)})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a board draws its background and cards where the game says they are', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  const state = await gameState(page);
+  assert.equal(state.scene, 'PlayAreaScene');
+  assert.ok(state.board.cards.length > 0, 'cards are dealt');
+  // The felt left of the board is green.
+  const [felt] = await pixelsAt(page, [[160, 400]]);
+  assert.ok(felt[1] > felt[0] + 20 && felt[1] > felt[2] + 20, `the background is green (${felt})`);
+  // A free top card's face is much lighter than the felt.
+  const top = state.board.cards.filter((card) => card.opacity === 255).sort((a, b) => b.layer - a.layer)[0];
+  const [x, y, w, h] = top.box;
+  const face = await meanColour(page, [Math.round(x + w * 0.25), Math.round(y + h * 0.25), Math.round(w / 2),
+                                       Math.round(h / 2)]);
+  const brightness = (c) => c[0] + c[1] + c[2];
+  assert.ok(brightness(face) > brightness(felt) + 200, `a card face is light (${face} against ${felt})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('tapping two free matching cards takes them off, by touch and by mouse', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  for (const input of ['touch', 'mouse']) {
+    // The board takes touches once it has settled (and after a pair has gone).
+    await page.waitForFunction(() => {
+      const p = Module._velmoraTestState();
+      const s = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return !s.board.touchLocked && s.board.pickCount === 0;
+    });
+    await page.waitForTimeout(500);
+    const before = await gameState(page);
+    const pair = freePair(before.board);
+    assert.ok(pair, 'the board has a free pair');
+    for (const card of pair) {
+      const [x, y] = centre(card);
+      if (input === 'touch') await page.touchscreen.tap(x, y);
+      else await page.mouse.click(x, y);
+      await page.waitForTimeout(150);
+    }
+    await page.waitForFunction((left) => {
+      const p = Module._velmoraTestState();
+      const s = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return s.board.cardsLeft === left - 2;
+    }, before.board.cardsLeft, { timeout: 5000 }).catch(async () => {
+      const after = await gameState(page);
+      assert.fail(`a ${input} pair ${JSON.stringify(pair)} stays: ${after.board.cardsLeft} cards, ` +
+                  `${after.board.pickCount} picked`);
+    });
+  }
+  assert.equal(await page.evaluate(() => window.velmoraAudioState()), 'running', 'sound runs after the first touch');
+  const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
+  assert.ok(frames.length > 0, 'frames are in the performance timeline');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('level 44: the frame time of a board in motion', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=44');
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  const state = await gameState(page);
+  await page.evaluate(() => performance.clearMeasures('velmora-frame'));
+  // A hint puts pulsing highlights behind two cards: the board redraws every frame from then on.
+  const [x, y] = centre(state.board.buttons.hintButton);
+  await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(2000);
+  const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
+  assert.ok(frames.length > 10, `frames run while the card moves (${frames.length})`);
+  frames.sort((a, b) => a - b);
+  figures.level44 = { cards: state.board.cards.length, frames: frames.length,
+                      medianMs: Number(frames[Math.floor(frames.length / 2)].toFixed(2)),
+                      p95Ms: Number(frames[Math.floor(frames.length * 0.95)].toFixed(2)) };
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
