@@ -2,7 +2,8 @@
 // velmoraTestState() and gets one JSON object: the running scene's class name, whether a fade
 // runs, the design and canvas sizes, the stored coin balance and, while a board runs, its cards:
 // cell, match class (tag), name, opacity, visibility and on-screen box [left, top, width, height]
-// in canvas pixels (origin top left), so a test can tap two free matching cards.
+// in canvas pixels (origin top left), so a test can tap two free matching cards. Two more entry
+// points make the game's platform requests (a link, a shared score) as its screens will.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/NativeInterface.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
@@ -156,4 +158,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestState() {
       ",\"board\":" + (board != nullptr && view != nullptr ? boardJson(*board, *view) : std::string("null"));
   answer += "}";
   return strdup(answer.c_str());
+}
+
+// The game's own requests to the platform side, as the screens will make them, so the tests can
+// see what the page does with them.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestOpenUrl(const char* link) {
+  NativeInterface::OpenURL(link);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShareScore(float score) {
+  NativeInterface::OpenShareActivityWithScore(score);
 }

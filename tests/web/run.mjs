@@ -5,7 +5,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import zlib from 'node:zlib';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { startServer } from './server.mjs';
 import { chromium } from 'playwright-core';
@@ -92,6 +94,16 @@ async function pixelsAt(page, points) {
 
 const figures = {};
 
+// Waits until the page's async `check` gives true (waitForFunction takes a promise as a true value).
+async function until(page, check, argument, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(check, argument)) return;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${check}`);
+    await page.waitForTimeout(100);
+  }
+}
+
 // Two free cards of one match class on the running board, or null.
 function freePair(board) {
   const free = board.cards.filter((card) => card.opacity === 255 && card.visible);
@@ -123,11 +135,20 @@ async function meanColour(page, [left, top, width, height]) {
 
 test('the page loads, draws its first frame and hides the loading screen', { skip }, async () => {
   const { context, page, problems } = await newPage();
+  // Every byte of a first visit, the service worker's own fetches included, as the server sent them.
+  server.served.length = 0;
   const started = Date.now();
   await page.goto(server.url + 'index.html');
   await waitForFirstFrame(page);
   figures.firstFrameMs = Math.round(await page.evaluate(() => window.velmoraFirstFrameAt));
   figures.firstFrameWallMs = Date.now() - started;
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(300);
+  figures.firstVisit = { bodyBytes: server.served.reduce((sum, t) => sum + t.bytes, 0),
+                         downloaded: server.served.filter((t) => t.status === 200).map((t) => t.path),
+                         revalidated: server.served.filter((t) => t.status === 304).map((t) => t.path) };
+  assert.equal(new Set(figures.firstVisit.downloaded).size, figures.firstVisit.downloaded.length,
+               `a first visit downloads each file once (${figures.firstVisit.downloaded})`);
   assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen goes after the first frame');
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -278,6 +299,43 @@ test('settings survive a reload, and the game starts offline from the service wo
   await context.close();
 });
 
+test('a new version takes a full copy and deletes the old one', { skip }, async () => {
+  // A copy of the site whose service worker can be given a new version.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const copyServer = await startServer(copy);
+  const { context, page } = await newPage();
+  try {
+    await page.goto(copyServer.url + 'index.html');
+    await waitForFirstFrame(page);
+    const cacheKeys = () => page.evaluate(() => caches.keys());
+    const [first] = await cacheKeys();
+    assert.match(first, /^velmora-[0-9a-f]{16}-[0-9a-f]{16}$/, 'the copy is named after the version');
+
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/,
+                                                                    "const VERSION = 'next'"));
+    await page.reload();
+    await waitForFirstFrame(page);
+    await until(page, async () => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === 'velmora-next';
+    });
+    const kept = await page.evaluate(async () => {
+      const cache = await caches.open('velmora-next');
+      return (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    });
+    for (const file of ['/game.data', '/game.js', '/game.wasm', '/index.html']) {
+      assert.ok(kept.includes(file), `the new copy holds ${file} (${kept}; served ${
+        copyServer.served.map((t) => t.path + ':' + t.status).join(' ')})`);
+    }
+  } finally {
+    await context.close();
+    await copyServer.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
 test('a stored settings text that cannot be read is moved aside and the game goes on', { skip }, async () => {
   const { context, page } = await newPage();
   await context.addInitScript(() => {
@@ -336,6 +394,51 @@ test('a hidden page runs no frames', { skip }, async () => {
   await context.close();
 });
 
+test('links open in a new tab, and a score is shared or copied', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await context.addInitScript(() => {
+    window.opened = [];
+    window.open = (url, target, features) => { window.opened.push([url, target, features]); return null; };
+    window.shared = [];
+    if (!sessionStorage.getItem('noShare')) {
+      navigator.share = (data) => { window.shared.push(data.text); return Promise.resolve(); };
+    } else {
+      delete Navigator.prototype.share;
+    }
+  });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  await page.evaluate(() => {
+    const call = (link) => {
+      const size = Module.lengthBytesUTF8(link) + 1;
+      const pointer = Module._malloc(size);
+      Module.stringToUTF8(link, pointer, size);
+      Module._velmoraTestOpenUrl(pointer);
+      Module._free(pointer);
+    };
+    call('market://details?id=com.tavrix.velmora');
+    call('https://example.com/more');
+    call('javascript:alert(1)');
+  });
+  assert.deepEqual(await page.evaluate(() => window.opened.map((o) => o[0])),
+                   ['https://play.google.com/store/apps/details?id=com.tavrix.velmora', 'https://example.com/more'],
+                   'store links become the web store page; other schemes are refused');
+  assert.equal(await page.evaluate(() => window.opened[0][1]), '_blank', 'a new tab');
+
+  await page.evaluate(() => Module._velmoraTestShareScore(1234));
+  assert.deepEqual(await page.evaluate(() => window.shared), ['I scored 1234 in Velmora'], 'the share sheet');
+
+  // No share sheet: the clipboard gets the text.
+  await page.evaluate(() => sessionStorage.setItem('noShare', '1'));
+  await page.reload();
+  await waitForFirstFrame(page);
+  await page.evaluate(() => Module._velmoraTestShareScore(77));
+  await until(page, async () => (await navigator.clipboard.readText()) === 'I scored 77 in Velmora', null, 3000);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
 test('title screen, play, level 1', { todo: 'the title and level screens have not landed in the game yet' }, () => {});
 
 after(() => {
@@ -345,5 +448,8 @@ after(() => {
     if (fs.existsSync(full)) sizes[file] = fs.statSync(full).size;
   }
   figures.bytes = sizes;
+  // What a server that compresses would send (gzip at its usual level 6).
+  figures.gzipBytes = Object.fromEntries(Object.keys(sizes).map((file) => [
+    file, zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 6 }).length]));
   console.log('web figures: ' + JSON.stringify(figures));
 });
