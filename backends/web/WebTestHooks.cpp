@@ -3,7 +3,8 @@
 // runs, the design and canvas sizes, the stored coin balance and, while a board runs, its cards:
 // cell, match class (tag), name, opacity, visibility and on-screen box [left, top, width, height]
 // in canvas pixels (origin top left), so a test can tap two free matching cards. Two more entry
-// points make the game's platform requests (a link, a shared score) as its screens will.
+// points make the game's platform requests (a link, a shared score) and start music as its screens
+// will.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "board/PlayAreaScene.hpp"
+#include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
@@ -168,4 +170,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestOpenUrl(const char* link) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShareScore(float score) {
   NativeInterface::OpenShareActivityWithScore(score);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestPlayMusic(const char* fileName) {
+  engine::AudioEngine::getInstance().playBackgroundMusic(fileName, true);
 }

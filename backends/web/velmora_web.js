@@ -228,8 +228,24 @@ mergeInto(LibraryManager.library, {
       audio.music.connect(context.destination);
       audio.effects.connect(context.destination);
       Velmora.audio = audio;
-      // For a look from the console (and the browser tests): is the sound running yet?
-      window.velmoraAudioState = function() { return context.state; };
+      // For a look from the console (and the browser tests): is the sound running, which sounds
+      // did the browser decode, how many play now.
+      window.velmoraAudioState = function() {
+        var decoded = [], failed = [];
+        for (var path in audio.buffers) {
+          if (audio.buffers[path]) decoded.push(path);
+          else if (audio.buffers[path] === null) failed.push(path);
+        }
+        var playing = 0, music = false;
+        for (var id in audio.playing) {
+          if (audio.playing[id].source) {
+            playing++;
+            if (audio.playing[id].music) music = true;
+          }
+        }
+        return { state: context.state, unlocked: audio.unlocked, decoded: decoded, failed: failed,
+                 playing: playing, music: music };
+      };
       return audio;
     },
     buffer: function(audio, path) {

@@ -150,6 +150,8 @@ test('the page loads, draws its first frame and hides the loading screen', { ski
   assert.equal(new Set(figures.firstVisit.downloaded).size, figures.firstVisit.downloaded.length,
                `a first visit downloads each file once (${figures.firstVisit.downloaded})`);
   assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen goes after the first frame');
+  assert.equal(await page.evaluate(() => document.querySelector('#bar div').style.width), '100%',
+               'the progress bar filled while the assets loaded');
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { width: c.width, height: c.height, touchAction: getComputedStyle(c).touchAction };
@@ -229,7 +231,10 @@ test('tapping two free matching cards takes them off, by touch and by mouse', { 
                   `${after.board.pickCount} picked`);
     });
   }
-  assert.equal(await page.evaluate(() => window.velmoraAudioState()), 'running', 'sound runs after the first touch');
+  const audio = await page.evaluate(() => window.velmoraAudioState());
+  assert.equal(audio.state, 'running', 'sound runs after the first touch');
+  assert.deepEqual(audio.failed, [], 'every sound played decodes');
+  assert.ok(audio.decoded.some((file) => file.endsWith('.mp3')), `the taps' MP3 effects decode (${audio.decoded})`);
   const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
   assert.ok(frames.length > 0, 'frames are in the performance timeline');
   assert.deepEqual(problems, [], 'no page errors');
@@ -259,6 +264,54 @@ test('level 44: the frame time of a board in motion', { skip }, async () => {
                       medianMs: Number(frames[Math.floor(frames.length / 2)].toFixed(2)),
                       p95Ms: Number(frames[Math.floor(frames.length * 0.95)].toFixed(2)) };
   assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('music asked for before the first touch starts with it', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  await page.evaluate(() => {
+    const name = 'mahjong_bg.mp3';
+    const pointer = Module._malloc(64);
+    Module.stringToUTF8(name, pointer, 64);
+    Module._velmoraTestPlayMusic(pointer);
+    Module._free(pointer);
+  });
+  await page.waitForTimeout(300);
+  const before = await page.evaluate(() => window.velmoraAudioState());
+  assert.equal(before.unlocked, false);
+  assert.equal(before.music, false, 'no music before the player touches the page');
+  await page.touchscreen.tap(20, 700);
+  await until(page, () => window.velmoraAudioState().music);
+  assert.equal((await page.evaluate(() => window.velmoraAudioState())).state, 'running');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a board at rest draws nothing, and a resized page is drawn again at its new size', { skip }, async () => {
+  const { context, page } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await page.waitForTimeout(1500);
+  const drawn = await page.evaluate(() => window.velmoraFramesDrawn);
+  await page.waitForTimeout(1200);
+  assert.equal(await page.evaluate(() => window.velmoraFramesDrawn), drawn, 'no frame is drawn while nothing changes');
+  await page.setViewportSize({ width: 1000, height: 600 });
+  await until(page, (count) => window.velmoraFramesDrawn > count, drawn);
+  const state = await gameState(page);
+  assert.deepEqual(state.window, [1000, 600], 'the view follows the page');
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1000, 600]);
+  await context.close();
+});
+
+test('a browser without WebAssembly gets a clear message', { skip }, async () => {
+  const { context, page } = await newPage();
+  await context.addInitScript(() => { delete window.WebAssembly; });
+  await page.goto(server.url + 'index.html');
+  await page.waitForSelector('#problem', { state: 'visible' });
+  assert.match(await page.textContent('#problem'), /needs WebAssembly/);
+  assert.equal(await page.locator('#loading').isVisible(), false);
   await context.close();
 });
 
