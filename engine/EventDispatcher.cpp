@@ -8,7 +8,6 @@
 namespace engine {
 namespace {
 
-enum Phase { kMoved, kEnded, kCancelled };
 
 // Collects nodes in drawing order: children behind (negative z) first, then the node, then the rest.
 void collectInDrawingOrder(Node* node, const std::unordered_set<const Node*>& wanted, std::vector<Node*>& out) {
@@ -123,13 +122,13 @@ void EventDispatcher::dispatchTouchBegan(Node* root, Touch& touch) {
   }
 }
 
-void EventDispatcher::dispatchToClaimants(Touch& touch, int phase) {
+void EventDispatcher::dispatchToClaimants(Touch& touch, Phase phase) {
   auto found = claims_.find(touch.id);
   if (found == claims_.end()) {
     return;
   }
   const std::vector<EventListenerTouchOneByOne*> claimants = found->second;
-  if (phase != kMoved) {
+  if (phase != Phase::Moved) {
     claims_.erase(touch.id);
   }
   if (!enabled_) {
@@ -140,8 +139,8 @@ void EventDispatcher::dispatchToClaimants(Touch& touch, int phase) {
     if (!isLive(listener) || !listener->node_->isActive()) {
       continue;
     }
-    const auto& handler = phase == kMoved   ? listener->onTouchMoved
-                          : phase == kEnded ? listener->onTouchEnded
+    const auto& handler = phase == Phase::Moved   ? listener->onTouchMoved
+                          : phase == Phase::Ended ? listener->onTouchEnded
                                             : listener->onTouchCancelled;
     if (handler) {
       handler(&touch, &event);
@@ -149,9 +148,9 @@ void EventDispatcher::dispatchToClaimants(Touch& touch, int phase) {
   }
 }
 
-void EventDispatcher::dispatchTouchMoved(Touch& touch) { dispatchToClaimants(touch, kMoved); }
-void EventDispatcher::dispatchTouchEnded(Touch& touch) { dispatchToClaimants(touch, kEnded); }
-void EventDispatcher::dispatchTouchCancelled(Touch& touch) { dispatchToClaimants(touch, kCancelled); }
+void EventDispatcher::dispatchTouchMoved(Touch& touch) { dispatchToClaimants(touch, Phase::Moved); }
+void EventDispatcher::dispatchTouchEnded(Touch& touch) { dispatchToClaimants(touch, Phase::Ended); }
+void EventDispatcher::dispatchTouchCancelled(Touch& touch) { dispatchToClaimants(touch, Phase::Cancelled); }
 
 void EventDispatcher::collectGarbage() { removed_.clear(); }
 

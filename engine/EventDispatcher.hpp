@@ -50,7 +50,8 @@ class EventDispatcher {
   };
 
   std::vector<EventListenerTouchOneByOne*> listenersInPriorityOrder(Node* root) const;
-  void dispatchToClaimants(Touch& touch, int phase);
+  enum class Phase { Moved, Ended, Cancelled };
+  void dispatchToClaimants(Touch& touch, Phase phase);
   bool isLive(const EventListenerTouchOneByOne* listener) const;
 
   std::vector<Entry> entries_;

@@ -100,9 +100,9 @@ TEST_F(PlatformCallTest, OpenUrlLogsFirstThenPassesTheLinkAndReleasesEverything)
 }
 
 TEST_F(PlatformCallTest, ShareTruncatesTheScoreTowardZero) {
-  const float scores_[] = {2.9f,      -2.9f,         0.0f,  -0.5f,  300.0f,
-                           123456.7f, std::nanf(""), 1e30f, -1e30f, INFINITY};
-  for (const float score : scores_) {
+  const float given[] = {2.9f,      -2.9f,         0.0f,  -0.5f,  300.0f,
+                          123456.7f, std::nanf(""), 1e30f, -1e30f, INFINITY};
+  for (const float score : given) {
     NativeInterface::OpenShareActivityWithScore(score);
   }
   EXPECT_EQ(scores,

@@ -32,30 +32,30 @@ TEST(Synth, PeakIsMeasuredInDbfs) {
 class GameSounds : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    clips_ = new std::vector<assetgen::SoundClip>(assetgen::synthesiseSounds());
+    sharedClips = new std::vector<assetgen::SoundClip>(assetgen::synthesiseSounds());
   }
-  static void TearDownTestSuite() { delete clips_; }
-  static std::vector<assetgen::SoundClip>* clips_;
+  static void TearDownTestSuite() { delete sharedClips; }
+  static std::vector<assetgen::SoundClip>* sharedClips;
 };
-std::vector<assetgen::SoundClip>* GameSounds::clips_ = nullptr;
+std::vector<assetgen::SoundClip>* GameSounds::sharedClips = nullptr;
 
 TEST_F(GameSounds, EverySoundTheGameNamesIsMade) {
   std::vector<std::string> names;
-  for (const auto& clip : *clips_) names.push_back(clip.name);
+  for (const auto& clip : *sharedClips) names.push_back(clip.name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"btn.mp3", "hint.mp3", "mahjong_bg.mp3", "particle.mp3",
                                              "right_tap.mp3", "victory.mp3", "wrong_tap.mp3"}));
 }
 
 TEST_F(GameSounds, PeaksStayBelowMinusOneDbfs) {
-  for (const auto& clip : *clips_) {
+  for (const auto& clip : *sharedClips) {
     EXPECT_LT(peakDbfs(clip.samples), -1.0) << clip.name;
     EXPECT_GT(peakDbfs(clip.samples), -20.0) << clip.name << " is loud enough to hear";
   }
 }
 
 TEST_F(GameSounds, EffectsAreShortAndStartAndEndAtRest) {
-  for (const auto& clip : *clips_) {
+  for (const auto& clip : *sharedClips) {
     if (clip.looped)
       continue;
     SCOPED_TRACE(clip.name);
@@ -68,8 +68,8 @@ TEST_F(GameSounds, EffectsAreShortAndStartAndEndAtRest) {
 }
 
 TEST_F(GameSounds, MusicLoopsWithoutASeam) {
-  auto music = std::find_if(clips_->begin(), clips_->end(), [](const auto& c) { return c.looped; });
-  ASSERT_NE(music, clips_->end());
+  auto music = std::find_if(sharedClips->begin(), sharedClips->end(), [](const auto& c) { return c.looped; });
+  ASSERT_NE(music, sharedClips->end());
   const Samples& s = music->samples;
   double seconds = static_cast<double>(s.size()) / kSampleRate;
   EXPECT_GE(seconds, 30.0);
@@ -87,9 +87,9 @@ TEST_F(GameSounds, MusicLoopsWithoutASeam) {
 
 TEST_F(GameSounds, SynthesisIsRepeatable) {
   std::vector<assetgen::SoundClip> again = assetgen::synthesiseSounds();
-  ASSERT_EQ(again.size(), clips_->size());
+  ASSERT_EQ(again.size(), sharedClips->size());
   for (size_t i = 0; i < again.size(); ++i)
-    EXPECT_TRUE(again[i].samples == (*clips_)[i].samples) << again[i].name;
+    EXPECT_TRUE(again[i].samples == (*sharedClips)[i].samples) << again[i].name;
 }
 
 }  // namespace

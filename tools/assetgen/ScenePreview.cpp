@@ -39,7 +39,7 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   void sprite(const std::string& name, double x, double y, double scale = 1.0) {
-    Surface picture = picture_(name);
+    Surface picture = pictureNamed(name);
     if (!picture)
       return;
     double w = cairo_image_surface_get_width(picture.get()),
@@ -55,7 +55,7 @@ class Scene {
 
   // A bitmap-font label centred on (x, y) at font size `size`.
   void label(const std::string& text, double x, double y, double size) {
-    Surface page = picture_("font.png");
+    Surface page = pictureNamed("font.png");
     if (!page)
       return;
     double scale = size / fontSize_;
@@ -92,7 +92,7 @@ class Scene {
  private:
   static double screenX(double x) { return kScreenWidth / 2 + kSqueeze * (x - kScreenWidth / 2); }
 
-  Surface picture_(const std::string& name) {
+  Surface pictureNamed(const std::string& name) {
     auto cached = cache_.find(name);
     if (cached != cache_.end())
       return cached->second;
