@@ -8,6 +8,7 @@ void velmoraDrawBegin();
 void velmoraDrawQuads(const float* quads, int count);
 void velmoraFrameShown(double milliseconds);
 
+void velmoraPreparePictures(const char* folder);
 int velmoraImageFind(const void* bytes, int length, int* width, int* height);
 int velmoraImageRead(int handle, void* pixels);
 

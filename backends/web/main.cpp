@@ -1,8 +1,11 @@
 // The web build's entry point: the page loads game.js, which preloads the assets into /assets and
-// then runs this. main returns at once; the browser drives the frame loop from then on.
+// then runs main. main hands the pictures to the browser and returns; when they are ready the game
+// launches and the browser drives the frame loop from then on.
 //
 // Page options (the address's query): `level=N` opens level N's board after the launch, and
 // `timer=1` with it plays that level against the clock.
+#include <emscripten/emscripten.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
 #include "backends/web/WebBackend.hpp"
+#include "backends/web/WebJs.hpp"
 #include "backends/web/WebServices.hpp"
 #include "board/LevelLayoutTable.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -43,15 +47,24 @@ void openRequestedLevel() {
 
 }  // namespace
 
+// The pictures are ready (see velmoraPreparePictures): the game starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
+  // The backend lives as long as the page; the application object until velmoraAppShutdown.
+  static web::WebBackend backend;
+  static bool started = false;
+  if (started) {
+    return;
+  }
+  started = true;
+  backend.start(*velmoraAppInit());
+  openRequestedLevel();
+}
+
 int main() {
   engine::FileUtils& files = engine::FileUtils::getInstance();
   files.setPackagedAssetPath(kAssetFolder);
   files.setWritablePath(kWritableFolder);
   web::installWebServices();
-
-  // The backend lives as long as the page; the application object until velmoraAppShutdown.
-  static web::WebBackend backend;
-  backend.start(*velmoraAppInit());
-  openRequestedLevel();
+  velmoraPreparePictures(kAssetFolder);
   return 0;
 }

@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
     textures: {},        // id -> canvas holding the picture's pixels
     tinted: {},          // "id:rgb" -> canvas of the picture multiplied by that colour
     nextTexture: 1,
-    decoded: null,       // byte hash -> canvas the browser decoded at load time
+    decoded: null,       // byte hash -> image element of a picture file (see velmoraPreparePictures)
     decodedList: [],
     audio: null,         // { context, music, effects, buffers, pending, playing, nextId }
     frames: 0,
@@ -170,39 +170,73 @@ mergeInto(LibraryManager.library, {
     if (typeof window !== 'undefined') window.velmoraFramesDrawn = Velmora.frames;
   },
 
-  // ---- pictures --------------------------------------------------------------------------------
-  // Finds the browser's decoding of these bytes (made while the assets loaded). Returns a handle
-  // (0: none) and writes the size.
+  // ---- pictures -------------------------------------------------------------------------------
+  // Before the game starts, every PNG and JPEG under `folder` becomes an image element the browser
+  // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
+  // its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture uses.
+  velmoraPreparePictures__deps: ['$Velmora'],
+  velmoraPreparePictures: function(folderPointer) {
+    var folder = UTF8ToString(folderPointer);
+    var files = [];
+    var walk = function(path) {
+      FS.readdir(path).forEach(function(name) {
+        if (name == '.' || name == '..') return;
+        var full = path + '/' + name;
+        if (FS.isDir(FS.stat(full).mode)) walk(full);
+        else if (/\.(png|jpe?g)$/i.test(name)) files.push(full);
+      });
+    };
+    try {
+      walk(folder);
+    } catch (e) {
+      console.log("Couldn't list the pictures in " + folder + ': ' + e);
+    }
+    Velmora.decoded = {};
+    if (Module['setStatus']) Module['setStatus']('Preparing the pictures…');
+    var waiting = files.map(function(path) {
+      return new Promise(function(resolve) {
+        var bytes = FS.readFile(path);
+        var type = /\.png$/i.test(path) ? 'image/png' : 'image/jpeg';
+        var image = new Image();
+        image.onload = function() {
+          Velmora.decoded[Velmora.hashBytes(bytes)] = image;
+          resolve();
+        };
+        image.onerror = function() {
+          console.log("The browser couldn't decode " + path);
+          resolve();
+        };
+        image.src = URL.createObjectURL(new Blob([bytes], { type: type }));
+      });
+    });
+    Promise.all(waiting).then(function() { Module['_velmoraPicturesReady'](); });
+  },
+
+  // Finds the picture of these bytes among those prepared. Returns a handle (0: none) and writes
+  // the size.
   velmoraImageFind__deps: ['$Velmora'],
   velmoraImageFind: function(bytes, length, widthOut, heightOut) {
-    if (!Velmora.decoded) {
-      Velmora.decoded = {};
-      var images = Module['preloadedImages'] || {};
-      for (var name in images) {
-        try {
-          Velmora.decoded[Velmora.hashBytes(FS.readFile(name))] = images[name];
-        } catch (e) {
-          // a picture whose file went away is simply not found
-        }
-      }
-    }
-    var canvas = Velmora.decoded[Velmora.hashBytes(HEAPU8.subarray(bytes, bytes + length))];
-    if (!canvas) return 0;
-    Velmora.decodedList.push(canvas);
-    HEAP32[widthOut >> 2] = canvas.width;
-    HEAP32[heightOut >> 2] = canvas.height;
+    var image = Velmora.decoded && Velmora.decoded[Velmora.hashBytes(HEAPU8.subarray(bytes, bytes + length))];
+    if (!image) return 0;
+    Velmora.decodedList.push(image);
+    HEAP32[widthOut >> 2] = image.naturalWidth;
+    HEAP32[heightOut >> 2] = image.naturalHeight;
     return Velmora.decodedList.length;
   },
 
-  // Copies a found picture's RGBA pixels (not premultiplied) into `out` and forgets the handle.
+  // Decodes a found picture into `out` as RGBA (not premultiplied) and forgets the handle.
   velmoraImageRead__deps: ['$Velmora'],
   velmoraImageRead: function(handle, out) {
-    var canvas = Velmora.decodedList[handle - 1];
+    var image = Velmora.decodedList[handle - 1];
     Velmora.decodedList[handle - 1] = null;
-    if (!canvas) return 0;
-    var data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    HEAPU8.set(data, out);
     if (Velmora.decodedList.every(function(c) { return c === null; })) Velmora.decodedList = [];
+    if (!image) return 0;
+    var canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    var context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(image, 0, 0);
+    HEAPU8.set(context.getImageData(0, 0, canvas.width, canvas.height).data, out);
     return 1;
   },
 
