@@ -3,8 +3,8 @@
 // runs, the design and canvas sizes, the stored coin balance and, while a board runs, its cards:
 // cell, match class (tag), name, opacity, visibility and on-screen box [left, top, width, height]
 // in canvas pixels (origin top left), so a test can tap two free matching cards. Two more entry
-// points make the game's platform requests (a link, a shared score) and start music as its screens
-// will.
+// points make the game's platform requests (a link, a shared score), show the rewarded video and
+// start music as its screens will.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
+#include "platform/Services.hpp"
 
 namespace {
 
@@ -155,6 +156,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestState() {
   answer += ",\"settings\":{\"ForFirstTime\":" +
             std::string(settings.getBoolForKey("ForFirstTime") ? "true" : "false");
   answer += ",\"TotaleCoins\":" + std::to_string(settings.getIntegerForKey("TotaleCoins")) + "}";
+  bool videoClip = false;
+  if (scene != nullptr) {
+    for (const engine::Node* child : scene->getChildren()) {
+      videoClip = videoClip || child->getDescription() == "VideoClipOverlay";
+    }
+  }
+  answer += ",\"videoClip\":" + std::string(videoClip ? "true" : "false");
   const PlayAreaScene* board = runningBoard(scene);
   answer +=
       ",\"board\":" + (board != nullptr && view != nullptr ? boardJson(*board, *view) : std::string("null"));
@@ -174,4 +182,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShareScore(float score) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestPlayMusic(const char* fileName) {
   engine::AudioEngine::getInstance().playBackgroundMusic(fileName, true);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShowVideo() {
+  platform::rewardedVideo().show("test");
 }

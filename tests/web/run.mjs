@@ -161,6 +161,8 @@ test('the page loads, draws its first frame and hides the loading screen', { ski
   const state = await gameState(page);
   assert.ok(state.scene, 'a scene runs');
   assert.deepEqual(state.window, [1280, 768], 'the view frame is the canvas size');
+  const events = await page.evaluate(() => JSON.parse(localStorage.getItem('velmora.analytics') || '[]'));
+  assert.equal(events[0]?.event, 'session_start', `analytics stay in the page (${JSON.stringify(events)})`);
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
@@ -305,6 +307,34 @@ test('a board at rest draws nothing, and a resized page is drawn again at its ne
   await context.close();
 });
 
+test('the rewarded video plays its clip over the board and goes', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  const [feltBefore] = await pixelsAt(page, [[160, 400]]);
+  await page.evaluate(() => Module._velmoraTestShowVideo());
+  await page.waitForTimeout(500);
+  assert.equal((await gameState(page)).videoClip, true, 'the clip runs');
+  const [covered] = await pixelsAt(page, [[160, 400]]);
+  assert.notDeepEqual(covered, feltBefore, 'the clip is drawn over the board');
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return !s.videoClip;
+  }, null, 10000);
+  const [after] = await pixelsAt(page, [[160, 400]]);
+  assert.deepEqual(after, feltBefore, 'the board shows again after the clip');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
 test('a browser without WebAssembly gets a clear message', { skip }, async () => {
   const { context, page } = await newPage();
   await context.addInitScript(() => { delete window.WebAssembly; });
@@ -347,6 +377,14 @@ test('settings survive a reload, and the game starts offline from the service wo
   const offline = await gameState(page);
   assert.ok(offline.scene, 'the game starts with no network');
   assert.equal(offline.settings.TotaleCoins, 100);
+  await page.goto(server.url + 'index.html?level=2');
+  await waitForFirstFrame(page);
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && s.board.cards.length > 0;
+  });
   await context.setOffline(false);
   assert.deepEqual(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED/.test(p)), [], 'no page errors');
   await context.close();
@@ -368,6 +406,9 @@ test('a new version takes a full copy and deletes the old one', { skip }, async 
     const worker = path.join(copy, 'sw.js');
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/,
                                                                     "const VERSION = 'next'"));
+    // A later modification time than the first answer's, as a real deployment has.
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(worker, later, later);
     await page.reload();
     await waitForFirstFrame(page);
     await until(page, async () => {
