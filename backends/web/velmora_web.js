@@ -450,10 +450,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- platform side ---------------------------------------------------------------------------
+  // Opens a link in a new tab. With noopener the browser answers null even when the tab opened,
+  // so only a refusal by throwing counts as a failure.
   velmoraOpenLink: function(linkPointer) {
-    var opened = window.open(UTF8ToString(linkPointer), '_blank', 'noopener');
-    // With noopener the browser returns null even when the tab opened; only a throw is a failure.
-    return 1;
+    try {
+      window.open(UTF8ToString(linkPointer), '_blank', 'noopener');
+      return 1;
+    } catch (e) {
+      console.log("Couldn't open a tab: " + e);
+      return 0;
+    }
   },
 
   // The share sheet where the browser has one, else the clipboard. Returns 1 when either was asked.

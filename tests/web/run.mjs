@@ -161,6 +161,16 @@ test('the page loads, draws its first frame and hides the loading screen', { ski
   const state = await gameState(page);
   assert.ok(state.scene, 'a scene runs');
   assert.deepEqual(state.window, [1280, 768], 'the view frame is the canvas size');
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'landscape');
+  for (const icon of manifest.icons) {
+    const type = await page.evaluate(async (src) => {
+      const response = await fetch(src);
+      return response.ok ? response.headers.get('content-type') : String(response.status);
+    }, icon.src);
+    assert.equal(type, 'image/png', `the manifest's icon ${icon.src} is there`);
+  }
   const events = await page.evaluate(() => JSON.parse(localStorage.getItem('velmora.analytics') || '[]'));
   assert.equal(events[0]?.event, 'session_start', `analytics stay in the page (${JSON.stringify(events)})`);
   assert.deepEqual(problems, [], 'no page errors');
@@ -446,20 +456,37 @@ test('a stored settings text that cannot be read is moved aside and the game goe
   await context.close();
 });
 
-test('with local storage switched off the game still starts', { skip }, async () => {
-  const { context, page } = await newPage();
-  await context.addInitScript(() => {
+const storageFailures = [
+  { name: 'switched off (a private window)', expect: /insecure/, script: () => {
     const refuse = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); };
     Object.defineProperty(window, 'localStorage', { get: refuse, configurable: true });
+  } },
+  { name: 'full', expect: /quota/i, script: () => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  } },
+];
+for (const failure of storageFailures) {
+  test(`with local storage ${failure.name} the failure is logged and the game goes on`, { skip }, async () => {
+    const { context, page } = await newPage();
+    await context.addInitScript(failure.script);
+    const logs = [];
+    page.on('console', (message) => logs.push(message.text()));
+    await page.goto(server.url + 'index.html?level=1');
+    await waitForFirstFrame(page);
+    await until(page, () => {
+      const p = Module._velmoraTestState();
+      const s = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return s.board !== null;
+    });
+    const state = await gameState(page);
+    assert.equal(state.settings.TotaleCoins, 100, 'the first-run balance is kept in memory');
+    assert.ok(logs.some((line) => failure.expect.test(line)), `the failure is logged (${logs.join(' | ')})`);
+    await context.close();
   });
-  const logs = [];
-  page.on('console', (message) => logs.push(message.text()));
-  await page.goto(server.url + 'index.html');
-  await waitForFirstFrame(page);
-  assert.ok((await gameState(page)).scene, 'a scene runs');
-  assert.ok(logs.some((line) => /insecure/.test(line)), `the failure is logged (${logs.join(' | ')})`);
-  await context.close();
-});
+}
 
 test('a hidden page runs no frames', { skip }, async () => {
   const { context, page } = await newPage();
