@@ -1,22 +1,15 @@
 #include "backends/web/CanvasRenderer.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
 
+#include "backends/web/CanvasQuad.hpp"
 #include "backends/web/WebJs.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/Texture.hpp"
 
 namespace web {
-namespace {
-
-struct Point {
-  float x;
-  float y;
-};
-
-}  // namespace
 
 int pageTextureFor(const engine::Texture& texture) {
   if (void* handle = texture.getBackendHandle()) {
@@ -38,22 +31,12 @@ int pageTextureFor(const engine::Texture& texture) {
 void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
                           int canvasHeight) {
   packed_.clear();
-  if (designSize.width <= 0.0f || designSize.height <= 0.0f) {
-    return;
-  }
-  const float sx = static_cast<float>(canvasWidth) / designSize.width;
-  const float sy = static_cast<float>(canvasHeight) / designSize.height;
-  // Design space has y up from the bottom; the canvas has y down from the top.
-  auto toCanvas = [&](const engine::DrawVertex& v) {
-    return Point{v.x * sx, (designSize.height - v.y) * sy};
-  };
-
   const std::vector<engine::DrawVertex>& vertices = list.vertices();
   packed_.reserve(list.quadCount() * kFloatsPerQuad);
   for (const engine::DrawBatch& batch : list.batches()) {
     int id = 0;
-    float texWidth = 1.0f;
-    float texHeight = 1.0f;
+    float texWidth = 0.0f;
+    float texHeight = 0.0f;
     if (batch.texture != nullptr) {
       id = pageTextureFor(*batch.texture);
       if (id == 0) {
@@ -64,56 +47,32 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
     }
     for (std::uint32_t first = batch.firstVertex; first + 4 <= batch.firstVertex + batch.vertexCount;
          first += 4) {
-      const engine::DrawVertex& tl = vertices[first];
-      const engine::DrawVertex& tr = vertices[first + 1];
-      const engine::DrawVertex& bl = vertices[first + 2];
-      const engine::DrawVertex& br = vertices[first + 3];
-      const float alpha = static_cast<float>(tl.a) / 255.0f;
+      const std::span<const engine::DrawVertex, 4> corners(&vertices[first], 4);
+      const float alpha = static_cast<float>(corners[0].a) / 255.0f;
       if (alpha <= 0.0f) {
         continue;
       }
-      float a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
-      float srcX = 0, srcY = 0, srcW = 1, srcH = 1;
-      if (batch.texture == nullptr) {
-        const Point o = toCanvas(tl), x = toCanvas(tr), y = toCanvas(bl);
-        a = x.x - o.x, b = x.y - o.y, c = y.x - o.x, d = y.y - o.y, e = o.x, f = o.y;
-      } else {
-        // The source rectangle runs from the smaller u and v; a flipped picture swaps the corners
-        // the rectangle's origin and axes land on.
-        const bool flipU = br.u < tl.u;
-        const bool flipV = br.v < tl.v;
-        srcX = std::min(tl.u, br.u) * texWidth;
-        srcY = std::min(tl.v, br.v) * texHeight;
-        srcW = std::fabs(br.u - tl.u) * texWidth;
-        srcH = std::fabs(br.v - tl.v) * texHeight;
-        if (srcW <= 0.0f || srcH <= 0.0f) {
-          continue;
-        }
-        const engine::DrawVertex* corner[2][2] = {{&tl, &tr}, {&bl, &br}};  // [v side][u side]
-        const int u0 = flipU ? 1 : 0;
-        const int v0 = flipV ? 1 : 0;
-        const Point o = toCanvas(*corner[v0][u0]);
-        const Point x = toCanvas(*corner[v0][1 - u0]);
-        const Point y = toCanvas(*corner[1 - v0][u0]);
-        a = (x.x - o.x) / srcW, b = (x.y - o.y) / srcW, c = (y.x - o.x) / srcH, d = (y.y - o.y) / srcH;
-        e = o.x, f = o.y;
+      const std::optional<CanvasQuad> q =
+          canvasQuadFor(corners, texWidth, texHeight, designSize, canvasWidth, canvasHeight);
+      if (!q) {
+        continue;
       }
       const float quad[kFloatsPerQuad] = {static_cast<float>(id),
                                           batch.blend == engine::BlendMode::Additive ? 1.0f : 0.0f,
                                           alpha,
-                                          srcX,
-                                          srcY,
-                                          srcW,
-                                          srcH,
-                                          a,
-                                          b,
-                                          c,
-                                          d,
-                                          e,
-                                          f,
-                                          static_cast<float>(tl.r),
-                                          static_cast<float>(tl.g),
-                                          static_cast<float>(tl.b)};
+                                          q->srcX,
+                                          q->srcY,
+                                          q->srcW,
+                                          q->srcH,
+                                          q->a,
+                                          q->b,
+                                          q->c,
+                                          q->d,
+                                          q->e,
+                                          q->f,
+                                          static_cast<float>(corners[0].r),
+                                          static_cast<float>(corners[0].g),
+                                          static_cast<float>(corners[0].b)};
       packed_.insert(packed_.end(), quad, quad + kFloatsPerQuad);
     }
   }
