@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     nextTexture: 1,
     decoded: null,       // byte hash -> image element of a picture file (see velmoraPreparePictures)
     decodedList: [],
+    fromPictures: {},    // pixel buffer address -> the picture its pixels were decoded from
     audio: null,         // { context, music, effects, buffers, pending, playing, nextId }
     frames: 0,
     firstFrameAt: 0,
@@ -49,8 +50,19 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- drawing ---------------------------------------------------------------------------------
+  // A texture of the pixels at `pixels`. Pixels the browser decoded from a picture file (see
+  // velmoraImageRead), still as they were, are drawn from that picture itself; others are copied
+  // into a canvas of their own.
   velmoraTextureCreate__deps: ['$Velmora'],
   velmoraTextureCreate: function(pixels, width, height, premultiplied) {
+    var known = Velmora.fromPictures[pixels];
+    delete Velmora.fromPictures[pixels];
+    if (known && known.width == width && known.height == height && !premultiplied &&
+        known.samples.every(function(sample) { return HEAP32[(pixels >> 2) + sample[0]] === sample[1]; })) {
+      var pictureId = Velmora.nextTexture++;
+      Velmora.textures[pictureId] = known.image;
+      return pictureId;
+    }
     var canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
@@ -125,8 +137,8 @@ mergeInto(LibraryManager.library, {
         var tinted = Velmora.tinted[key];
         if (!tinted) {
           tinted = document.createElement('canvas');
-          tinted.width = picture.width;
-          tinted.height = picture.height;
+          tinted.width = picture.naturalWidth || picture.width;
+          tinted.height = picture.naturalHeight || picture.height;
           var t = tinted.getContext('2d');
           t.drawImage(picture, 0, 0);
           t.globalCompositeOperation = 'multiply';
@@ -237,6 +249,15 @@ mergeInto(LibraryManager.library, {
     var context = canvas.getContext('2d', { willReadFrequently: true });
     context.drawImage(image, 0, 0);
     HEAPU8.set(context.getImageData(0, 0, canvas.width, canvas.height).data, out);
+    // Remembered with a few of its pixels, so a texture made of exactly these pixels can draw the
+    // picture itself (see velmoraTextureCreate).
+    var count = canvas.width * canvas.height;
+    var samples = [];
+    for (var i = 0; i < 16; ++i) {
+      var index = Math.floor((count - 1) * i / 15);
+      samples.push([index, HEAP32[(out >> 2) + index]]);
+    }
+    Velmora.fromPictures[out] = { image: image, width: canvas.width, height: canvas.height, samples: samples };
     return 1;
   },
 
