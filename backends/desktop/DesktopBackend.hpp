@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <SDL.h>
+
+#include "backends/desktop/DesktopOptions.hpp"
+#include "engine/DrawList.hpp"
+
+namespace engine {
+class Application;
+}
+
+namespace sdl {
+class SdlDrawListRenderer;
+}
+
+namespace desktop {
+
+// The desktop game's window and loop: a resizable SDL window whose frame size the view follows,
+// frames drawn with vsync only when the director says something changed, the left mouse button
+// and one finger as touches, minimise/restore as background/foreground, F11 for full screen.
+// Between frames the loop sleeps in SDL_WaitEventTimeout, so a still screen costs next to nothing.
+// Closing the window (or Director::end) ends the loop; settings are flushed on the way out.
+class DesktopBackend {
+ public:
+  explicit DesktopBackend(DesktopOptions options);
+  ~DesktopBackend();
+  DesktopBackend(const DesktopBackend&) = delete;
+  DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+  // Opens the window and sound, launches `app` and runs until the window closes. Returns the
+  // process exit code: 0, or 1 when no window could be opened (logged).
+  int run(engine::Application& app);
+
+  // Called after each frame is drawn and before it is shown, with its number from 1 (tests read
+  // the frame back here, or push a quit event).
+  void setFrameObserver(std::function<void(SDL_Renderer*, std::uint64_t frame)> observer) {
+    observer_ = std::move(observer);
+  }
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // The window while run() runs, else null (the parent of dialogs).
+  SDL_Window* window() const { return window_; }
+
+ private:
+  bool open();
+  void close();
+  void loop(engine::Application& app);
+  void handle(const SDL_Event& event, engine::Application& app);
+  void drawFrame();
+  void toggleFullscreen();
+  void followWindowSize();
+  void enterBackground(engine::Application& app);
+  void enterForeground(engine::Application& app);
+
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
+  engine::DrawList drawList_;
+  std::function<void(SDL_Renderer*, std::uint64_t)> observer_;
+  std::uint64_t framesDrawn_ = 0;
+  bool videoStarted_ = false;
+  bool quit_ = false;
+  bool redraw_ = true;
+  bool inBackground_ = false;
+  bool mouseDown_ = false;
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
+  // The window's size before it went full screen, restored when it leaves.
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,67 @@
+#include "backends/desktop/DesktopOptions.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace desktop {
+namespace {
+
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 16384;
+
+bool parseSide(std::string_view text, int& value) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return status == std::errc() && end == text.data() + text.size() && value >= kMinWindowSide &&
+         value <= kMaxWindowSide;
+}
+
+// "WxH", for example "1280x768".
+bool parseWindowSize(std::string_view text, int& width, int& height) {
+  const std::size_t cross = text.find('x');
+  return cross != std::string_view::npos && parseSide(text.substr(0, cross), width) &&
+         parseSide(text.substr(cross + 1), height);
+}
+
+}  // namespace
+
+std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* argv, std::string& error) {
+  DesktopOptions options;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--window") {
+      if (!hasValue || !parseWindowSize(argv[i + 1], options.windowWidth, options.windowHeight)) {
+        error = "--window needs a size WxH, each side from 64 to 16384 pixels (for example 1280x768)";
+        return std::nullopt;
+      }
+      ++i;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--assets") {
+      if (!hasValue || std::string_view(argv[i + 1]).empty()) {
+        error = "--assets needs a folder";
+        return std::nullopt;
+      }
+      options.assetDir = argv[++i];
+    } else if (arg == "--demo") {
+      options.demo = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      error = "unknown option " + std::string(arg);
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string desktopUsage() {
+  return "usage: velmora [options]\n"
+         "  --window WxH    window size in pixels (default 1280x768)\n"
+         "  --fullscreen    start in full screen (F11 switches at any time)\n"
+         "  --assets DIR    the game's asset folder (default: the installed one)\n"
+         "  --demo          show a small built-in scene instead of the game\n"
+         "  --help          this text\n";
+}
+
+}  // namespace desktop

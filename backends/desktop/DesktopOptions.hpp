@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+// What the `velmora` command line asks for.
+struct DesktopOptions {
+  int windowWidth = 1280;
+  int windowHeight = 768;
+  bool fullscreen = false;
+  // The packaged asset folder; empty: the installed one beside the program, else the build's.
+  std::string assetDir;
+  // Run the small built-in scene instead of the game.
+  bool demo = false;
+  bool help = false;
+  // Options of the game itself (which level to open, timer mode) are added here.
+};
+
+// Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.
+std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* argv, std::string& error);
+
+// The usage text for --help and for a bad argument.
+std::string desktopUsage();
+
+}  // namespace desktop

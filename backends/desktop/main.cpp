@@ -1,0 +1,60 @@
+// The desktop game: `velmora [options]` (see --help).
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/AppEntry.hpp"
+#include "app/GameApp.hpp"
+#include "backends/desktop/AssetFolder.hpp"
+#include "backends/desktop/DemoApp.hpp"
+#include "backends/desktop/DesktopBackend.hpp"
+#include "backends/desktop/DesktopOptions.hpp"
+#include "backends/desktop/RatingPromptBox.hpp"
+#include "engine/FileUtils.hpp"
+#include "platform/DesktopServices.hpp"
+
+namespace {
+
+// The folder this program lives in, for finding an installed game's assets.
+std::string programFolder() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) {
+    return "";
+  }
+  std::string folder = base;
+  SDL_free(base);
+  return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<desktop::DesktopOptions> options =
+      desktop::parseDesktopOptions(argc - 1, argv + 1, error);
+  if (!options) {
+    std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), desktop::desktopUsage().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::printf("%s", desktop::desktopUsage().c_str());
+    return 0;
+  }
+  engine::FileUtils::getInstance().setPackagedAssetPath(
+      desktop::findAssetFolder(options->assetDir, programFolder(), VELMORA_BUILT_IN_ASSET_DIR));
+
+  desktop::DesktopBackend backend(*options);
+  if (options->demo) {
+    desktop::DemoApp app;
+    return backend.run(app);
+  }
+  platform::installDesktopServices(
+      [&backend](const platform::RatingTexts& texts, std::function<void(platform::RatingChoice)> answer) {
+        desktop::showRatingPrompt(backend.window(), texts, answer);
+      });
+  GameApp* app = velmoraAppInit();
+  const int code = backend.run(*app);
+  velmoraAppShutdown();
+  return code;
+}

@@ -1,0 +1,218 @@
+#include "backends/sdl/SdlAudioEngine.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+
+namespace sdl {
+namespace {
+
+constexpr int kFirstChannelCount = 16;
+constexpr int kMaxChannelCount = 256;
+
+int mixerVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// The full path of a sound, or "" (logged once) when it is nowhere.
+std::string soundPath(const std::string& fileName) {
+  std::string path = engine::FileUtils::getInstance().fullPathForFilename(fileName);
+  if (path.empty()) {
+    engine::logOnce("Couldn't find sound %s", fileName.c_str());
+  }
+  return path;
+}
+
+}  // namespace
+
+SdlAudioEngine::SdlAudioEngine() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine::logOnce("No sound device, the game runs silent: %s", SDL_GetError());
+    return;
+  }
+  // MP3 comes through mpg123; without it MP3 files fail to load one by one, which is logged then.
+  Mix_Init(MIX_INIT_MP3);
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    engine::logOnce("No sound device, the game runs silent: %s", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  open_ = true;
+  channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannelCount)));
+  Mix_VolumeMusic(mixerVolume(getBackgroundMusicVolume()));
+}
+
+SdlAudioEngine::~SdlAudioEngine() {
+  if (!open_) {
+    return;
+  }
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  if (music_ != nullptr) {
+    Mix_FreeMusic(music_);
+  }
+  for (auto& [name, chunk] : chunks_) {
+    if (chunk != nullptr) {
+      Mix_FreeChunk(chunk);
+    }
+  }
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop) {
+  if (!open_) {
+    return;
+  }
+  stopBackgroundMusic();
+  const std::string path = soundPath(fileName);
+  if (path.empty()) {
+    return;
+  }
+  music_ = Mix_LoadMUS(path.c_str());
+  if (music_ == nullptr) {
+    engine::logOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
+    return;
+  }
+  Mix_VolumeMusic(mixerVolume(getBackgroundMusicVolume()));
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    engine::logOnce("Couldn't play %s: %s", fileName.c_str(), Mix_GetError());
+  }
+}
+
+void SdlAudioEngine::stopBackgroundMusic() {
+  if (music_ == nullptr) {
+    return;
+  }
+  Mix_HaltMusic();
+  Mix_FreeMusic(music_);
+  music_ = nullptr;
+}
+
+unsigned int SdlAudioEngine::playEffect(const std::string& fileName, bool loop, float /*pitch*/, float pan,
+                                        float gain) {
+  if (!open_) {
+    return 0;
+  }
+  Mix_Chunk* chunk = chunkFor(fileName);
+  if (chunk == nullptr) {
+    return 0;
+  }
+  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0 && static_cast<int>(channels_.size()) < kMaxChannelCount) {
+    // Every channel is busy: make more rather than drop the sound.
+    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(channels_.size()) * 2)));
+    channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  }
+  if (channel < 0) {
+    engine::logOnce("Couldn't play %s: %s", fileName.c_str(), Mix_GetError());
+    return 0;
+  }
+  const float clampedGain = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
+  const float clampedPan = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+  Channel& slot = channels_[static_cast<std::size_t>(channel)];
+  slot = {nextId_++, clampedGain};
+  Mix_Volume(channel, channelVolume(clampedGain));
+  // Full on the side the sound leans to, fading on the other; centred is both at full.
+  const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - clampedPan)));
+  const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + clampedPan)));
+  Mix_SetPanning(channel, left, right);
+  return slot.id;
+}
+
+void SdlAudioEngine::stopEffect(unsigned int id) {
+  const int channel = channelOf(id);
+  if (channel >= 0) {
+    Mix_HaltChannel(channel);
+  }
+}
+
+void SdlAudioEngine::pauseAll() {
+  if (!open_) {
+    return;
+  }
+  Mix_Pause(-1);
+  Mix_PauseMusic();
+}
+
+void SdlAudioEngine::resumeAll() {
+  if (!open_) {
+    return;
+  }
+  Mix_Resume(-1);
+  Mix_ResumeMusic();
+}
+
+bool SdlAudioEngine::isMusicPlaying() const {
+  return open_ && music_ != nullptr && Mix_PlayingMusic() != 0;
+}
+
+bool SdlAudioEngine::isEffectPlaying(unsigned int id) const {
+  return channelOf(id) >= 0;
+}
+
+int SdlAudioEngine::effectMixerVolume(unsigned int id) const {
+  const int channel = channelOf(id);
+  return channel >= 0 ? Mix_Volume(channel, -1) : -1;
+}
+
+int SdlAudioEngine::musicMixerVolume() const {
+  return open_ ? Mix_VolumeMusic(-1) : 0;
+}
+
+void SdlAudioEngine::onBackgroundMusicVolumeChanged(float volume) {
+  if (open_) {
+    Mix_VolumeMusic(mixerVolume(volume));
+  }
+}
+
+void SdlAudioEngine::onEffectsVolumeChanged(float /*volume*/) {
+  if (!open_) {
+    return;
+  }
+  for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
+    Mix_Volume(static_cast<int>(channel), channelVolume(channels_[channel].gain));
+  }
+}
+
+Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& fileName) {
+  const auto found = chunks_.find(fileName);
+  if (found != chunks_.end()) {
+    return found->second;
+  }
+  Mix_Chunk* chunk = nullptr;
+  const std::string path = soundPath(fileName);
+  if (!path.empty()) {
+    chunk = Mix_LoadWAV(path.c_str());
+    if (chunk == nullptr) {
+      engine::logOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
+    }
+  }
+  chunks_.emplace(fileName, chunk);  // a failed file is remembered, so it is tried and logged once
+  return chunk;
+}
+
+int SdlAudioEngine::channelOf(unsigned int id) const {
+  if (!open_ || id == 0) {
+    return -1;
+  }
+  for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
+    if (channels_[channel].id == id) {
+      return Mix_Playing(static_cast<int>(channel)) != 0 ? static_cast<int>(channel) : -1;
+    }
+  }
+  return -1;
+}
+
+int SdlAudioEngine::channelVolume(float gain) const {
+  return mixerVolume(getEffectsVolume() * gain);
+}
+
+}  // namespace sdl

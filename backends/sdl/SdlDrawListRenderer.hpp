@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/Geometry.hpp"
+
+namespace engine {
+class DrawList;
+class Texture;
+}  // namespace engine
+
+namespace sdl {
+
+// Draws the engine's draw list with SDL_RenderGeometry, one call per batch (two triangles per quad).
+// The design area is stretched over the whole output with the exact-fit rule: x and y scaled
+// independently, y flipped (design space has its origin bottom left). Engine textures are uploaded
+// on first use and the SDL_Texture is kept in the texture's backend slot, so it goes when the
+// texture goes; a texture uploaded by another renderer is uploaded again for this one.
+class SdlDrawListRenderer {
+ public:
+  // `renderer` is not owned and must outlive this object.
+  explicit SdlDrawListRenderer(SDL_Renderer* renderer);
+  ~SdlDrawListRenderer();
+  SdlDrawListRenderer(const SdlDrawListRenderer&) = delete;
+  SdlDrawListRenderer& operator=(const SdlDrawListRenderer&) = delete;
+
+  // Clears the output to black and draws `list`, whose coordinates are in a design area of
+  // `designSize`. Does not present.
+  void draw(const engine::DrawList& list, engine::Size designSize);
+
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // Textures uploaded by this renderer so far (for tests: each texture is uploaded once).
+  int uploadCount() const { return uploads_; }
+
+ private:
+  SDL_Texture* textureFor(const engine::Texture& texture);
+
+  SDL_Renderer* renderer_;
+  // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
+  // SDL has freed its textures with it), they know not to touch their SDL_Texture.
+  std::shared_ptr<int> alive_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  int uploads_ = 0;
+};
+
+}  // namespace sdl

@@ -1,0 +1,53 @@
+#include "backends/sdl/SdlImageDecoder.hpp"
+
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace sdl {
+
+SdlImageDecoder::SdlImageDecoder() {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+std::optional<engine::Image> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                     const std::string& /*fileName*/, std::string& reason) {
+  if (bytes.empty()) {
+    reason = "the file is empty";
+    return std::nullopt;
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (source == nullptr) {
+    reason = SDL_GetError();
+    return std::nullopt;
+  }
+  // The format is told from the bytes themselves, so a picture with the wrong ending still loads.
+  SDL_Surface* decoded = IMG_Load_RW(source, 1);
+  if (decoded == nullptr) {
+    reason = IMG_GetError();
+    return std::nullopt;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (rgba == nullptr) {
+    reason = SDL_GetError();
+    return std::nullopt;
+  }
+  engine::Image image;
+  image.width = rgba->w;
+  image.height = rgba->h;
+  const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+  image.pixels.resize(rowBytes * static_cast<std::size_t>(rgba->h));
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(image.pixels.data() + rowBytes * static_cast<std::size_t>(y),
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                rowBytes);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return image;
+}
+
+}  // namespace sdl

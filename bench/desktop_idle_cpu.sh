@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The CPU the desktop window uses on a still screen: starts a private Xvfb, runs velmora in it,
+# lets it settle, then reads the process's user and system time from /proc over a measured span.
+#
+#   bench/desktop_idle_cpu.sh [VELMORA [SECONDS [ARGS...]]]
+#
+# VELMORA defaults to the release build's program, SECONDS to 10, ARGS to --demo (the built-in still
+# scene; a lone "--" runs the game with no arguments). Prints the share of one core used and exits 1
+# when it is 1 % or more.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+game=${1:-out/release/backends/desktop/velmora}
+seconds=${2:-10}
+shift $(( $# > 2 ? 2 : $# )) || true
+args=("$@")
+if [ ${#args[@]} -eq 0 ]; then
+  args=(--demo)
+elif [ "${args[*]}" = "--" ]; then
+  args=()
+fi
+settle=2
+
+if [ ! -x "$game" ]; then
+  echo "desktop_idle_cpu: no program at $game (build first)" >&2
+  exit 2
+fi
+if ! command -v Xvfb >/dev/null; then
+  echo "desktop_idle_cpu: Xvfb is not installed" >&2
+  exit 2
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  grep -q . "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+display=":$(head -n1 "$work/display")"
+if [ "$display" = ":" ]; then
+  echo "desktop_idle_cpu: Xvfb did not start" >&2
+  exit 2
+fi
+
+DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" ${args[@]+"${args[@]}"} >"$work/log" 2>&1 &
+game_pid=$!
+sleep "$settle"
+if ! kill -0 "$game_pid" 2>/dev/null; then
+  echo "desktop_idle_cpu: $game exited early:" >&2
+  cat "$work/log" >&2
+  exit 2
+fi
+
+# Time on a CPU in nanoseconds, summed over the program's threads (the first field of each
+# thread's schedstat); finer than the 10 ms ticks of /proc/PID/stat.
+cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f", sum}'; }
+start_ns=$(cpu_ns)
+start_time=$(date +%s.%N)
+sleep "$seconds"
+end_ns=$(cpu_ns)
+end_time=$(date +%s.%N)
+
+awk -v c0="$start_ns" -v c1="$end_ns" -v s0="$start_time" -v s1="$end_time" -v cmd="$game ${args[*]-}" 'BEGIN {
+  elapsed = s1 - s0
+  share = (c1 - c0) / 1e9 / elapsed * 100
+  printf "desktop idle CPU: %.2f %% of one core (%.1f ms of CPU in %.1f s) for %s; target under 1 %%\n",
+         share, (c1 - c0) / 1e6, elapsed, cmd
+  exit share < 1 ? 0 : 1
+}'

@@ -1,0 +1,72 @@
+#include "backends/desktop/DesktopOptions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "../../engine/TempFolder.hpp"
+#include "backends/desktop/AssetFolder.hpp"
+
+namespace {
+
+std::optional<desktop::DesktopOptions> parse(std::vector<const char*> args, std::string& error) {
+  return desktop::parseDesktopOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(DesktopOptions, DefaultsToA1280By768Window) {
+  std::string error;
+  const auto options = parse({}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->windowWidth, 1280);
+  EXPECT_EQ(options->windowHeight, 768);
+  EXPECT_FALSE(options->fullscreen);
+  EXPECT_FALSE(options->demo);
+  EXPECT_TRUE(options->assetDir.empty());
+}
+
+TEST(DesktopOptions, ReadsEveryOption) {
+  std::string error;
+  const auto options =
+      parse({"--window", "800x480", "--fullscreen", "--assets", "some/folder", "--demo"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->windowWidth, 800);
+  EXPECT_EQ(options->windowHeight, 480);
+  EXPECT_TRUE(options->fullscreen);
+  EXPECT_EQ(options->assetDir, "some/folder");
+  EXPECT_TRUE(options->demo);
+}
+
+TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--window"},
+      {"--window", "800"},
+      {"--window", "800x"},
+      {"--window", "x600"},
+      {"--window", "0x600"},
+      {"--window", "-8x600"},
+      {"--window", "80ax600"},
+      {"--window", "99999x600"},
+      {"--assets"},
+      {"--level-editor"},
+      {"extra"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(args, error)) << "accepted " << args[0]
+                                     << (args.size() > 1 ? std::string(" ") + args[1] : "");
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(AssetFolder, CommandLineFirstThenTheInstalledFolderThenTheBuildsFolder) {
+  testing_support::TempFolder root;
+  std::filesystem::create_directories(root / "bin");
+  EXPECT_EQ(desktop::findAssetFolder("given", root / "bin/", "built"), "given");
+  EXPECT_EQ(desktop::findAssetFolder("", root / "bin/", "built"), "built") << "nothing installed yet";
+  std::filesystem::create_directories(root / "share/velmora/assets");
+  EXPECT_EQ(desktop::findAssetFolder("", root / "bin/", "built"), root / "share/velmora/assets");
+  EXPECT_EQ(desktop::findAssetFolder("", "", "built"), "built");
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+#include "backends/desktop/DesktopBackend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XvfbServer.hpp"
+#include "backends/desktop/ColourPanel.hpp"
+#include "engine/Application.hpp"
+#include "engine/Director.hpp"
+#include "engine/EventListenerTouchOneByOne.hpp"
+#include "engine/GLView.hpp"
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SettingsStore.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/TextureCache.hpp"
+
+namespace {
+
+// Keeps the settings text in memory, so the test can see what a flush stored.
+class MemorySettings final : public engine::SettingsBackend {
+ public:
+  explicit MemorySettings(std::string* stored) : stored_(stored) {}
+  LoadStatus load(std::string&, std::string&) override { return LoadStatus::Absent; }
+  bool store(const std::string& text, std::string&) override {
+    *stored_ = text;
+    return true;
+  }
+  bool moveAside(std::string&, std::string&) override { return true; }
+  std::string describe() const override { return "memory"; }
+
+ private:
+  std::string* stored_;
+};
+
+// A game that shows a green left half and a grey right half on a 1024 x 768 design area, keeps
+// every touch it is given and every background/foreground call.
+class WindowTestApp final : public engine::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(std::make_unique<engine::GLView>("Window test"));
+    launchFrameSize = director->getOpenGLView()->getFrameSize();
+    director->getOpenGLView()->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    engine::Scene* scene = engine::Scene::create();
+    desktop::ColourPanel* left = desktop::ColourPanel::create({512, 768}, 0, 180, 0);
+    left->setPosition(256, 384);
+    scene->addChild(left);
+    desktop::ColourPanel* right = desktop::ColourPanel::create({512, 768}, 90, 90, 90);
+    right->setPosition(768, 384);
+    scene->addChild(right);
+    // A picture made in memory, drawn through the window's renderer: a red top half over a
+    // yellow bottom half, at half opacity over the grey.
+    engine::Image image;
+    image.width = 4;
+    image.height = 4;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const std::uint8_t g = y < 2 ? 0 : 255;
+        image.pixels.insert(image.pixels.end(), {255, g, 0, 255});
+      }
+    }
+    engine::TextureCache::getInstance().addImage("window-test-picture", std::move(image));
+    engine::Sprite* picture = engine::Sprite::create("window-test-picture");
+    picture->setPosition(768, 384);
+    picture->setScale(50.0f);  // 200 x 200 design units: x 668..868, y 284..484
+    picture->setOpacity(128);
+    scene->addChild(picture, 1);
+    auto listener = std::make_unique<engine::EventListenerTouchOneByOne>();
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+      events.push_back("began " + where(touch));
+      return true;
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
+      events.push_back("moved " + where(touch));
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+      events.push_back("ended " + where(touch));
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), scene);
+    director->runWithScene(scene);
+    engine::SettingsStore::getInstance().setIntegerForKey("TotaleCoins", 321);
+    return true;
+  }
+  void applicationDidEnterBackground() override {
+    events.push_back("background");
+    engine::Director::getInstance()->stopAnimation();
+  }
+  void applicationWillEnterForeground() override {
+    events.push_back("foreground");
+    engine::Director::getInstance()->startAnimation();
+  }
+
+  static std::string where(const engine::Touch* touch) {
+    return std::to_string(static_cast<int>(touch->getLocation().x)) + "," +
+           std::to_string(static_cast<int>(touch->getLocation().y));
+  }
+
+  engine::Size launchFrameSize;
+  std::vector<std::string> events;
+};
+
+void pushQuit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+void pushWindowEvent(SDL_Renderer* renderer, Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(SDL_RenderGetWindow(renderer));
+  event.window.event = what;
+  SDL_PushEvent(&event);
+}
+
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  SDL_PushEvent(&event);
+}
+
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event event{};
+  event.type = type;
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = x;  // 0..1 across the window
+  event.tfinger.y = y;
+  SDL_PushEvent(&event);
+}
+
+void pushKey(SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb readPixel(SDL_Renderer* renderer, int x, int y) {
+  Uint8 pixel[4] = {};
+  const SDL_Rect rect{x, y, 1, 1};
+  SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+  return {pixel[0], pixel[1], pixel[2]};
+}
+
+// One private X server for the whole test program, and SDL's video started once on it and kept
+// until the program ends: quitting SDL's video unloads the X libraries it loaded and leaves their
+// allocations unreachable, which the leak checker would report as ours. (Under ctest every test
+// is a program of its own, so each still gets a fresh server.)
+class XvfbEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    server = std::make_unique<XvfbServer>();
+    if (!server->isRunning()) {
+      return;
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No session bus: without one, libdbus would try to start one for the display and leak a
+    // buffer on the way.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      failure = std::string("SDL could not use the X server: ") + SDL_GetError();
+    }
+  }
+  // The server goes before the program ends; SDL is not told, and does not touch it again.
+  void TearDown() override { server.reset(); }
+
+  static std::unique_ptr<XvfbServer> server;
+  static std::string failure;
+};
+std::unique_ptr<XvfbServer> XvfbEnvironment::server;
+std::string XvfbEnvironment::failure;
+::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbEnvironment::server || !XvfbEnvironment::server->isRunning()) {
+      GTEST_SKIP() << "no X server for the window test: "
+                   << (XvfbEnvironment::server ? XvfbEnvironment::server->failure() : "none started");
+    }
+    ASSERT_TRUE(XvfbEnvironment::failure.empty()) << XvfbEnvironment::failure;
+    engine::Director::reset();
+    engine::resetLog();
+    engine::SettingsStore::install(std::make_unique<MemorySettings>(&stored));
+    // Whatever happens, the loop ends: a hung window fails the test instead of blocking it.
+    guard = std::thread([this] {
+      std::unique_lock<std::mutex> lock(guardMutex);
+      if (!guardStop.wait_for(lock, std::chrono::seconds(20), [this] { return stopGuard; })) {
+        pushQuit();
+      }
+    });
+  }
+
+  void TearDown() override {
+    if (guard.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(guardMutex);
+        stopGuard = true;
+      }
+      guardStop.notify_all();
+      guard.join();
+    }
+    engine::Director::reset();
+    engine::TextureCache::resetInstance();
+    engine::SettingsStore::resetInstance();
+  }
+
+  std::string stored;
+  std::thread guard;
+  std::mutex guardMutex;
+  std::condition_variable guardStop;
+  bool stopGuard = false;
+};
+
+TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  std::string title;
+  Rgb left{}, right{}, pictureTop{}, pictureBottom{};
+  int width = 0, height = 0;
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
+    if (frame != 1) {
+      return;
+    }
+    title = SDL_GetWindowTitle(SDL_RenderGetWindow(renderer));
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    left = readPixel(renderer, 100, 400);
+    right = readPixel(renderer, 1200, 400);
+    // Design (768, 434) and (768, 334) on a 1280 x 768 window: x * 1.25, y flipped.
+    pictureTop = readPixel(renderer, 960, 334);
+    pictureBottom = readPixel(renderer, 960, 434);
+    pushQuit();  // what closing the window sends
+  });
+
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_GE(backend.framesDrawn(), 1u);
+  EXPECT_EQ(title, "Window test") << "the window takes the title of the game's view";
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{1280, 768})) << "the game launches on the default window size";
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 768);
+  EXPECT_EQ(left.g, 180) << "left half green";
+  EXPECT_EQ(right.r, 90) << "right half grey";
+  // Half red over grey: 255 * 0.5 + 90 * 0.5; half yellow has green as well.
+  EXPECT_NEAR(pictureTop.r, 173, 3);
+  EXPECT_NEAR(pictureTop.g, 45, 3) << "the picture's top row is at the top";
+  EXPECT_NEAR(pictureBottom.g, 173, 3);
+  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos)
+      << "settings flushed on close, stored: " << stored;
+}
+
+TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {
+  WindowTestApp app;
+  desktop::DesktopOptions options;
+  options.windowWidth = 800;
+  options.windowHeight = 600;
+  desktop::DesktopBackend backend(options);
+  engine::Size resized;
+  Rgb left{}, right{};
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (frame == 1) {
+      SDL_SetWindowSize(window, 500, 400);
+      return;
+    }
+    const engine::Size size = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    if (size == engine::Size{500, 400}) {
+      resized = size;
+      left = readPixel(renderer, 240, 200);   // design x 491: still green
+      right = readPixel(renderer, 260, 200);  // design x 532: grey
+      pushQuit();
+    }
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{800, 600})) << "--window sets the first window size";
+  EXPECT_EQ(resized, (engine::Size{500, 400})) << "the view's frame follows the window";
+  EXPECT_EQ(left.g, 180);
+  EXPECT_EQ(right.r, 90);
+}
+
+TEST_F(DesktopWindowTest, MouseButtonIsATouchAndMinimisingIsTheBackground) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
+    if (frame != 1) {
+      return;
+    }
+    // Window pixels (origin top left) on a 1280 x 768 window showing a 1024 x 768 design area.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 640, 192);
+    pushMouse(SDL_MOUSEMOTION, 320, 192);
+    pushMouse(SDL_MOUSEBUTTONUP, 320, 576);
+    pushMouse(SDL_MOUSEMOTION, 0, 0);  // no button held: no touch
+    pushWindowEvent(renderer, SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(renderer, SDL_WINDOWEVENT_HIDDEN);
+    pushWindowEvent(renderer, SDL_WINDOWEVENT_RESTORED);
+    pushQuit();
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  const std::vector<std::string> expected = {"began 512,576", "moved 256,576", "ended 256,192", "background",
+                                             "foreground"};
+  EXPECT_EQ(app.events, expected);
+}
+
+TEST_F(DesktopWindowTest, OneFingerIsATouchAndItsMouseCopyIsDropped) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  backend.setFrameObserver([&](SDL_Renderer*, std::uint64_t frame) {
+    if (frame != 1) {
+      return;
+    }
+    pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is not followed
+    SDL_Event copy{};                           // what SDL makes of a touch for mouse-only programs
+    copy.type = SDL_MOUSEBUTTONDOWN;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&copy);
+    pushFinger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERMOTION, 7, 0.25f, 0.25f);
+    pushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERUP, 7, 0.25f, 0.75f);
+    pushQuit();
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  const std::vector<std::string> expected = {"began 512,576", "moved 256,576", "ended 256,192"};
+  EXPECT_EQ(app.events, expected);
+}
+
+TEST_F(DesktopWindowTest, FullScreenFromTheCommandLineAndWithF11) {
+  WindowTestApp app;
+  desktop::DesktopOptions options;
+  options.fullscreen = true;
+  desktop::DesktopBackend backend(options);
+  // Full screen (the whole 1280 x 800 Xvfb screen), F11 to the window size asked for, F11 again.
+  const std::vector<engine::Size> steps = {{1280, 800}, {1280, 768}, {1280, 800}};
+  std::size_t reached = 0;
+  backend.setFrameObserver([&](SDL_Renderer*, std::uint64_t) {
+    const engine::Size size = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    if (reached < steps.size() && size == steps[reached]) {
+      ++reached;
+      if (reached < steps.size()) {
+        pushKey(SDLK_F11);
+      } else {
+        pushQuit();
+      }
+    }
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{1280, 800})) << "the game launches on the full-screen size";
+  EXPECT_EQ(reached, steps.size()) << "the frame went through full screen, the window and full screen again";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "backends/sdl/SdlAudioEngine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../../engine/TempFolder.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+
+namespace {
+
+// A mono 16-bit PCM WAV file of a 440 Hz tone.
+std::string toneWav(double seconds) {
+  const std::uint32_t rate = 22050;
+  const auto samples = static_cast<std::uint32_t>(seconds * rate);
+  std::string out;
+  const auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  const auto u16 = [&](std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xff));
+    out.push_back(static_cast<char>(v >> 8));
+  };
+  out += "RIFF";
+  u32(36 + samples * 2);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out += "data";
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    u16(static_cast<std::uint16_t>(
+        static_cast<std::int16_t>(8000.0 * std::sin(i * 2.0 * M_PI * 440.0 / rate))));
+  }
+  return out;
+}
+
+// Counts the log lines that contain `text`.
+int linesWith(const std::vector<std::string>& lines, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : lines) {
+    count += line.find(text) != std::string::npos ? 1 : 0;
+  }
+  return count;
+}
+
+// Polls `done` for up to `seconds`; the dummy sound driver plays in real time.
+template <typename Done>
+bool within(double seconds, Done done) {
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0);
+  while (!done()) {
+    if (SDL_GetTicks64() > end) {
+      return false;
+    }
+    SDL_Delay(10);
+  }
+  return true;
+}
+
+class SdlAudioEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::resetLog();
+    engine::setLogToStderr(false);
+    engine::FileUtils::resetInstance();
+    engine::FileUtils::getInstance().setSearchPaths({folder.path()});
+    folder.write("short.wav", toneWav(0.15));
+    folder.write("long.wav", toneWav(0.3));
+    folder.write("broken.mp3", "this is not a sound");
+  }
+  void TearDown() override {
+    engine::FileUtils::resetInstance();
+    engine::setLogToStderr(true);
+  }
+
+  testing_support::TempFolder folder;
+};
+
+TEST_F(SdlAudioEngineTest, PlaysOneShotAndLoopingEffectsAndStopsThem) {
+  sdl::SdlAudioEngine audio;
+  ASSERT_TRUE(audio.hasDevice()) << "the dummy driver opens without a sound card";
+  const unsigned oneShot = audio.playEffect("short.wav");
+  const unsigned looping = audio.playEffect("short.wav", true, 1.0f, -0.5f, 1.0f);
+  ASSERT_NE(oneShot, 0u);
+  ASSERT_NE(looping, 0u);
+  EXPECT_NE(oneShot, looping) << "every started effect has its own id";
+  EXPECT_TRUE(audio.isEffectPlaying(oneShot));
+  EXPECT_TRUE(within(3.0, [&] { return !audio.isEffectPlaying(oneShot); })) << "a one-shot effect ends";
+  EXPECT_TRUE(audio.isEffectPlaying(looping)) << "a looping effect goes on";
+  audio.stopEffect(looping);
+  EXPECT_FALSE(audio.isEffectPlaying(looping));
+  audio.stopEffect(12345);  // an unknown id is ignored
+}
+
+TEST_F(SdlAudioEngineTest, MusicLoopsUntilStopped) {
+  sdl::SdlAudioEngine audio;
+  audio.playBackgroundMusic("short.wav", true);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  SDL_Delay(400);  // longer than the sound
+  EXPECT_TRUE(audio.isMusicPlaying()) << "looping music starts again at its end";
+  audio.stopBackgroundMusic();
+  EXPECT_FALSE(audio.isMusicPlaying());
+
+  audio.playBackgroundMusic("short.wav", false);
+  EXPECT_TRUE(within(3.0, [&] { return !audio.isMusicPlaying(); })) << "music without a loop ends";
+}
+
+TEST_F(SdlAudioEngineTest, VolumesAreClampedAndASilentSoundStillStarts) {
+  sdl::SdlAudioEngine audio;
+  audio.setEffectsVolume(0.0f);
+  const unsigned silent = audio.playEffect("long.wav", true);
+  ASSERT_NE(silent, 0u) << "an effect is started at volume 0";
+  EXPECT_TRUE(audio.isEffectPlaying(silent));
+  EXPECT_EQ(audio.effectMixerVolume(silent), 0);
+
+  const unsigned half = audio.playEffect("long.wav", true, 1.0f, 0.0f, 0.5f);
+  audio.setEffectsVolume(1.0f);
+  EXPECT_EQ(audio.effectMixerVolume(silent), MIX_MAX_VOLUME) << "turning the volume up is heard at once";
+  EXPECT_EQ(audio.effectMixerVolume(half), MIX_MAX_VOLUME / 2) << "the gain scales the effects volume";
+
+  const struct {
+    float asked;
+    float kept;
+  } table[] = {{7.0f, 1.0f}, {-2.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.25f, 0.25f}};
+  for (const auto& row : table) {
+    audio.setEffectsVolume(row.asked);
+    audio.setBackgroundMusicVolume(row.asked);
+    EXPECT_EQ(audio.getEffectsVolume(), row.kept) << "effects volume asked " << row.asked;
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), row.kept) << "music volume asked " << row.asked;
+    EXPECT_EQ(audio.musicMixerVolume(), static_cast<int>(std::lround(row.kept * MIX_MAX_VOLUME)));
+    EXPECT_EQ(audio.effectMixerVolume(silent), static_cast<int>(std::lround(row.kept * MIX_MAX_VOLUME)));
+  }
+}
+
+TEST_F(SdlAudioEngineTest, AMissingOrBrokenFileIsLoggedOnceAndPlaysAsNothing) {
+  sdl::SdlAudioEngine audio;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(audio.playEffect("missing.mp3"), 0u);
+    EXPECT_EQ(audio.playEffect("broken.mp3"), 0u);
+    audio.playBackgroundMusic("missing_music.mp3", true);
+    EXPECT_FALSE(audio.isMusicPlaying());
+  }
+  const std::vector<std::string> lines = engine::takeLogLines();
+  EXPECT_EQ(linesWith(lines, "missing.mp3"), 1) << "logged once with its name";
+  EXPECT_EQ(linesWith(lines, "broken.mp3"), 1);
+  EXPECT_EQ(linesWith(lines, "missing_music.mp3"), 1);
+  EXPECT_NE(audio.playEffect("short.wav"), 0u) << "other sounds still play";
+}
+
+TEST_F(SdlAudioEngineTest, WithoutASoundDeviceTheGameRunsSilent) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    sdl::SdlAudioEngine audio;
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_EQ(audio.playEffect("short.wav"), 0u);
+    audio.playBackgroundMusic("short.wav", true);
+    audio.setEffectsVolume(0.5f);
+    EXPECT_EQ(audio.getEffectsVolume(), 0.5f) << "the volumes are still kept";
+    audio.pauseAll();
+    audio.resumeAll();
+  }
+  EXPECT_EQ(linesWith(engine::takeLogLines(), "No sound device"), 1);
+}
+
+#ifdef VELMORA_ASSET_DIR
+// The generated MP3 files, as the game plays them: music looping, effects once.
+TEST_F(SdlAudioEngineTest, PlaysTheGamesMp3Sounds) {
+  if (!engine::FileUtils::getInstance().isDirectoryExist(VELMORA_ASSET_DIR)) {
+    GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+  }
+  engine::FileUtils::getInstance().setSearchPaths({VELMORA_ASSET_DIR});
+  sdl::SdlAudioEngine audio;
+  audio.playBackgroundMusic("mahjong_bg.mp3", true);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  for (const char* effect :
+       {"btn.mp3", "hint.mp3", "right_tap.mp3", "wrong_tap.mp3", "victory.mp3", "particle.mp3"}) {
+    EXPECT_NE(audio.playEffect(effect), 0u) << effect << " decodes and starts";
+  }
+  EXPECT_TRUE(engine::takeLogLines().empty()) << "nothing failed";
+}
+#endif
+
+}  // namespace

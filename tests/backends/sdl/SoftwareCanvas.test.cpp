@@ -1,0 +1,274 @@
+#include "backends/sdl/SoftwareCanvas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "../../engine/TempFolder.hpp"
+#include "SceneFixture.hpp"
+#include "backends/desktop/ColourPanel.hpp"
+#include "backends/sdl/SdlImageDecoder.hpp"
+#include "engine/BitmapFontCache.hpp"
+#include "engine/DrawList.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Label.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Texture.hpp"
+#include "engine/TextureCache.hpp"
+
+namespace {
+
+using desktop::ColourPanel;
+
+// The canvas is 640 x 384 for a 1024 x 768 design area: x is scaled by 0.625 and y by 0.5, so a
+// mix-up of the two axes shows.
+constexpr int kWidth = 640;
+constexpr int kHeight = 384;
+
+struct Expected {
+  const char* what;
+  float designX, designY;
+  int r, g, b;
+};
+
+// Software triangles are not filtered, so edges may differ by a pixel; the points are chosen away
+// from edges, and colours are compared with a small tolerance for rounding in the blend.
+constexpr int kTolerance = 3;
+
+void expectPixel(const sdl::SoftwareCanvas& canvas, const Expected& e) {
+  const int x = static_cast<int>(e.designX * kWidth / 1024.0f);
+  const int y = static_cast<int>((768.0f - e.designY) * kHeight / 768.0f);
+  const sdl::Rgb got = canvas.pixel(x, y);
+  EXPECT_TRUE(std::abs(got.r - e.r) <= kTolerance && std::abs(got.g - e.g) <= kTolerance &&
+              std::abs(got.b - e.b) <= kTolerance)
+      << e.what << " at design (" << e.designX << ", " << e.designY << ") = pixel (" << x << ", " << y
+      << "): expected rgb(" << e.r << ", " << e.g << ", " << e.b << "), got rgb(" << int(got.r) << ", "
+      << int(got.g) << ", " << int(got.b) << ")";
+}
+
+class SoftwareCanvasTest : public SceneFixture {};
+
+// A blue background; a layer squeezed to 0.8 horizontally (about the screen's centre) holding a red
+// strip along the left edge; a white square skewed by 30 degrees at half opacity; a green quad
+// drawn additively.
+TEST_F(SoftwareCanvasTest, DrawsSkewedHalfTransparentAndSqueezedNodesWhereTheyBelong) {
+  ColourPanel* background = ColourPanel::create({1024, 768}, 0, 0, 200);
+  background->setPosition(512, 384);
+  scene->addChild(background);
+
+  engine::Layer* squeezed = engine::Layer::create();
+  squeezed->setScaleX(0.8f);
+  scene->addChild(squeezed, 1);
+  ColourPanel* strip = ColourPanel::create({256, 768}, 220, 0, 0);
+  strip->setPosition(128, 384);  // design x 0..256, squeezed to 102.4..307.2
+  squeezed->addChild(strip);
+
+  ColourPanel* skewed = ColourPanel::create({200, 200}, 255, 255, 255);
+  skewed->setPosition(700, 400);
+  skewed->setSkewX(30.0f);  // the top edge leans right by tan(30) * 100 = 57.7
+  skewed->setOpacity(128);
+  scene->addChild(skewed, 2);
+
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  const engine::DrawVertex green[4] = {{880, 700, 0, 0, 0, 100, 0, 255},
+                                       {980, 700, 0, 0, 0, 100, 0, 255},
+                                       {880, 600, 0, 0, 0, 100, 0, 255},
+                                       {980, 600, 0, 0, 0, 100, 0, 255}};
+  list.addQuad(nullptr, engine::BlendMode::Additive, green);
+
+  sdl::SoftwareCanvas canvas(kWidth, kHeight);
+  ASSERT_TRUE(canvas.isValid()) << SDL_GetError();
+  canvas.draw(list, kDesign);
+
+  const Expected table[] = {
+      {"background", 980, 100, 0, 0, 200},
+      {"squeezed strip", 150, 400, 220, 0, 0},
+      {"left of the squeezed strip", 60, 400, 0, 0, 200},
+      {"right of the squeezed strip", 330, 400, 0, 0, 200},
+      {"centre of the skewed square (half white over blue)", 700, 400, 128, 128, 228},
+      {"top right, inside only because of the skew", 840, 490, 128, 128, 228},
+      {"top left, outside because of the skew", 620, 490, 0, 0, 200},
+      {"bottom left, inside only because of the skew", 560, 310, 128, 128, 228},
+      {"bottom right, outside because of the skew", 770, 310, 0, 0, 200},
+      {"additive green over blue", 930, 650, 0, 100, 200},
+  };
+  for (const Expected& e : table) {
+    expectPixel(canvas, e);
+  }
+}
+
+TEST_F(SoftwareCanvasTest, SavesWhatItDrewAsPng) {
+  testing_support::TempFolder folder;
+  ColourPanel* panel = ColourPanel::create({512, 768}, 10, 200, 30);
+  panel->setPosition(256, 384);
+  scene->addChild(panel);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+
+  const std::string file = folder / "shot.png";
+  ASSERT_TRUE(sdl::saveScreenshot(list, kDesign, kWidth, kHeight, file));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  EXPECT_EQ(loaded->w, kWidth);
+  EXPECT_EQ(loaded->h, kHeight);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  ASSERT_NE(rgb, nullptr);
+  const auto* pixels = static_cast<const std::uint8_t*>(rgb->pixels);
+  const auto at = [&](int x, int y) { return pixels + y * rgb->pitch + x * 3; };
+  EXPECT_EQ(at(100, 200)[0], 10);
+  EXPECT_EQ(at(100, 200)[1], 200);
+  EXPECT_EQ(at(100, 200)[2], 30);
+  EXPECT_EQ(at(500, 200)[1], 0) << "the right half is black";
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(loaded);
+}
+
+TEST_F(SoftwareCanvasTest, ASaveThatFailsReturnsFalseAndNamesTheFile) {
+  engine::DrawList list;
+  EXPECT_FALSE(sdl::saveScreenshot(list, kDesign, 64, 64, "/nonexistent-folder/shot.png"));
+  bool named = false;
+  for (const std::string& line : engine::takeLogLines()) {
+    named = named || line.find("/nonexistent-folder/shot.png") != std::string::npos;
+  }
+  EXPECT_TRUE(named) << "the failure is logged with the file name";
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a `width` x `height` PNG whose pixel colour `paint(x, y)` gives.
+template <typename Paint>
+void writePng(const std::string& path, int width, int height, Paint paint) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::array<std::uint8_t, 4> rgba = paint(x, y);
+      std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, rgba.data(), 4);
+    }
+  }
+  ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+}
+
+// Pictures and a font made on disk, loaded the way the game loads them: files, the SDL image
+// decoder, the texture cache, sprites and labels.
+class TexturedSceneTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
+    engine::FileUtils::getInstance().setSearchPaths({folder.path()});
+    writePng(folder / "background.png", 4, 4, [](int, int) {
+      return std::array<std::uint8_t, 4>{0, 0, 200, 255};
+    });
+    // Ivory with a red top-left quarter, so a picture drawn upside down or mirrored shows.
+    writePng(folder / "card.png", 40, 40, [](int x, int y) {
+      return x < 20 && y < 20 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                              : std::array<std::uint8_t, 4>{250, 240, 220, 255};
+    });
+    // One glyph, a solid white square filling its 32 x 32 cell.
+    writePng(folder / "font_0.png", 64, 32, [](int x, int) {
+      return x < 32 ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
+                    : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+    });
+    folder.write(
+        "font.fnt",
+        "info face=\"Test\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+        "padding=0,0,0,0 spacing=0,0 outline=0\n"
+        "common lineHeight=32 base=32 scaleW=64 scaleH=32 pages=1 packed=0\n"
+        "page id=0 file=\"font_0.png\"\n"
+        "chars count=1\n"
+        "char id=65 x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=32 page=0 chnl=15\n");
+  }
+  void TearDown() override {
+    engine::TextureCache::resetInstance();
+    engine::BitmapFontCache::resetInstance();
+    engine::ImageDecoder::install(nullptr);
+    engine::FileUtils::resetInstance();
+    SceneFixture::TearDown();
+  }
+
+  testing_support::TempFolder folder;
+};
+
+TEST_F(TexturedSceneTest, DrawsASkewedHalfTransparentSpriteALabelAndASqueezedLayer) {
+  engine::Sprite* background = engine::Sprite::create("background.png");
+  background->setPosition(512, 384);
+  background->setScale(256.0f, 192.0f);  // 4 x 4 pixels over the whole design area
+  scene->addChild(background);
+
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(300, 400);
+  card->setScale(4.0f);   // 160 x 160: x 220..380, y 320..480
+  card->setSkewX(20.0f);  // the top edge leans right by tan(20) * 80 = 29
+  card->setOpacity(128);
+  scene->addChild(card, 1);
+
+  engine::Layer* squeezed = engine::Layer::create();
+  squeezed->setScaleX(0.8f);
+  scene->addChild(squeezed, 2);
+  engine::Label* label = engine::Label::createWithBMFont("font.fnt", "AA");
+  label->setBMFontSize(64);      // twice the font's size: 128 x 64, x 448..576 before the squeeze
+  label->setPosition(512, 650);  // squeezed about x = 512 to 460.8..563.2
+  squeezed->addChild(label);
+
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  sdl::SoftwareCanvas canvas(kWidth, kHeight);
+  ASSERT_TRUE(canvas.isValid()) << SDL_GetError();
+  canvas.draw(list, kDesign);
+
+  const Expected table[] = {
+      {"background", 900, 100, 0, 0, 200},
+      {"card's top-left quarter: half red over blue", 270, 450, 128, 0, 100},
+      {"card's bottom-right quarter: half ivory over blue", 330, 350, 126, 120, 210},
+      {"card's top-right quarter, seen only because of the skew", 395, 470, 126, 120, 210},
+      {"left of the card's top edge, outside because of the skew", 230, 470, 0, 0, 200},
+      {"label, inside after the squeeze", 470, 650, 255, 255, 255},
+      {"label's unsqueezed left end, outside after the squeeze", 452, 650, 0, 0, 200},
+      {"label's unsqueezed right end, outside after the squeeze", 572, 650, 0, 0, 200},
+      {"above the label", 512, 700, 0, 0, 200},
+  };
+  for (const Expected& e : table) {
+    expectPixel(canvas, e);
+  }
+
+  canvas.draw(list, kDesign);
+  EXPECT_EQ(canvas.uploadCount(), 3) << "each picture is uploaded once, however often it is drawn";
+}
+
+TEST_F(TexturedSceneTest, ATextureMayOutliveTheCanvasOrGoBeforeIt) {
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(512, 384);
+  scene->addChild(card);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  {
+    sdl::SoftwareCanvas canvas(64, 64);
+    canvas.draw(list, kDesign);
+    ASSERT_NE(card->getTexture()->getBackendHandle(), nullptr);
+  }
+  // The canvas is gone and SDL freed its textures; a new canvas uploads the picture again.
+  sdl::SoftwareCanvas again(64, 64);
+  again.draw(list, kDesign);
+  EXPECT_EQ(again.uploadCount(), 1);
+  EXPECT_GT(again.pixel(32, 32).r, 200) << "the card is drawn from the new upload";
+  // And a texture that goes first frees its SDL texture while the canvas lives on.
+  card->removeFromParent();
+  engine::TextureCache::getInstance().removeAllTextures();
+  engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+  engine::Director::getInstance()->render(list);
+  again.draw(list, kDesign);
+}
+
+}  // namespace
