@@ -355,12 +355,33 @@ test('a browser without WebAssembly gets a clear message', { skip }, async () =>
   await context.close();
 });
 
-test('a higher device pixel ratio sizes the canvas in device pixels', { skip }, async () => {
-  const { context, page } = await newPage({ viewport: { width: 800, height: 480 }, deviceScaleFactor: 2 });
-  await page.goto(server.url + 'index.html');
+test('a higher device pixel ratio sizes the canvas in device pixels and scales the touches', { skip }, async () => {
+  const { context, page, problems } = await newPage({ viewport: { width: 800, height: 480 }, deviceScaleFactor: 2 });
+  await page.goto(server.url + 'index.html?level=1');
   await waitForFirstFrame(page);
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition && !s.board.touchLocked;
+  });
+  await page.waitForTimeout(500);
   const state = await gameState(page);
   assert.deepEqual(state.window, [1600, 960], 'the view frame is the canvas in device pixels');
+  // Boxes are in canvas pixels; the page takes CSS pixels, half as many.
+  const pair = freePair(state.board);
+  for (const card of pair) {
+    const [x, y] = centre(card);
+    await page.touchscreen.tap(x / 2, y / 2);
+    await page.waitForTimeout(150);
+  }
+  await until(page, (left) => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board.cardsLeft === left - 2;
+  }, state.board.cardsLeft, 5000);
+  assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
 
