@@ -84,7 +84,7 @@ bool GameApp::applicationDidFinishLaunching() {
   isIphone = true;
   I5Width = 44;
 
-  director->runWithScene(createFirstScene());
+  director->runWithScene(firstScene_ ? firstScene_() : createFirstScene());
   return true;
 }
 

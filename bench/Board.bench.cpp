@@ -85,10 +85,10 @@ struct Engine {
     engine::Director::getInstance()->runWithScene(scene);
     engine::Director::getInstance()->applyPendingScene();
     for (int face = 0; face < 42; ++face) {
-      addPicture("card_" + std::to_string(face) + ".png", 54, 84);
+      addPicture("card_" + std::to_string(face) + ".png", 60, 90);
     }
     for (const char* name : {"card_overlay.png", "selected.png", "highlight.png"}) {
-      addPicture(name, 54, 84);
+      addPicture(name, 60, 90);
     }
     for (const char* name : {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png",
                              "btn_paused.png", "coin.png", "timer.png", "mahjong.png"}) {

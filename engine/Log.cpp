@@ -3,13 +3,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 namespace engine {
 namespace {
 
+// The kept lines live end to end in one text with their end offsets beside it, so logging a line
+// costs no allocation of its own: the board writes hundreds of short lines in one touch.
 struct LogState {
-  std::vector<std::string> lines;
-  std::set<std::string> seenOnce;
+  std::string text;
+  std::vector<size_t> ends;
+  std::set<std::string, std::less<>> seenOnce;
   bool toStderr = true;
 };
 
@@ -18,62 +22,91 @@ LogState& state() {
   return instance;
 }
 
-std::string formatLine(const char* format, va_list args) {
+// Keep a bounded history so a long soak cannot grow memory without end.
+constexpr size_t kMaxKeptLines = 200000;
+
+void dropOldestHalf(LogState& s) {
+  const size_t dropped = s.ends.size() / 2;
+  const size_t cut = s.ends[dropped - 1];
+  s.text.erase(0, cut);
+  s.ends.erase(s.ends.begin(), s.ends.begin() + static_cast<std::ptrdiff_t>(dropped));
+  for (size_t& end : s.ends) {
+    end -= cut;
+  }
+}
+
+void emit(std::string_view line) {
+  LogState& s = state();
+  if (s.toStderr) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  }
+  if (s.ends.size() >= kMaxKeptLines) {
+    dropOldestHalf(s);
+  }
+  s.text.append(line);
+  s.ends.push_back(s.text.size());
+}
+
+// Formats into `buffer` when the line fits (most do, so they are formatted once), else into `spill`.
+std::string_view formatLine(char (&buffer)[256], std::string& spill, const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, copy);
   va_end(copy);
   if (length <= 0) {
     return {};
   }
-  std::string text(static_cast<size_t>(length), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
-}
-
-void emit(std::string line) {
-  LogState& s = state();
-  if (s.toStderr) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+  if (static_cast<size_t>(length) < sizeof buffer) {
+    return {buffer, static_cast<size_t>(length)};
   }
-  // Keep a bounded history so a long soak cannot grow memory without end.
-  constexpr size_t kMaxKept = 200000;
-  if (s.lines.size() >= kMaxKept) {
-    s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKept / 2);
-  }
-  s.lines.push_back(std::move(line));
+  spill.assign(static_cast<size_t>(length), '\0');
+  std::vsnprintf(spill.data(), spill.size() + 1, format, args);
+  return spill;
 }
 
 }  // namespace
 
 void log(const char* format, ...) {
+  char buffer[256];
+  std::string spill;
   va_list args;
   va_start(args, format);
-  std::string line = formatLine(format, args);
+  const std::string_view line = formatLine(buffer, spill, format, args);
   va_end(args);
-  emit(std::move(line));
+  emit(line);
 }
 
 void logOnce(const char* format, ...) {
+  char buffer[256];
+  std::string spill;
   va_list args;
   va_start(args, format);
-  std::string line = formatLine(format, args);
+  const std::string_view line = formatLine(buffer, spill, format, args);
   va_end(args);
-  if (state().seenOnce.insert(line).second) {
-    emit(std::move(line));
+  if (state().seenOnce.emplace(line).second) {
+    emit(line);
   }
 }
 
 std::vector<std::string> takeLogLines() {
+  LogState& s = state();
   std::vector<std::string> taken;
-  taken.swap(state().lines);
+  taken.reserve(s.ends.size());
+  size_t start = 0;
+  for (const size_t end : s.ends) {
+    taken.emplace_back(s.text, start, end - start);
+    start = end;
+  }
+  s.text.clear();
+  s.ends.clear();
   return taken;
 }
 
 void setLogToStderr(bool enabled) { state().toStderr = enabled; }
 
 void resetLog() {
-  state().lines.clear();
+  state().text.clear();
+  state().ends.clear();
   state().seenOnce.clear();
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
+constexpr int kLevelCount = 68;
 
 bool parseSide(std::string_view text, int& value) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -20,6 +21,11 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
   const std::size_t cross = text.find('x');
   return cross != std::string_view::npos && parseSide(text.substr(0, cross), width) &&
          parseSide(text.substr(cross + 1), height);
+}
+
+bool parseLevel(std::string_view text, int& level) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), level);
+  return status == std::errc() && end == text.data() + text.size() && level >= 1 && level <= kLevelCount;
 }
 
 }  // namespace
@@ -43,6 +49,14 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
         return std::nullopt;
       }
       options.assetDir = argv[++i];
+    } else if (arg == "--level") {
+      if (!hasValue || !parseLevel(argv[i + 1], options.level)) {
+        error = "--level needs a level number from 1 to 68";
+        return std::nullopt;
+      }
+      ++i;
+    } else if (arg == "--timer") {
+      options.timerMode = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -52,6 +66,10 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
       return std::nullopt;
     }
   }
+  if (options.timerMode && options.level == 0) {
+    error = "--timer goes with --level N";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -60,6 +78,8 @@ std::string desktopUsage() {
          "  --window WxH    window size in pixels (default 1280x768)\n"
          "  --fullscreen    start in full screen (F11 switches at any time)\n"
          "  --assets DIR    the game's asset folder (default: the installed one)\n"
+         "  --level N       open level N (1 to 68) instead of the first screen\n"
+         "  --timer         play that level in timer mode\n"
          "  --demo          show a small built-in scene instead of the game\n"
          "  --help          this text\n";
 }

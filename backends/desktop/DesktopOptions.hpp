@@ -15,7 +15,10 @@ struct DesktopOptions {
   // Run the small built-in scene instead of the game.
   bool demo = false;
   bool help = false;
-  // Options of the game itself (which level to open, timer mode) are added here.
+  // The level to open straight away instead of the first screen (1 to 68), 0 for none, and whether
+  // it is played in timer mode.
+  int level = 0;
+  bool timerMode = false;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.

@@ -6,11 +6,13 @@
 
 #include "app/AppEntry.hpp"
 #include "app/GameApp.hpp"
+#include "app/PlayerState.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
+#include "board/PlayAreaScene.hpp"
 #include "engine/FileUtils.hpp"
 #include "platform/DesktopServices.hpp"
 
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
         desktop::showRatingPrompt(backend.window(), texts, answer);
       });
   GameApp* app = velmoraAppInit();
+  if (options->level > 0) {
+    app->setFirstScene([level = options->level, timerMode = options->timerMode] {
+      WhichLevel = level;
+      IsTimerMode = timerMode;
+      return PlayAreaScene::createScene();
+    });
+  }
   const int code = backend.run(*app);
   velmoraAppShutdown();
   return code;

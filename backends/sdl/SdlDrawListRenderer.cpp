@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
@@ -47,6 +48,53 @@ std::vector<std::uint8_t> straightPixels(const engine::Image& image) {
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), alive_(std::make_shared<int>(0)) {
   assert(renderer_ != nullptr);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, const engine::Texture& source,
+                                          std::size_t first) {
+  const SDL_Vertex& tl = vertices_[first];
+  const SDL_Vertex& tr = vertices_[first + 1];
+  const SDL_Vertex& bl = vertices_[first + 2];
+  const SDL_Vertex& br = vertices_[first + 3];
+  const bool upright = tl.position.y == tr.position.y && bl.position.y == br.position.y &&
+                       tl.position.x == bl.position.x && tr.position.x == br.position.x &&
+                       tl.position.x < tr.position.x && tl.position.y < bl.position.y;
+  const bool pictureUpright = tl.tex_coord.y == tr.tex_coord.y && bl.tex_coord.y == br.tex_coord.y &&
+                              tl.tex_coord.x == bl.tex_coord.x && tr.tex_coord.x == br.tex_coord.x &&
+                              tl.tex_coord.x < tr.tex_coord.x && tl.tex_coord.y < bl.tex_coord.y;
+  const auto sameColour = [](const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  if (!upright || !pictureUpright || !sameColour(tl.color, tr.color) || !sameColour(tl.color, bl.color) ||
+      !sameColour(tl.color, br.color)) {
+    return false;
+  }
+  const engine::Image& image = source.getImage();
+  const auto pixel = [](float coordinate, int size) {
+    return static_cast<int>(std::lround(coordinate * static_cast<float>(size)));
+  };
+  const int left = pixel(tl.tex_coord.x, image.width);
+  const int top = pixel(tl.tex_coord.y, image.height);
+  const SDL_Rect from{left, top, pixel(tr.tex_coord.x, image.width) - left,
+                      pixel(bl.tex_coord.y, image.height) - top};
+  if (from.w <= 0 || from.h <= 0) {
+    return false;
+  }
+  // The pixels whose centres the quad covers, as the geometry path fills them.
+  const auto edge = [](float coordinate) { return static_cast<int>(std::lround(coordinate)); };
+  const SDL_Rect to{edge(tl.position.x), edge(tl.position.y), edge(tr.position.x) - edge(tl.position.x),
+                    edge(bl.position.y) - edge(tl.position.y)};
+  if (to.w <= 0 || to.h <= 0) {
+    return true;  // covers no pixel centre
+  }
+  SDL_SetTextureColorMod(texture, tl.color.r, tl.color.g, tl.color.b);
+  SDL_SetTextureAlphaMod(texture, tl.color.a);
+  SDL_RenderCopy(renderer_, texture, &from, &to);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
@@ -101,9 +149,18 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, blend);
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data() + batch.firstVertex,
-                       static_cast<int>(batch.vertexCount), indices_.data(),
-                       static_cast<int>(batch.vertexCount / 4 * 6));
+    if (!software_ || texture == nullptr) {
+      SDL_RenderGeometry(renderer_, texture, vertices_.data() + batch.firstVertex,
+                         static_cast<int>(batch.vertexCount), indices_.data(),
+                         static_cast<int>(batch.vertexCount / 4 * 6));
+      continue;
+    }
+    // Software: upright quads as copies, the others as geometry, in drawing order.
+    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
+      if (!copyUprightQuad(texture, *batch.texture, quad)) {
+        SDL_RenderGeometry(renderer_, texture, vertices_.data() + quad, 4, indices_.data(), 6);
+      }
+    }
   }
 }
 

@@ -19,6 +19,11 @@ namespace sdl {
 // independently, y flipped (design space has its origin bottom left). Engine textures are uploaded
 // on first use and the SDL_Texture is kept in the texture's backend slot, so it goes when the
 // texture goes; a texture uploaded by another renderer is uploaded again for this one.
+//
+// On SDL's software renderer, a textured quad that stands upright (no skew, no turn, no mirror)
+// and has one colour is drawn with SDL_RenderCopy instead: SDL 2.26's software geometry path
+// reads outside such a picture and crashes for some sizes (a picture drawn at its own pixel size
+// on a wider canvas, the board's background).
 class SdlDrawListRenderer {
  public:
   // `renderer` is not owned and must outlive this object.
@@ -37,6 +42,8 @@ class SdlDrawListRenderer {
 
  private:
   SDL_Texture* textureFor(const engine::Texture& texture);
+  // Draws the quad starting at vertices_[first] with a copy when it can be one; false otherwise.
+  bool copyUprightQuad(SDL_Texture* texture, const engine::Texture& source, std::size_t first);
 
   SDL_Renderer* renderer_;
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
@@ -45,6 +52,7 @@ class SdlDrawListRenderer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int uploads_ = 0;
+  bool software_ = false;
 };
 
 }  // namespace sdl

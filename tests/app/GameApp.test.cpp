@@ -156,6 +156,24 @@ TEST_F(GameAppTest, ProcessWideVariablesStartFromTheirInitialValuesAtEveryLaunch
   EXPECT_EQ(I5Height, 0);
 }
 
+TEST_F(GameAppTest, AFirstSceneAskedForReplacesTheFirstScreenOnceTheProfileIsSet) {
+  backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
+  app = std::make_unique<GameApp>();
+  engine::Scene* made = nullptr;
+  bool profileSet = false;
+  app->setFirstScene([&] {
+    profileSet = isIphone && I5Width == 44 &&
+                 engine::Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width == 1024.0f;
+    made = engine::Scene::create();
+    return made;
+  });
+  app->initGLContextAttrs();
+  ASSERT_TRUE(app->applicationDidFinishLaunching());
+  ASSERT_NE(made, nullptr) << "the launch made the scene asked for";
+  EXPECT_TRUE(profileSet) << "after the screen profile and the wide-screen margins";
+  EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), made);
+}
+
 TEST_F(GameAppTest, BackgroundStopsTheFrameLoopAndForegroundStartsItAgain) {
   launch();
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();

@@ -130,17 +130,17 @@ TEST_F(SimDriverTest, VideoCommandsDriveTheScriptedService) {
 
 TEST_F(SimDriverTest, LaterCommandsAndStateKeysSlotIn) {
   int taps = 0;
-  driver.addCommand({"tap",
+  driver.addCommand({"poke",
                      {{"X", sim::ArgKind::Number, 0, 10000, {}}, {"Y", sim::ArgKind::Number, 0, 10000, {}}},
                      {},
-                     "tap X Y"},
+                     "poke X Y"},
                     [&](const sim::Command&) {
                       ++taps;
                       return sim::Driver::ok();
                     });
   driver.addStateKey("taps", [&](sim::JsonOut& json) { json.value(taps); });
-  EXPECT_EQ(run("tap 3 4"), "ok");
-  EXPECT_EQ(run("tap 3"), "error: wrong number of arguments: tap X Y");
+  EXPECT_EQ(run("poke 3 4"), "ok");
+  EXPECT_EQ(run("poke 3"), "error: wrong number of arguments: poke X Y");
   const std::string state = run("state");
   EXPECT_EQ(state.substr(state.size() - 10), ",\"taps\":1}") << state;
 }

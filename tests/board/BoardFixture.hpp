@@ -60,12 +60,13 @@ struct PlacedCard {
 };
 
 // A fresh engine showing a board: a 1280 x 768 window over the 1024 x 768 design area, the wide-screen
-// profile the game always starts with (squeeze 0.8, margin 44), in-memory pictures of the real sizes'
-// kind, recorded sounds, settings in memory, and seeded random sources.
+// profile the game always starts with (squeeze 0.8, margin 44), in-memory pictures of the generated
+// assets' sizes in design units (cards 60 x 90 at a pitch of 54 x 84, so neighbours overlap), recorded
+// sounds, settings in memory, and seeded random sources.
 class BoardFixture : public ::testing::Test {
  protected:
-  static constexpr float kCardWidth = 54.0f;
-  static constexpr float kCardHeight = 84.0f;
+  static constexpr float kCardWidth = 60.0f;
+  static constexpr float kCardHeight = 90.0f;
 
   void SetUp() override {
     engine::Director::reset();
@@ -91,11 +92,11 @@ class BoardFixture : public ::testing::Test {
       addPicture("card_" + std::to_string(face) + ".png", kCardWidth, kCardHeight);
     }
     for (const char* name : {"selected.png", "highlight.png"}) {
-      addPicture(name, kCardWidth + 6, kCardHeight + 6);
+      addPicture(name, kCardWidth + 20, kCardHeight + 20);
     }
     for (const char* name :
          {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png", "btn_paused.png"}) {
-      addPicture(name, 64, 64);
+      addPicture(name, 72, 58);
     }
     for (const char* name : {"coin.png", "timer.png", "mahjong.png"}) {
       addPicture(name, 32, 32);

@@ -3,6 +3,10 @@
 #include <cassert>
 
 #include "app/PlayerState.hpp"
+#include "backends/headless/sim/SimBoardState.hpp"
+#include "backends/headless/sim/SimLevelCommands.hpp"
+#include "backends/headless/sim/SimScreenshotCommand.hpp"
+#include "backends/headless/sim/SimTouchCommands.hpp"
 #include "engine/Application.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
@@ -46,6 +50,10 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
     : process_(std::move(config)), takeStdout_(std::move(takeStdout)) {
   addBuiltinCommands();
   addBuiltinStateKeys();
+  addTouchCommands(*this);
+  addLevelCommands(*this);
+  addScreenshotCommand(*this);
+  addBoardStateKey(*this);
 }
 
 void Driver::addCommand(CommandSyntax syntax, Handler handler) {

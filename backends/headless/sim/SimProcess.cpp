@@ -5,6 +5,7 @@
 #include "app/AppEntry.hpp"
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
+#include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
 #include "engine/Director.hpp"
@@ -23,6 +24,11 @@
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
+
+#include "engine/ImageDecoder.hpp"
+#if VELMORA_SIM_SDL
+#include "backends/sdl/SdlImageDecoder.hpp"
+#endif
 
 namespace sim {
 
@@ -45,7 +51,13 @@ void SimProcess::launch(int width, int height) {
   files.setPackagedAssetPath(config_.assetFolder);
   files.setWritablePath(config_.dataFolder);
   engine::seedRandom(config_.seed ? *config_.seed : std::random_device{}());
+  // The re-deals draw from generators of their own; a seeded run seeds them too.
+  setShuffleSeedForTesting(config_.seed);
 
+  // Real pictures: the cards' and buttons' sizes decide what a tap hits.
+#if VELMORA_SIM_SDL
+  engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
+#endif
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
   engine::AudioEngine::install(std::move(audio));
@@ -77,6 +89,7 @@ void SimProcess::launch(int width, int height) {
   app->initGLContextAttrs();
   app->applicationDidFinishLaunching();
   launched_ = true;
+  ++launchCount_;
 }
 
 void SimProcess::collect() {
@@ -141,6 +154,7 @@ void SimProcess::teardown() {
   engine::MessageBox::install(nullptr);
   messageBox_ = nullptr;
   engine::TextureCache::resetInstance();
+  engine::ImageDecoder::install(nullptr);
   engine::ParticleDescriptionCache::resetInstance();
   engine::BitmapFontCache::resetInstance();
   engine::clearMainThreadQueue();
@@ -149,6 +163,7 @@ void SimProcess::teardown() {
   engine::GLView::setGLContextAttrs({});
   backend_.reset();
   resetPlayerState();
+  setShuffleSeedForTesting(std::nullopt);
   collect();
   // A new process has seen no once-only log line yet.
   engine::resetLog();

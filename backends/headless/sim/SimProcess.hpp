@@ -70,6 +70,8 @@ class SimProcess {
   void launch(int width, int height);
   void teardown();
   bool isLaunched() const { return launched_; }
+  // How many times this process was launched: 1 in the first run, 2 after a relaunch, ...
+  std::uint64_t launchCount() const { return launchCount_; }
 
   headless::HeadlessBackend& backend() { return *backend_; }
   platform::ScriptedRewardedVideo* rewardedVideo() { return video_; }
@@ -85,6 +87,7 @@ class SimProcess {
 
   ProcessConfig config_;
   bool launched_ = false;
+  std::uint64_t launchCount_ = 0;
   std::unique_ptr<headless::HeadlessBackend> backend_;
   engine::RecordingAudioEngine* audio_ = nullptr;
   engine::RecordingMessageBox* messageBox_ = nullptr;

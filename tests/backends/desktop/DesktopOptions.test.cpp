@@ -23,6 +23,8 @@ TEST(DesktopOptions, DefaultsToA1280By768Window) {
   EXPECT_FALSE(options->fullscreen);
   EXPECT_FALSE(options->demo);
   EXPECT_TRUE(options->assetDir.empty());
+  EXPECT_FALSE(options->level);
+  EXPECT_FALSE(options->timerMode);
 }
 
 TEST(DesktopOptions, ReadsEveryOption) {
@@ -37,6 +39,21 @@ TEST(DesktopOptions, ReadsEveryOption) {
   EXPECT_TRUE(options->demo);
 }
 
+TEST(DesktopOptions, ReadsALevelToOpenAndItsMode) {
+  std::string error;
+  const auto timed = parse({"--level", "43", "--timer"}, error);
+  ASSERT_TRUE(timed) << error;
+  EXPECT_EQ(timed->level, 43);
+  EXPECT_TRUE(timed->timerMode);
+  const auto arcade = parse({"--level", "68"}, error);
+  ASSERT_TRUE(arcade) << error;
+  EXPECT_EQ(arcade->level, 68);
+  EXPECT_FALSE(arcade->timerMode);
+  const auto none = parse({}, error);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->level, 0) << "no level: the first screen";
+}
+
 TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
   const std::vector<std::vector<const char*>> bad = {
       {"--window"},
@@ -48,7 +65,17 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
       {"--window", "80ax600"},
       {"--window", "99999x600"},
       {"--assets"},
+      {"--level"},
+      {"--level", "0"},
+      {"--level", "69"},
+      {"--level", "4x"},
+      {"--timer"},
       {"--level-editor"},
+      {"--level"},
+      {"--level", "0"},
+      {"--level", "69"},
+      {"--level", "4x"},
+      {"--timer"},
       {"extra"},
   };
   for (const auto& args : bad) {

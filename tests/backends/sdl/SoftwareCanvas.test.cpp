@@ -18,6 +18,7 @@
 #include "engine/BitmapFontCache.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/Image.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Sprite.hpp"
@@ -162,6 +163,35 @@ void writePng(const std::string& path, int width, int height, Paint paint) {
 
 // Pictures and a font made on disk, loaded the way the game loads them: files, the SDL image
 // decoder, the texture cache, sprites and labels.
+// A picture drawn at exactly its own size in pixels on a wider canvas, as the game's background is
+// within the squeezed board: SDL 2.26's software renderer read outside the picture and crashed when
+// such a quad was split along its other diagonal.
+TEST_F(SoftwareCanvasTest, APictureDrawnAtItsOwnPixelSizeOnAWiderCanvas) {
+  engine::Image image;
+  image.width = 1024;
+  image.height = 768;
+  image.pixels.assign(static_cast<std::size_t>(image.width * image.height * 4), 0);
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    image.pixels[i] = 200;      // red
+    image.pixels[i + 3] = 255;  // opaque
+  }
+  engine::TextureCache::getInstance().addImage("wide.png", std::move(image));
+  engine::Layer* squeezed = engine::Layer::create();
+  squeezed->setScaleX(0.8f);  // 1024 design units at 1.25 pixels each, times 0.8: 1024 pixels
+  scene->addChild(squeezed);
+  engine::Sprite* picture = engine::Sprite::create("wide.png");
+  picture->setPosition(512, 384);
+  squeezed->addChild(picture);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  sdl::SoftwareCanvas canvas(1280, 768);
+  ASSERT_TRUE(canvas.isValid());
+  canvas.draw(list, kDesign);
+  EXPECT_GT(canvas.pixel(640, 384).r, 190) << "the picture covers the middle";
+  EXPECT_EQ(canvas.pixel(64, 384).r, 0) << "and leaves the sides black";
+  engine::TextureCache::getInstance().removeAllTextures();
+}
+
 class TexturedSceneTest : public SceneFixture {
  protected:
   void SetUp() override {
