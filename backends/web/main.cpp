@@ -17,7 +17,6 @@
 #include "backends/web/WebServices.hpp"
 #include "board/LevelLayoutTable.hpp"
 #include "board/PlayAreaScene.hpp"
-#include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 
@@ -28,8 +27,8 @@ namespace {
 constexpr const char* kAssetFolder = "/assets";
 constexpr const char* kWritableFolder = "/home/web_user/velmora/";
 
-// Opens the board of the level the page asked for, if it asked for one.
-void openRequestedLevel() {
+// Makes the launch open the board of the level the page asked for, if it asked for one.
+void openRequestedLevel(GameApp& app) {
   const std::string level = web::pageOption("level");
   if (level.empty()) {
     return;
@@ -40,9 +39,12 @@ void openRequestedLevel() {
     engine::log("Ignoring the page option level=%s: levels run from 1 to %d", level.c_str(), kLevelCount);
     return;
   }
-  WhichLevel = static_cast<int>(number);
-  IsTimerMode = web::pageOption("timer") == "1";
-  engine::Director::getInstance()->replaceScene(PlayAreaScene::createScene());
+  const bool timerMode = web::pageOption("timer") == "1";
+  app.setFirstScene([level = static_cast<int>(number), timerMode] {
+    WhichLevel = level;
+    IsTimerMode = timerMode;
+    return PlayAreaScene::createScene();
+  });
 }
 
 }  // namespace
@@ -56,8 +58,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
     return;
   }
   started = true;
-  backend.start(*velmoraAppInit());
-  openRequestedLevel();
+  GameApp* app = velmoraAppInit();
+  openRequestedLevel(*app);
+  backend.start(*app);
 }
 
 int main() {
