@@ -2,7 +2,7 @@
 // then runs main. main hands the pictures to the browser and returns; when they are ready the game
 // launches and the browser drives the frame loop from then on.
 //
-// Page options (the address's query): `level=N` opens level N's board after the launch, and
+// Page options (the address's query): `level=N` makes level N's board the first screen, and
 // `timer=1` with it plays that level against the clock.
 #include <emscripten/emscripten.h>
 
