@@ -68,6 +68,16 @@ async function newPage(options = {}) {
 
 async function waitForFirstFrame(page) {
   await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+  if (page.url().includes('level=')) await dismissFirstHelp(page);
+}
+
+// The first board of a run opens the help popup by itself 0.1 s after it is built, over the paused
+// board; its close button sits at design (512, 133), the middle of the page horizontally.
+async function dismissFirstHelp(page) {
+  await page.waitForTimeout(300);
+  const { width, height } = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+  await page.mouse.click(width / 2, height * (1 - 133 / 768));
+  await page.waitForTimeout(400);
 }
 
 async function gameState(page) {
@@ -581,7 +591,7 @@ test('links open in a new tab, and a score is shared or copied', { skip }, async
   await context.close();
 });
 
-test('title screen, play, level 1', { todo: 'the title and level screens have not landed in the game yet' }, () => {});
+test('title screen, play, level 1', { todo: 'a tap on the title screen\'s play button through the page' }, () => {});
 
 after(() => {
   const sizes = {};
