@@ -28,6 +28,8 @@ void FiniteTimeAction::step(float dt) {
   update(static_cast<float>(elapsed_ / duration_));
 }
 
-bool FiniteTimeAction::isDone() const { return done_; }
+bool FiniteTimeAction::isDone() const {
+  return done_;
+}
 
 }  // namespace engine

@@ -66,7 +66,8 @@ int ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 int ActionManager::totalRunningActions() const {
   int count = 0;
   for (const std::vector<Entry>* list : {&entries_, &pending_}) {
-    count += static_cast<int>(std::count_if(list->begin(), list->end(), [](const Entry& e) { return !e.dead; }));
+    count +=
+        static_cast<int>(std::count_if(list->begin(), list->end(), [](const Entry& e) { return !e.dead; }));
   }
   return count;
 }

@@ -20,10 +20,14 @@ Application::~Application() {
   }
 }
 
-void Application::setAnimationInterval(float seconds) { Director::getInstance()->setAnimationInterval(seconds); }
+void Application::setAnimationInterval(float seconds) {
+  Director::getInstance()->setAnimationInterval(seconds);
+}
 
 void Application::initGLContextAttrs() {}
 
-Application* Application::getInstance() { return instance; }
+Application* Application::getInstance() {
+  return instance;
+}
 
 }  // namespace engine

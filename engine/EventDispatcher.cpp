@@ -8,9 +8,9 @@
 namespace engine {
 namespace {
 
-
 // Collects nodes in drawing order: children behind (negative z) first, then the node, then the rest.
-void collectInDrawingOrder(Node* node, const std::unordered_set<const Node*>& wanted, std::vector<Node*>& out) {
+void collectInDrawingOrder(Node* node, const std::unordered_set<const Node*>& wanted,
+                           std::vector<Node*>& out) {
   const std::vector<Node*>& children = node->getChildren();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
@@ -75,14 +75,18 @@ void EventDispatcher::removeAllEventListeners() {
   }
 }
 
-int EventDispatcher::listenerCount() const { return static_cast<int>(entries_.size()); }
+int EventDispatcher::listenerCount() const {
+  return static_cast<int>(entries_.size());
+}
 
 bool EventDispatcher::hasListenersForTarget(const Node* node) const {
   return std::any_of(entries_.begin(), entries_.end(),
                      [node](const Entry& entry) { return entry.listener->node_ == node; });
 }
 
-bool EventDispatcher::isLive(const EventListenerTouchOneByOne* listener) const { return listener->registered_; }
+bool EventDispatcher::isLive(const EventListenerTouchOneByOne* listener) const {
+  return listener->registered_;
+}
 
 std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersInPriorityOrder(Node* root) const {
   std::unordered_set<const Node*> nodes;
@@ -141,17 +145,25 @@ void EventDispatcher::dispatchToClaimants(Touch& touch, Phase phase) {
     }
     const auto& handler = phase == Phase::Moved   ? listener->onTouchMoved
                           : phase == Phase::Ended ? listener->onTouchEnded
-                                            : listener->onTouchCancelled;
+                                                  : listener->onTouchCancelled;
     if (handler) {
       handler(&touch, &event);
     }
   }
 }
 
-void EventDispatcher::dispatchTouchMoved(Touch& touch) { dispatchToClaimants(touch, Phase::Moved); }
-void EventDispatcher::dispatchTouchEnded(Touch& touch) { dispatchToClaimants(touch, Phase::Ended); }
-void EventDispatcher::dispatchTouchCancelled(Touch& touch) { dispatchToClaimants(touch, Phase::Cancelled); }
+void EventDispatcher::dispatchTouchMoved(Touch& touch) {
+  dispatchToClaimants(touch, Phase::Moved);
+}
+void EventDispatcher::dispatchTouchEnded(Touch& touch) {
+  dispatchToClaimants(touch, Phase::Ended);
+}
+void EventDispatcher::dispatchTouchCancelled(Touch& touch) {
+  dispatchToClaimants(touch, Phase::Cancelled);
+}
 
-void EventDispatcher::collectGarbage() { removed_.clear(); }
+void EventDispatcher::collectGarbage() {
+  removed_.clear();
+}
 
 }  // namespace engine

@@ -15,10 +15,18 @@ GLContextAttrs& contextAttrs() {
 
 }  // namespace
 
-void GLView::setDefaultFrameSize(Size size) { defaultFrame() = size; }
-Size GLView::defaultFrameSize() { return defaultFrame(); }
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+void GLView::setDefaultFrameSize(Size size) {
+  defaultFrame() = size;
+}
+Size GLView::defaultFrameSize() {
+  return defaultFrame();
+}
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+  contextAttrs() = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+  return contextAttrs();
+}
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
   designSize_ = {width, height};

@@ -31,7 +31,9 @@ struct Rect {
   float maxX() const { return origin.x + size.width; }
   float maxY() const { return origin.y + size.height; }
   // Edges count as inside, so a touch on a box's border still hits it.
-  bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
+  bool containsPoint(Vec2 p) const {
+    return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+  }
 };
 
 // A 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
@@ -45,8 +47,8 @@ struct AffineTransform {
 
   // (this * other) applies `other` first, then this.
   AffineTransform operator*(const AffineTransform& o) const {
-    return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-            b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
 
   AffineTransform inverse() const {

@@ -39,7 +39,9 @@ std::unique_ptr<FiniteTimeAction> ScaleTo::clone() const {
 
 // --- MoveBy ---
 
-std::unique_ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) { return std::make_unique<MoveBy>(duration, delta); }
+std::unique_ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) {
+  return std::make_unique<MoveBy>(duration, delta);
+}
 
 MoveBy::MoveBy(float duration, Vec2 delta) : FiniteTimeAction(duration), delta_(delta) {}
 
@@ -54,7 +56,9 @@ void MoveBy::update(float t) {
   }
 }
 
-std::unique_ptr<FiniteTimeAction> MoveBy::clone() const { return std::make_unique<MoveBy>(getDuration(), delta_); }
+std::unique_ptr<FiniteTimeAction> MoveBy::clone() const {
+  return std::make_unique<MoveBy>(getDuration(), delta_);
+}
 
 // --- SkewBy ---
 
@@ -82,13 +86,19 @@ std::unique_ptr<FiniteTimeAction> SkewBy::clone() const {
   return std::make_unique<SkewBy>(getDuration(), deltaX_, deltaY_);
 }
 
-std::unique_ptr<SkewBy> SkewBy::reverse() const { return std::make_unique<SkewBy>(getDuration(), -deltaX_, -deltaY_); }
+std::unique_ptr<SkewBy> SkewBy::reverse() const {
+  return std::make_unique<SkewBy>(getDuration(), -deltaX_, -deltaY_);
+}
 
 // --- DelayTime ---
 
-std::unique_ptr<DelayTime> DelayTime::create(float duration) { return std::make_unique<DelayTime>(duration); }
+std::unique_ptr<DelayTime> DelayTime::create(float duration) {
+  return std::make_unique<DelayTime>(duration);
+}
 
-std::unique_ptr<FiniteTimeAction> DelayTime::clone() const { return std::make_unique<DelayTime>(getDuration()); }
+std::unique_ptr<FiniteTimeAction> DelayTime::clone() const {
+  return std::make_unique<DelayTime>(getDuration());
+}
 
 // --- Sequence ---
 
@@ -187,14 +197,18 @@ float EaseBackOut::ease(float t) {
   return u * u * ((kOvershoot + 1.0f) * u + kOvershoot) + 1.0f;
 }
 
-void EaseBackOut::update(float t) { inner_->update(ease(t)); }
+void EaseBackOut::update(float t) {
+  inner_->update(ease(t));
+}
 
 void EaseBackOut::stop() {
   inner_->stop();
   FiniteTimeAction::stop();
 }
 
-std::unique_ptr<FiniteTimeAction> EaseBackOut::clone() const { return std::make_unique<EaseBackOut>(inner_->clone()); }
+std::unique_ptr<FiniteTimeAction> EaseBackOut::clone() const {
+  return std::make_unique<EaseBackOut>(inner_->clone());
+}
 
 // --- RepeatForever ---
 

@@ -11,7 +11,9 @@ namespace engine {
 // Scales the node from its scale at the start to the given scale.
 class ScaleTo : public FiniteTimeAction {
  public:
-  static std::unique_ptr<ScaleTo> create(float duration, float scale) { return create(duration, scale, scale); }
+  static std::unique_ptr<ScaleTo> create(float duration, float scale) {
+    return create(duration, scale, scale);
+  }
   static std::unique_ptr<ScaleTo> create(float duration, float scaleX, float scaleY);
   ScaleTo(float duration, float scaleX, float scaleY);
   void startWithTarget(Node* target) override;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createNode<Layer>(); }
+Layer* Layer::create() {
+  return createNode<Layer>();
+}
 
 bool Layer::init() {
   setIgnoreAnchorPointForPosition(true);

@@ -102,7 +102,9 @@ std::vector<std::string> takeLogLines() {
   return taken;
 }
 
-void setLogToStderr(bool enabled) { state().toStderr = enabled; }
+void setLogToStderr(bool enabled) {
+  state().toStderr = enabled;
+}
 
 void resetLog() {
   state().text.clear();

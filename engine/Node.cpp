@@ -22,11 +22,15 @@ bool drawsBefore(const Node* a, const Node* b) {
   return false;  // ties keep arrival order; the caller compares arrival itself
 }
 
-float tanDegrees(float degrees) { return std::tan(degrees * std::numbers::pi_v<float> / 180.0f); }
+float tanDegrees(float degrees) {
+  return std::tan(degrees * std::numbers::pi_v<float> / 180.0f);
+}
 
 }  // namespace
 
-Node* Node::create() { return createNode<Node>(); }
+Node* Node::create() {
+  return createNode<Node>();
+}
 
 Node::Node() = default;
 
@@ -44,9 +48,13 @@ Node::~Node() {
   }
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+  return true;
+}
 
-void Node::markDirty() { sceneDirty = true; }
+void Node::markDirty() {
+  sceneDirty = true;
+}
 
 bool Node::takeDirty() {
   const bool was = sceneDirty;
@@ -56,9 +64,13 @@ bool Node::takeDirty() {
 
 // --- tree ---
 
-void Node::addChild(Node* child) { addChild(child, child->localZOrder_, child->tag_); }
+void Node::addChild(Node* child) {
+  addChild(child, child->localZOrder_, child->tag_);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->tag_); }
+void Node::addChild(Node* child, int localZOrder) {
+  addChild(child, localZOrder, child->tag_);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
   assert(child != nullptr && "adding a null child");
@@ -78,12 +90,13 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::insertChild(Node* child) {
   // Children stay sorted by z-order, then by arrival.
-  auto position = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
-    if (drawsBefore(a, b) || drawsBefore(b, a)) {
-      return drawsBefore(a, b);
-    }
-    return a->orderOfArrival_ < b->orderOfArrival_;
-  });
+  auto position =
+      std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+        if (drawsBefore(a, b) || drawsBefore(b, a)) {
+          return drawsBefore(a, b);
+        }
+        return a->orderOfArrival_ < b->orderOfArrival_;
+      });
   children_.insert(position, child);
 }
 
@@ -113,7 +126,9 @@ void Node::detachChild(Node* child, bool doCleanup) {
   child->autorelease();
 }
 
-void Node::removeChild(Node* child) { detachChild(child, true); }
+void Node::removeChild(Node* child) {
+  detachChild(child, true);
+}
 
 void Node::removeFromParent() {
   if (parent_ != nullptr) {
@@ -229,13 +244,21 @@ AffineTransform Node::getNodeToWorldTransform() const {
   return transform;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+  return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+  return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+  return getNodeToWorldTransform().apply(nodePoint);
+}
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+  return convertToNodeSpace(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
   return getNodeToParentTransform().applyToRect({{0.0f, 0.0f}, contentSize_});
@@ -249,9 +272,13 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
   return Director::getInstance()->getActionManager()->addAction(std::move(action), this);
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+  Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+  Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
   return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
@@ -271,7 +298,9 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
   Director::getInstance()->getScheduler()->schedule(this, std::move(callback), delay, true, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+  Director::getInstance()->getScheduler()->unschedule(this, key);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return Director::getInstance()->getScheduler()->isScheduled(this, key);
@@ -281,15 +310,23 @@ void Node::scheduleUpdate() {
   schedule([this](float dt) { update(dt); }, 0.0f, Scheduler::kUpdateKey);
 }
 
-void Node::unscheduleUpdate() { unschedule(Scheduler::kUpdateKey); }
+void Node::unscheduleUpdate() {
+  unschedule(Scheduler::kUpdateKey);
+}
 
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+  Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::update(float) {}
 
-void Node::pause() { paused_ = true; }
+void Node::pause() {
+  paused_ = true;
+}
 
-void Node::resume() { paused_ = false; }
+void Node::resume() {
+  paused_ = false;
+}
 
 // --- life cycle ---
 

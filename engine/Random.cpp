@@ -20,8 +20,12 @@ int randomInt(int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(generator());
 }
 
-std::uint32_t randomU32() { return static_cast<std::uint32_t>(generator()()); }
+std::uint32_t randomU32() {
+  return static_cast<std::uint32_t>(generator()());
+}
 
-void seedRandom(std::uint32_t seed) { generator().seed(seed); }
+void seedRandom(std::uint32_t seed) {
+  generator().seed(seed);
+}
 
 }  // namespace engine

@@ -43,6 +43,8 @@ void drainAutoreleasePool() {
   }
 }
 
-int autoreleasePoolSize() { return static_cast<int>(pool().size()); }
+int autoreleasePoolSize() {
+  return static_cast<int>(pool().size());
+}
 
 }  // namespace engine

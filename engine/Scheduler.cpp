@@ -33,7 +33,8 @@ void Scheduler::schedule(Node* target, Callback callback, float interval, bool o
     // Scheduling a key again restarts it with the new callback and timing.
     existing->dead = true;
   }
-  Entry entry{target, key, std::move(callback), std::max(0.0, static_cast<double>(interval)), 0.0, once, false};
+  Entry entry{target, key,  std::move(callback), std::max(0.0, static_cast<double>(interval)), 0.0,
+              once,   false};
   (updating_ ? pending_ : entries_).push_back(std::move(entry));
 }
 
@@ -53,7 +54,9 @@ void Scheduler::unscheduleAllForTarget(const Node* target) {
   }
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const { return find(target, key) != nullptr; }
+bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+  return find(target, key) != nullptr;
+}
 
 int Scheduler::countForTarget(const Node* target) const {
   int count = 0;

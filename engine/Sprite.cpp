@@ -15,7 +15,9 @@ Sprite* Sprite::create(const std::string& fileName) {
   return sprite;
 }
 
-Sprite* Sprite::create() { return createNode<Sprite>(); }
+Sprite* Sprite::create() {
+  return createNode<Sprite>();
+}
 
 bool Sprite::init() {
   setAnchorPoint({0.5f, 0.5f});

@@ -100,8 +100,7 @@ TEST_F(PlatformCallTest, OpenUrlLogsFirstThenPassesTheLinkAndReleasesEverything)
 }
 
 TEST_F(PlatformCallTest, ShareTruncatesTheScoreTowardZero) {
-  const float given[] = {2.9f,      -2.9f,         0.0f,  -0.5f,  300.0f,
-                          123456.7f, std::nanf(""), 1e30f, -1e30f, INFINITY};
+  const float given[] = {2.9f, -2.9f, 0.0f, -0.5f, 300.0f, 123456.7f, std::nanf(""), 1e30f, -1e30f, INFINITY};
   for (const float score : given) {
     NativeInterface::OpenShareActivityWithScore(score);
   }

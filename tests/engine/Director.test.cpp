@@ -12,7 +12,8 @@ namespace {
 // A scene that records its enter and exit hooks into a shared journal.
 class JournalScene : public Scene {
  public:
-  JournalScene(std::vector<std::string>* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  JournalScene(std::vector<std::string>* journal, std::string name)
+      : journal_(journal), name_(std::move(name)) {}
   void onEnter() override {
     Scene::onEnter();
     journal_->push_back(name_ + " enter");

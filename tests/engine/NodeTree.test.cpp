@@ -12,7 +12,9 @@ namespace {
 
 class NodeTreeTest : public EngineFixture {};
 
-std::vector<Node*> order(const Node* parent) { return parent->getChildren(); }
+std::vector<Node*> order(const Node* parent) {
+  return parent->getChildren();
+}
 
 TEST_F(NodeTreeTest, ChildrenSortByZThenArrivalAndStayStableWhenZChanges) {
   Node* a = addNode(scene, 1);
@@ -84,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"skewed in y by 45 degrees", {0.5f, 0.5f}, 1, 1, 0, 45, 163, 515, 54, 138}),
     [](const ::testing::TestParamInfo<BoxCase>& info) {
       std::string name = info.param.what;
-      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
+          '_');
       return name;
     });
 

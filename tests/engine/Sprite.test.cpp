@@ -24,8 +24,9 @@ class SpriteTest : public EngineFixture {
     engine::ImageDecoder::install(std::make_unique<TestImageDecoder>());
     engine::FileUtils::getInstance().setPackagedAssetPath(assets.path());
     // An asset folder drawn at density 2: a 108 x 168 pixel card is 54 x 84 design units.
-    assets.write("manifest.txt",
-                 "velmora-assets 1\ndensity 2\nversion 0123456789abcdef\nfile card_7.png\nfile card_30.png\n");
+    assets.write(
+        "manifest.txt",
+        "velmora-assets 1\ndensity 2\nversion 0123456789abcdef\nfile card_7.png\nfile card_30.png\n");
     assets.write("card_7.png", TestImageDecoder::encode(108, 168, 200, 200, 180, 255));
     assets.write("card_30.png", TestImageDecoder::encode(120, 180, 60, 70, 80, 255));
   }

@@ -21,7 +21,8 @@ class TouchDispatchTest : public EngineFixture {
     };
     listener->onTouchMoved = [this, name](Touch*, Event*) { events.push_back(name + ":moved"); };
     listener->onTouchEnded = [this, name](Touch*, Event*) { events.push_back(name + ":ended"); };
-    return director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), node);
+    return director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener),
+                                                                                    node);
   }
 
   std::vector<std::string> events;
@@ -38,8 +39,9 @@ TEST_F(TouchDispatchTest, FrontMostNodeHearsFirstAndNobodySwallows) {
   listen(behind, "behind");
   listen(sibling, "sibling");
   backend->tap(100, 100);
-  EXPECT_EQ(events, (std::vector<std::string>{"sibling:began", "popup:began", "board:began", "behind:began",
-                                              "sibling:ended", "popup:ended", "board:ended", "behind:ended"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"sibling:began", "popup:began", "board:began", "behind:began",
+                                      "sibling:ended", "popup:ended", "board:ended", "behind:ended"}));
 }
 
 TEST_F(TouchDispatchTest, OnlyListenersThatClaimedBeganHearMovedAndEnded) {
@@ -88,7 +90,7 @@ TEST_F(TouchDispatchTest, ListenersAddedOrRemovedDuringDispatchTakeEffectSafely)
   listener->onTouchBegan = [&](Touch*, Event*) {
     events.push_back("front:began");
     director()->getEventDispatcher()->removeEventListener(backListener);  // not called for this touch
-    listen(front, "late");                                                 // hears the next touch
+    listen(front, "late");                                                // hears the next touch
     return true;
   };
   director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), front);
