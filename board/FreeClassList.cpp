@@ -50,7 +50,7 @@ FreeClassList PlayAreaScene::collectFreeClasses() {
         const engine::Sprite* card = cardSprites[layer][row][column];
         if (card != nullptr && card->getOpacity() == kFreeOpacity) {
           freeClasses.push_back(card->getTag());
-          engine::log("visible=%d", card->getTag());
+          engine::logNumbered("visible=", card->getTag());
         }
       }
     }
@@ -61,7 +61,7 @@ FreeClassList PlayAreaScene::collectFreeClasses() {
       for (int column = 0; column < kBoardColumns; ++column) {
         const engine::Sprite* card = cardSprites[layer][row][column];
         if (card != nullptr && cardPicked[layer][row][column] != 1) {
-          engine::log("all=%d", card->getTag());
+          engine::logNumbered("all=", card->getTag());
         }
       }
     }

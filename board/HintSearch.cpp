@@ -19,7 +19,7 @@ void PlayAreaScene::CreateHint() {
       continue;
     }
     ++k;
-    engine::log("%s", "");
+    engine::logLine("");
     if (hintMarkers[k] == nullptr) {
       engine::Sprite* highlight = engine::Sprite::create("highlight.png");
       hintMarkers[k] = highlight;

@@ -8,7 +8,7 @@ bool PlayAreaScene::CheckPossibleMoves() {
   const std::size_t count = freeClasses.repeats().size();
   engine::log("CheckPossibleMoves = %lu", static_cast<unsigned long>(count));
   for (std::size_t i = 0; i < count; ++i) {
-    engine::log("%s", "");
+    engine::logLine("");
   }
   return count > 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/Log.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -86,6 +88,19 @@ void logOnce(const char* format, ...) {
   if (state().seenOnce.emplace(line).second) {
     emit(line);
   }
+}
+
+void logLine(std::string_view line) {
+  emit(line);
+}
+
+void logNumbered(std::string_view prefix, long value) {
+  char buffer[256];
+  const size_t kept = std::min(prefix.size(), sizeof buffer - 24);
+  prefix.copy(buffer, kept);
+  const auto [end, status] = std::to_chars(buffer + kept, buffer + sizeof buffer, value);
+  (void)status;
+  emit({buffer, static_cast<size_t>(end - buffer)});
 }
 
 std::vector<std::string> takeLogLines() {

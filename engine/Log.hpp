@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -8,6 +9,12 @@ namespace engine {
 // The engine log: printf-style lines, written to standard error and kept in memory so that tests
 // and the headless driver can read what happened.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Logs a line that is already made, with no formatting (for lines written hundreds of times a touch).
+void logLine(std::string_view line);
+
+// Logs `prefix` followed by `value` in decimal, as "%s%d" would, without printf's cost.
+void logNumbered(std::string_view prefix, long value);
 
 // Logs a line only the first time this exact text is logged in the process (missing files, for
 // example, are reported once, not once per frame).

@@ -33,4 +33,20 @@ TEST_F(LogTest, OnceOnlyLinesAppearOncePerText) {
   EXPECT_EQ(lines, (std::vector<std::string>{"missing a.png", "missing b.png"}));
 }
 
+TEST_F(LogTest, UnformattedAndNumberedLinesReadAsTheirPrintfForms) {
+  engine::logLine("");
+  engine::logNumbered("visible=", 30);
+  engine::logNumbered("all=", -7);
+  engine::log("a[%d] = %d", 139, 41);
+  EXPECT_EQ(engine::takeLogLines(), (std::vector<std::string>{"", "visible=30", "all=-7", "a[139] = 41"}));
+}
+
+TEST_F(LogTest, LongLinesAreKeptWhole) {
+  const std::string longText(1000, 'x');
+  engine::log("%s!", longText.c_str());
+  const std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], longText + "!");
+}
+
 }  // namespace
