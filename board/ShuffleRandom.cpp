@@ -20,7 +20,9 @@ std::mt19937 makeShuffleGenerator() {
     std::seed_seq sequence{*testing.seed, testing.generatorsMade++};
     return std::mt19937(sequence);
   }
-  std::random_device device("default");
+  // The default device: a named one ("default") is refused by some standard libraries (the web
+  // build's aborts on it).
+  std::random_device device;
   return std::mt19937(device());
 }
 

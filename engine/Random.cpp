@@ -7,7 +7,9 @@ namespace engine {
 namespace {
 
 std::mt19937& generator() {
-  static std::mt19937 instance{std::random_device{"default"}()};
+  // The default device: a named one ("default") is refused by some standard libraries (the web
+  // build's aborts on it).
+  static std::mt19937 instance{std::random_device{}()};
   return instance;
 }
 

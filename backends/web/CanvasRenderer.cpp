@@ -1,0 +1,88 @@
+#include "backends/web/CanvasRenderer.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "backends/web/CanvasQuad.hpp"
+#include "backends/web/WebJs.hpp"
+#include "engine/DrawList.hpp"
+#include "engine/Texture.hpp"
+
+namespace web {
+
+int pageTextureFor(const engine::Texture& texture) {
+  if (void* handle = texture.getBackendHandle()) {
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle));
+  }
+  const engine::Image& image = texture.getImage();
+  if (!image.isValid()) {
+    return 0;
+  }
+  const int id =
+      velmoraTextureCreate(image.pixels.data(), image.width, image.height, image.premultiplied ? 1 : 0);
+  // The handle is the page's id; the texture is const to the renderer but owns its handle.
+  const_cast<engine::Texture&>(texture).setBackendHandle(
+      reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)),
+      [](void* h) { velmoraTextureDelete(static_cast<int>(reinterpret_cast<std::uintptr_t>(h))); });
+  return id;
+}
+
+void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
+                          int canvasHeight) {
+  packed_.clear();
+  const std::vector<engine::DrawVertex>& vertices = list.vertices();
+  packed_.reserve(list.quadCount() * kFloatsPerQuad);
+  for (const engine::DrawBatch& batch : list.batches()) {
+    int id = 0;
+    float texWidth = 0.0f;
+    float texHeight = 0.0f;
+    if (batch.texture != nullptr) {
+      id = pageTextureFor(*batch.texture);
+      if (id == 0) {
+        continue;  // a picture without pixels draws as nothing
+      }
+      texWidth = static_cast<float>(batch.texture->getPixelsWide());
+      texHeight = static_cast<float>(batch.texture->getPixelsHigh());
+    }
+    for (std::uint32_t first = batch.firstVertex; first + 4 <= batch.firstVertex + batch.vertexCount;
+         first += 4) {
+      const std::span<const engine::DrawVertex, 4> corners(&vertices[first], 4);
+      const float alpha = static_cast<float>(corners[0].a) / 255.0f;
+      if (alpha <= 0.0f) {
+        continue;
+      }
+      const std::optional<CanvasQuad> q =
+          canvasQuadFor(corners, texWidth, texHeight, designSize, canvasWidth, canvasHeight);
+      if (!q) {
+        continue;
+      }
+      const float quad[kFloatsPerQuad] = {static_cast<float>(id),
+                                          batch.blend == engine::BlendMode::Additive ? 1.0f : 0.0f,
+                                          alpha,
+                                          q->srcX,
+                                          q->srcY,
+                                          q->srcW,
+                                          q->srcH,
+                                          q->a,
+                                          q->b,
+                                          q->c,
+                                          q->d,
+                                          q->e,
+                                          q->f,
+                                          static_cast<float>(corners[0].r),
+                                          static_cast<float>(corners[0].g),
+                                          static_cast<float>(corners[0].b)};
+      packed_.insert(packed_.end(), quad, quad + kFloatsPerQuad);
+    }
+  }
+}
+
+void CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
+                          int canvasHeight) {
+  pack(list, designSize, canvasWidth, canvasHeight);
+  velmoraDrawBegin();
+  velmoraDrawQuads(packed_.data(), static_cast<int>(packed_.size() / kFloatsPerQuad));
+}
+
+}  // namespace web

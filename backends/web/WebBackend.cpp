@@ -1,0 +1,246 @@
+#include "backends/web/WebBackend.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "backends/web/LocalStorageSettingsBackend.hpp"
+#include "backends/web/WebAudioEngine.hpp"
+#include "backends/web/WebImageDecoder.hpp"
+#include "backends/web/WebJs.hpp"
+#include "backends/web/WebMessageBox.hpp"
+#include "engine/Application.hpp"
+#include "engine/AudioEngine.hpp"
+#include "engine/Director.hpp"
+#include "engine/GLView.hpp"
+#include "engine/ImageDecoder.hpp"
+#include "engine/Log.hpp"
+#include "engine/MessageBox.hpp"
+#include "engine/SettingsStore.hpp"
+
+namespace web {
+namespace {
+
+constexpr const char* kDefaultTitle = "Velmora";
+// A frame step never advances the clock by more than this, so a stalled page does not make
+// animations jump.
+constexpr double kMaxFrameStep = 0.1;
+// The mouse and a finger are told apart by their touch ids.
+constexpr int kMouseTouchId = 0;
+constexpr int kFingerTouchId = 1;
+
+double nowSeconds() {
+  return emscripten_get_now() / 1000.0;
+}
+
+}  // namespace
+
+void WebBackend::start(engine::Application& app) {
+  app_ = &app;
+  engine::ImageDecoder::install(std::make_unique<WebImageDecoder>());
+  engine::AudioEngine::install(std::make_unique<WebAudioEngine>());
+  engine::MessageBox::install(std::make_unique<WebMessageBox>());
+  engine::SettingsStore::install(std::make_unique<LocalStorageSettingsBackend>());
+
+  fitCanvas();
+  app.initGLContextAttrs();
+  engine::GLView::setDefaultFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
+  app.applicationDidFinishLaunching();
+  engine::Director* director = engine::Director::getInstance();
+  if (director->getOpenGLView() == nullptr) {
+    director->setOpenGLView(std::make_unique<engine::GLView>(kDefaultTitle));
+  }
+  emscripten_set_window_title(director->getOpenGLView()->getTitle().c_str());
+  fitCanvas();
+
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onResize);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
+  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
+  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
+  emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, onMouse);
+  emscripten_set_mouseup_callback(kCanvas, this, EM_TRUE, onMouse);
+  emscripten_set_mouseleave_callback(kCanvas, this, EM_TRUE, onMouse);
+
+  lastTick_ = nowSeconds();
+  // 0 frames a second: the browser's requestAnimationFrame paces the loop.
+  emscripten_set_main_loop_arg(tickThunk, this, 0, EM_FALSE);
+}
+
+void WebBackend::tickThunk(void* self) {
+  static_cast<WebBackend*>(self)->tick();
+}
+
+void WebBackend::tick() {
+  engine::Director* director = engine::Director::getInstance();
+  const double now = nowSeconds();
+  tickStart_ = now;
+  const double step = std::min(now - lastTick_, kMaxFrameStep);
+  lastTick_ = now;
+  bool changed = false;
+  if (director->isAnimating()) {
+    // requestAnimationFrame runs at the display's rate; a longer animation interval skips ticks.
+    sinceFrame_ += step;
+    const double interval = std::max(0.0, static_cast<double>(director->getAnimationInterval()));
+    if (sinceFrame_ + 0.002 >= interval) {
+      director->mainLoop(static_cast<float>(sinceFrame_));
+      sinceFrame_ = 0.0;
+      changed = director->takeNeedsRedraw();
+    }
+  } else {
+    sinceFrame_ = 0.0;  // coming back from a stop must not count the time away
+  }
+  if ((changed || redraw_) && !inBackground_) {
+    drawFrame();
+  }
+  if (director->isEndRequested() && engine::SettingsStore::getInstance().hasUnflushedChanges()) {
+    // A page cannot close itself; what ending can do here is keep the settings.
+    engine::SettingsStore::getInstance().flush();
+  }
+}
+
+void WebBackend::drawFrame() {
+  engine::Director* director = engine::Director::getInstance();
+  director->render(drawList_);
+  renderer_.draw(drawList_, director->getWinSize(), canvasWidth_, canvasHeight_);
+  velmoraFrameShown((nowSeconds() - tickStart_) * 1000.0);
+  redraw_ = false;
+}
+
+void WebBackend::fitCanvas() {
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
+      cssWidth <= 0.0 || cssHeight <= 0.0) {
+    engine::log("Couldn't measure the canvas %s; drawing at 1280 x 768", kCanvas);
+    cssWidth = 1280.0;
+    cssHeight = 768.0;
+  }
+  const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+  cssWidth_ = cssWidth;
+  cssHeight_ = cssHeight;
+  canvasWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+  canvasHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+  emscripten_set_canvas_element_size(kCanvas, canvasWidth_, canvasHeight_);
+  if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
+    view->setFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
+  }
+  redraw_ = true;
+}
+
+engine::Vec2 WebBackend::toCanvasPixels(double cssX, double cssY) const {
+  const double sx = cssWidth_ > 0.0 ? canvasWidth_ / cssWidth_ : 1.0;
+  const double sy = cssHeight_ > 0.0 ? canvasHeight_ / cssHeight_ : 1.0;
+  return {static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)};
+}
+
+EM_BOOL WebBackend::onResize(int, const EmscriptenUiEvent*, void* self) {
+  static_cast<WebBackend*>(self)->fitCanvas();
+  return EM_FALSE;
+}
+
+EM_BOOL WebBackend::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+  WebBackend* backend = static_cast<WebBackend*>(self);
+  if (event->hidden) {
+    backend->enterBackground();
+  } else {
+    backend->enterForeground();
+  }
+  return EM_FALSE;
+}
+
+void WebBackend::enterBackground() {
+  if (inBackground_) {
+    return;
+  }
+  inBackground_ = true;
+  app_->applicationDidEnterBackground();
+  // A hidden page may be closed without another word: keep the settings now.
+  if (engine::SettingsStore::getInstance().hasUnflushedChanges()) {
+    engine::SettingsStore::getInstance().flush();
+  }
+  emscripten_pause_main_loop();
+}
+
+void WebBackend::enterForeground() {
+  if (!inBackground_) {
+    return;
+  }
+  inBackground_ = false;
+  redraw_ = true;
+  lastTick_ = nowSeconds();
+  emscripten_resume_main_loop();
+  app_->applicationWillEnterForeground();
+}
+
+EM_BOOL WebBackend::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
+  WebBackend* backend = static_cast<WebBackend*>(self);
+  engine::Director* director = engine::Director::getInstance();
+  for (int i = 0; i < event->numTouches; ++i) {
+    const EmscriptenTouchPoint& touch = event->touches[i];
+    if (!touch.isChanged) {
+      continue;
+    }
+    // One finger is followed: the first one down, until it lifts.
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !backend->fingerDown_) {
+      backend->fingerDown_ = true;
+      backend->finger_ = touch.identifier;
+    } else if (!backend->fingerDown_ || touch.identifier != backend->finger_) {
+      continue;
+    }
+    const engine::Vec2 at = backend->toCanvasPixels(touch.targetX, touch.targetY);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        director->handleTouchBegan(kFingerTouchId, at);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        director->handleTouchMoved(kFingerTouchId, at);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        backend->fingerDown_ = false;
+        director->handleTouchEnded(kFingerTouchId, at);
+        break;
+      default:
+        backend->fingerDown_ = false;
+        director->handleTouchCancelled(kFingerTouchId, at);
+        break;
+    }
+  }
+  // Handled: no emulated mouse events follow, and the browser waits for no double tap.
+  return EM_TRUE;
+}
+
+EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+  WebBackend* backend = static_cast<WebBackend*>(self);
+  engine::Director* director = engine::Director::getInstance();
+  const engine::Vec2 at = backend->toCanvasPixels(event->targetX, event->targetY);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (event->button == 0 && !backend->mouseDown_) {
+        backend->mouseDown_ = true;
+        director->handleTouchBegan(kMouseTouchId, at);
+      }
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (backend->mouseDown_) {
+        director->handleTouchMoved(kMouseTouchId, at);
+      }
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+    case EMSCRIPTEN_EVENT_MOUSELEAVE:
+      if (backend->mouseDown_ && (type == EMSCRIPTEN_EVENT_MOUSELEAVE || event->button == 0)) {
+        backend->mouseDown_ = false;
+        director->handleTouchEnded(kMouseTouchId, at);
+      }
+      break;
+    default:
+      break;
+  }
+  return EM_TRUE;
+}
+
+}  // namespace web

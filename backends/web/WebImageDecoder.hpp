@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/ImageDecoder.hpp"
+
+namespace web {
+
+// Pictures decoded by the browser. Before the game starts, every PNG and JPEG of the asset package
+// is handed to the browser (velmoraPreparePictures); a decode request finds that picture by its
+// bytes (so a copy in another folder is found too) and has the browser decode it there and then.
+// Bytes that are not one of those pictures fail.
+class WebImageDecoder final : public engine::ImageDecoder {
+ public:
+  std::optional<engine::Image> decode(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                                      std::string& reason) override;
+};
+
+}  // namespace web

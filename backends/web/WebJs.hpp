@@ -1,0 +1,32 @@
+#pragma once
+
+// The page side of the web backend (velmora_web.js), as C functions.
+extern "C" {
+int velmoraTextureCreate(const void* pixels, int width, int height, int premultiplied);
+void velmoraTextureDelete(int id);
+void velmoraDrawBegin();
+void velmoraDrawQuads(const float* quads, int count);
+void velmoraFrameShown(double milliseconds);
+
+void velmoraPreparePictures(const char* folder);
+int velmoraImageFind(const void* bytes, int length, int* width, int* height);
+int velmoraImageRead(int handle, void* pixels);
+
+void velmoraAudioInit();
+unsigned int velmoraAudioPlay(const char* path, int loop, int music, float gain, float pitch, float pan);
+void velmoraAudioStop(unsigned int id);
+void velmoraAudioSetVolumes(float music, float effects);
+void velmoraAudioPause(int paused);
+
+int velmoraStorageLoad(const char* name, char** text);
+char* velmoraStorageStore(const char* name, const char* text);
+char* velmoraStorageMoveAside(const char* name);
+
+int velmoraOpenLink(const char* link);
+int velmoraShareText(const char* text);
+void velmoraRatingPrompt(const char* title, const char* message, const char* rate, const char* later,
+                         const char* cancel, void* pending);
+char* velmoraPageOption(const char* name);
+void velmoraAnalyticsEvent(const char* jsonLine);
+void velmoraMessageBox(const char* title, const char* message);
+}

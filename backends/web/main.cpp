@@ -1,0 +1,73 @@
+// The web build's entry point: the page loads game.js, which preloads the assets into /assets and
+// then runs main. main hands the pictures to the browser and returns; when they are ready the game
+// launches and the browser drives the frame loop from then on.
+//
+// Page options (the address's query): `level=N` makes level N's board the first screen, and
+// `timer=1` with it plays that level against the clock.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/AppEntry.hpp"
+#include "app/GameApp.hpp"
+#include "app/PlayerState.hpp"
+#include "backends/web/WebBackend.hpp"
+#include "backends/web/WebJs.hpp"
+#include "backends/web/WebServices.hpp"
+#include "board/LevelLayoutTable.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+
+namespace {
+
+// Where --preload-file puts the asset package, and the writable folder (memory only: what must
+// survive a reload goes to local storage through the settings store).
+constexpr const char* kAssetFolder = "/assets";
+constexpr const char* kWritableFolder = "/home/web_user/velmora/";
+
+// Makes the launch open the board of the level the page asked for, if it asked for one.
+void openRequestedLevel(GameApp& app) {
+  const std::string level = web::pageOption("level");
+  if (level.empty()) {
+    return;
+  }
+  char* end = nullptr;
+  const long number = std::strtol(level.c_str(), &end, 10);
+  if (end == level.c_str() || *end != '\0' || number < 1 || number > kLevelCount) {
+    engine::log("Ignoring the page option level=%s: levels run from 1 to %d", level.c_str(), kLevelCount);
+    return;
+  }
+  const bool timerMode = web::pageOption("timer") == "1";
+  app.setFirstScene([level = static_cast<int>(number), timerMode] {
+    WhichLevel = level;
+    IsTimerMode = timerMode;
+    return PlayAreaScene::createScene();
+  });
+}
+
+}  // namespace
+
+// The pictures are ready (see velmoraPreparePictures): the game starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
+  // The backend lives as long as the page; the application object until velmoraAppShutdown.
+  static web::WebBackend backend;
+  static bool started = false;
+  if (started) {
+    return;
+  }
+  started = true;
+  GameApp* app = velmoraAppInit();
+  openRequestedLevel(*app);
+  backend.start(*app);
+}
+
+int main() {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  files.setPackagedAssetPath(kAssetFolder);
+  files.setWritablePath(kWritableFolder);
+  web::installWebServices();
+  velmoraPreparePictures(kAssetFolder);
+  return 0;
+}

@@ -1,0 +1,38 @@
+# Assembles the web page around a linked game.js/game.wasm/game.data in SITE: copies PAGE's files,
+# the app icons from ASSETS, and writes sw.js with a cache version made of the assets' version line
+# and a hash of the built files, so any change to them makes the service worker take a new copy.
+foreach(var PAGE ASSETS SITE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "WebSite.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(STRINGS ${ASSETS}/manifest.txt version_line REGEX "^version ")
+string(REGEX REPLACE "^version " "" asset_version "${version_line}")
+if(asset_version STREQUAL "")
+  message(FATAL_ERROR "No version line in ${ASSETS}/manifest.txt")
+endif()
+
+foreach(file index.html manifest.webmanifest)
+  configure_file(${PAGE}/${file} ${SITE}/${file} COPYONLY)
+endforeach()
+foreach(icon icon_256.png icon_512.png)
+  if(EXISTS ${ASSETS}/${icon})
+    configure_file(${ASSETS}/${icon} ${SITE}/${icon} COPYONLY)
+  endif()
+endforeach()
+
+set(built "")
+foreach(file game.wasm game.js game.data index.html manifest.webmanifest ${PAGE}/sw.js.in)
+  if(IS_ABSOLUTE ${file})
+    file(SHA256 ${file} hash)
+  else()
+    file(SHA256 ${SITE}/${file} hash)
+  endif()
+  string(APPEND built ${hash})
+endforeach()
+string(SHA256 built_hash "${built}")
+string(SUBSTRING ${built_hash} 0 16 built_hash)
+set(VELMORA_CACHE_VERSION "${asset_version}-${built_hash}")
+configure_file(${PAGE}/sw.js.in ${SITE}/sw.js @ONLY)
+file(WRITE ${SITE}/version.txt "${VELMORA_CACHE_VERSION}\n")

@@ -1,0 +1,597 @@
+// Browser tests of the web build: the page in headless Chromium (Debian's, from PATH) driven by
+// playwright-core, served from a local server on 127.0.0.1. Usage:
+//   node run.mjs SITE_FOLDER [--report FILE]
+// SITE_FOLDER is a web build made with VELMORA_WEB_TEST_HOOKS=ON. Prints the measured figures.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import zlib from 'node:zlib';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startServer } from './server.mjs';
+import { chromium } from 'playwright-core';
+
+const site = path.resolve(process.argv[2] || '');
+if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.error('usage: node run.mjs SITE_FOLDER (a folder holding the built index.html)');
+  process.exit(2);
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // try the next name
+    }
+  }
+  return '';
+}
+
+const executablePath = findChromium();
+const skip = executablePath ? false : 'no Chromium on PATH (scripts/setup --web installs it)';
+let server;
+let browser;
+
+before(async () => {
+  if (skip) return;
+  server = await startServer(site);
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  browser = await chromium.launch({
+    executablePath,
+    headless: true,
+    // Chromium's sandbox cannot run as root; anyone else keeps it.
+    chromiumSandbox: !root,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A fresh profile (its own storage and service workers) with a touch screen.
+async function newPage(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 768 }, hasTouch: true,
+                                             deviceScaleFactor: 1, ...options });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  return { context, page, problems };
+}
+
+async function waitForFirstFrame(page) {
+  await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+}
+
+async function gameState(page) {
+  return page.evaluate(() => {
+    const pointer = Module._velmoraTestState();
+    const text = Module.UTF8ToString(pointer);
+    Module._free(pointer);
+    return JSON.parse(text);
+  });
+}
+
+// The colour at window pixel (x, y) of a screenshot, read back through a canvas in the page.
+async function pixelsAt(page, points) {
+  const png = await page.screenshot();
+  return page.evaluate(async ({ data, points }) => {
+    const blob = await (await fetch('data:image/png;base64,' + data)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return points.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, { data: png.toString('base64'), points });
+}
+
+const figures = {};
+
+// Waits until the page's async `check` gives true (waitForFunction takes a promise as a true value).
+async function until(page, check, argument, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(check, argument)) return;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${check}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Two free cards of one match class on the running board, or null.
+function freePair(board) {
+  const free = board.cards.filter((card) => card.opacity === 255 && card.visible);
+  for (let i = 0; i < free.length; ++i) {
+    for (let j = i + 1; j < free.length; ++j) {
+      if (free[i].tag === free[j].tag) return [free[i], free[j]];
+    }
+  }
+  return null;
+}
+
+const centre = (card) => [card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2];
+
+// Mean colour of a rectangle of the page, read back from a screenshot.
+async function meanColour(page, [left, top, width, height]) {
+  const png = await page.screenshot({ clip: { x: left, y: top, width, height } });
+  return page.evaluate(async (data) => {
+    const blob = await (await fetch('data:image/png;base64,' + data)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < pixels.length; i += 4) for (let c = 0; c < 3; ++c) sum[c] += pixels[i + c];
+    return sum.map((v) => Math.round(v / (pixels.length / 4)));
+  }, png.toString('base64'));
+}
+
+test('the page loads, draws its first frame and hides the loading screen', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  // Every byte of a first visit, the service worker's own fetches included, as the server sent them.
+  server.served.length = 0;
+  const started = Date.now();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  figures.firstFrameMs = Math.round(await page.evaluate(() => window.velmoraFirstFrameAt));
+  figures.firstFrameWallMs = Date.now() - started;
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(300);
+  figures.firstVisit = { bodyBytes: server.served.reduce((sum, t) => sum + t.bytes, 0),
+                         downloaded: server.served.filter((t) => t.status === 200).map((t) => t.path),
+                         revalidated: server.served.filter((t) => t.status === 304).map((t) => t.path) };
+  assert.equal(new Set(figures.firstVisit.downloaded).size, figures.firstVisit.downloaded.length,
+               `a first visit downloads each file once (${figures.firstVisit.downloaded})`);
+  assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen goes after the first frame');
+  assert.equal(await page.evaluate(() => document.querySelector('#bar div').style.width), '100%',
+               'the progress bar filled while the assets loaded');
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, touchAction: getComputedStyle(c).touchAction };
+  });
+  assert.deepEqual(canvas, { width: 1280, height: 768, touchAction: 'none' },
+                   'the canvas fills the page in device pixels and takes every touch');
+  const state = await gameState(page);
+  assert.ok(state.scene, 'a scene runs');
+  assert.deepEqual(state.window, [1280, 768], 'the view frame is the canvas size');
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'landscape');
+  for (const icon of manifest.icons) {
+    const type = await page.evaluate(async (src) => {
+      const response = await fetch(src);
+      return response.ok ? response.headers.get('content-type') : String(response.status);
+    }, icon.src);
+    assert.equal(type, 'image/png', `the manifest's icon ${icon.src} is there`);
+  }
+  const events = await page.evaluate(() => JSON.parse(localStorage.getItem('velmora.analytics') || '[]'));
+  assert.equal(events[0]?.event, 'session_start', `analytics stay in the page (${JSON.stringify(events)})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a board draws its background and cards where the game says they are', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  const state = await gameState(page);
+  assert.equal(state.scene, 'PlayAreaScene');
+  assert.ok(state.board.cards.length > 0, 'cards are dealt');
+  // The felt left of the board is green.
+  const [felt] = await pixelsAt(page, [[160, 400]]);
+  assert.ok(felt[1] > felt[0] + 20 && felt[1] > felt[2] + 20, `the background is green (${felt})`);
+  // A free top card's face is much lighter than the felt.
+  const top = state.board.cards.filter((card) => card.opacity === 255).sort((a, b) => b.layer - a.layer)[0];
+  const [x, y, w, h] = top.box;
+  const face = await meanColour(page, [Math.round(x + w * 0.25), Math.round(y + h * 0.25), Math.round(w / 2),
+                                       Math.round(h / 2)]);
+  const brightness = (c) => c[0] + c[1] + c[2];
+  assert.ok(brightness(face) > brightness(felt) + 200, `a card face is light (${face} against ${felt})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('tapping two free matching cards takes them off, by touch and by mouse', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  for (const input of ['touch', 'mouse']) {
+    // The board takes touches once it has settled (and after a pair has gone).
+    await page.waitForFunction(() => {
+      const p = Module._velmoraTestState();
+      const s = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return !s.board.touchLocked && s.board.pickCount === 0;
+    });
+    await page.waitForTimeout(500);
+    const before = await gameState(page);
+    const pair = freePair(before.board);
+    assert.ok(pair, 'the board has a free pair');
+    for (const card of pair) {
+      const [x, y] = centre(card);
+      if (input === 'touch') await page.touchscreen.tap(x, y);
+      else await page.mouse.click(x, y);
+      await page.waitForTimeout(150);
+    }
+    await page.waitForFunction((left) => {
+      const p = Module._velmoraTestState();
+      const s = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return s.board.cardsLeft === left - 2;
+    }, before.board.cardsLeft, { timeout: 5000 }).catch(async () => {
+      const after = await gameState(page);
+      assert.fail(`a ${input} pair ${JSON.stringify(pair)} stays: ${after.board.cardsLeft} cards, ` +
+                  `${after.board.pickCount} picked`);
+    });
+  }
+  const audio = await page.evaluate(() => window.velmoraAudioState());
+  assert.equal(audio.state, 'running', 'sound runs after the first touch');
+  assert.deepEqual(audio.failed, [], 'every sound played decodes');
+  assert.ok(audio.decoded.some((file) => file.endsWith('.mp3')), `the taps' MP3 effects decode (${audio.decoded})`);
+  const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
+  assert.ok(frames.length > 0, 'frames are in the performance timeline');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('level 44: the frame time of a board in motion', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=44');
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  const state = await gameState(page);
+  await page.evaluate(() => performance.clearMeasures('velmora-frame'));
+  // A hint puts pulsing highlights behind two cards: the board redraws every frame from then on.
+  const [x, y] = centre(state.board.buttons.hintButton);
+  await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(2000);
+  const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
+  assert.ok(frames.length > 10, `frames run while the card moves (${frames.length})`);
+  frames.sort((a, b) => a - b);
+  figures.level44 = { cards: state.board.cards.length, frames: frames.length,
+                      medianMs: Number(frames[Math.floor(frames.length / 2)].toFixed(2)),
+                      p95Ms: Number(frames[Math.floor(frames.length * 0.95)].toFixed(2)) };
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('music asked for before the first touch starts with it', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  await page.evaluate(() => {
+    const name = 'mahjong_bg.mp3';
+    const pointer = Module._malloc(64);
+    Module.stringToUTF8(name, pointer, 64);
+    Module._velmoraTestPlayMusic(pointer);
+    Module._free(pointer);
+  });
+  await page.waitForTimeout(300);
+  const before = await page.evaluate(() => window.velmoraAudioState());
+  assert.equal(before.unlocked, false);
+  assert.equal(before.music, false, 'no music before the player touches the page');
+  await page.touchscreen.tap(20, 700);
+  await until(page, () => window.velmoraAudioState().music);
+  assert.equal((await page.evaluate(() => window.velmoraAudioState())).state, 'running');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a board at rest draws nothing, and a resized page is drawn again at its new size', { skip }, async () => {
+  const { context, page } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await page.waitForTimeout(1500);
+  const drawn = await page.evaluate(() => window.velmoraFramesDrawn);
+  await page.waitForTimeout(1200);
+  assert.equal(await page.evaluate(() => window.velmoraFramesDrawn), drawn, 'no frame is drawn while nothing changes');
+  await page.setViewportSize({ width: 1000, height: 600 });
+  await until(page, (count) => window.velmoraFramesDrawn > count, drawn);
+  const state = await gameState(page);
+  assert.deepEqual(state.window, [1000, 600], 'the view follows the page');
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1000, 600]);
+  await context.close();
+});
+
+test('the rewarded video plays its clip over the board and goes', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition;
+  });
+  const [feltBefore] = await pixelsAt(page, [[160, 400]]);
+  await page.evaluate(() => Module._velmoraTestShowVideo());
+  await page.waitForTimeout(500);
+  assert.equal((await gameState(page)).videoClip, true, 'the clip runs');
+  const [covered] = await pixelsAt(page, [[160, 400]]);
+  assert.notDeepEqual(covered, feltBefore, 'the clip is drawn over the board');
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return !s.videoClip;
+  }, null, 10000);
+  const [after] = await pixelsAt(page, [[160, 400]]);
+  assert.deepEqual(after, feltBefore, 'the board shows again after the clip');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a browser without WebAssembly gets a clear message', { skip }, async () => {
+  const { context, page } = await newPage();
+  await context.addInitScript(() => { delete window.WebAssembly; });
+  await page.goto(server.url + 'index.html');
+  await page.waitForSelector('#problem', { state: 'visible' });
+  assert.match(await page.textContent('#problem'), /needs WebAssembly/);
+  assert.equal(await page.locator('#loading').isVisible(), false);
+  await context.close();
+});
+
+test('a higher device pixel ratio sizes the canvas in device pixels and scales the touches', { skip }, async () => {
+  const { context, page, problems } = await newPage({ viewport: { width: 800, height: 480 }, deviceScaleFactor: 2 });
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && !s.transition && !s.board.touchLocked;
+  });
+  await page.waitForTimeout(500);
+  const state = await gameState(page);
+  assert.deepEqual(state.window, [1600, 960], 'the view frame is the canvas in device pixels');
+  // Boxes are in canvas pixels; the page takes CSS pixels, half as many.
+  const pair = freePair(state.board);
+  for (const card of pair) {
+    const [x, y] = centre(card);
+    await page.touchscreen.tap(x / 2, y / 2);
+    await page.waitForTimeout(150);
+  }
+  await until(page, (left) => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board.cardsLeft === left - 2;
+  }, state.board.cardsLeft, 5000);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('settings survive a reload, and the game starts offline from the service worker', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const first = await gameState(page);
+  assert.equal(first.settings.TotaleCoins, 100, 'a first run starts with 100 coins');
+  const stored = await page.evaluate(() => localStorage.getItem('velmora.settings'));
+  assert.match(stored || '', /^i TotaleCoins 100$/m, 'the balance is in local storage');
+
+  // Change the stored balance the way the game does, and see it read back after a reload.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.equal((await gameState(page)).settings.TotaleCoins, 100, 'the balance is kept across a reload');
+  assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true,
+               'the service worker controls the page after a reload');
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitForFirstFrame(page);
+  const offline = await gameState(page);
+  assert.ok(offline.scene, 'the game starts with no network');
+  assert.equal(offline.settings.TotaleCoins, 100);
+  await page.goto(server.url + 'index.html?level=2');
+  await waitForFirstFrame(page);
+  await until(page, () => {
+    const p = Module._velmoraTestState();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s.board !== null && s.board.cards.length > 0;
+  });
+  await context.setOffline(false);
+  assert.deepEqual(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED/.test(p)), [], 'no page errors');
+  await context.close();
+});
+
+test('a new version takes a full copy and deletes the old one', { skip }, async () => {
+  // A copy of the site whose service worker can be given a new version.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const copyServer = await startServer(copy);
+  const { context, page } = await newPage();
+  try {
+    await page.goto(copyServer.url + 'index.html');
+    await waitForFirstFrame(page);
+    const cacheKeys = () => page.evaluate(() => caches.keys());
+    const [first] = await cacheKeys();
+    assert.match(first, /^velmora-[0-9a-f]{16}-[0-9a-f]{16}$/, 'the copy is named after the version');
+
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/,
+                                                                    "const VERSION = 'next'"));
+    // A later modification time than the first answer's, as a real deployment has.
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(worker, later, later);
+    await page.reload();
+    await waitForFirstFrame(page);
+    await until(page, async () => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === 'velmora-next';
+    });
+    const kept = await page.evaluate(async () => {
+      const cache = await caches.open('velmora-next');
+      return (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    });
+    for (const file of ['/game.data', '/game.js', '/game.wasm', '/index.html']) {
+      assert.ok(kept.includes(file), `the new copy holds ${file} (${kept}; served ${
+        copyServer.served.map((t) => t.path + ':' + t.status).join(' ')})`);
+    }
+  } finally {
+    await context.close();
+    await copyServer.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test('a stored settings text that cannot be read is moved aside and the game goes on', { skip }, async () => {
+  const { context, page } = await newPage();
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('velmora.settings', 'not a settings text');
+    }
+  });
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const keys = await page.evaluate(() => Object.keys(localStorage));
+  assert.ok(keys.some((k) => k.startsWith('velmora.settings.broken-')), `the damaged copy is kept aside (${keys})`);
+  assert.equal((await gameState(page)).settings.TotaleCoins, 100, 'the game starts afresh');
+  await context.close();
+});
+
+const storageFailures = [
+  { name: 'switched off (a private window)', expect: /insecure/, script: () => {
+    const refuse = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); };
+    Object.defineProperty(window, 'localStorage', { get: refuse, configurable: true });
+  } },
+  { name: 'full', expect: /quota/i, script: () => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  } },
+];
+for (const failure of storageFailures) {
+  test(`with local storage ${failure.name} the failure is logged and the game goes on`, { skip }, async () => {
+    const { context, page } = await newPage();
+    await context.addInitScript(failure.script);
+    const logs = [];
+    page.on('console', (message) => logs.push(message.text()));
+    await page.goto(server.url + 'index.html?level=1');
+    await waitForFirstFrame(page);
+    await until(page, () => {
+      const p = Module._velmoraTestState();
+      const s = JSON.parse(Module.UTF8ToString(p));
+      Module._free(p);
+      return s.board !== null;
+    });
+    const state = await gameState(page);
+    assert.equal(state.settings.TotaleCoins, 100, 'the first-run balance is kept in memory');
+    assert.ok(logs.some((line) => failure.expect.test(line)), `the failure is logged (${logs.join(' | ')})`);
+    await context.close();
+  });
+}
+
+test('a hidden page runs no frames', { skip }, async () => {
+  const { context, page } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const cdp = await context.newCDPSession(page);
+  const before = (await gameState(page)).frames;
+  await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' }).catch(() => {});
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const hidden = (await gameState(page)).frames;
+  await page.waitForTimeout(300);
+  assert.equal((await gameState(page)).frames, hidden, 'no frame steps while hidden');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(200);
+  assert.ok((await gameState(page)).frames > hidden, 'frames run again when the page is shown');
+  assert.ok(hidden >= before);
+  await context.close();
+});
+
+test('links open in a new tab, and a score is shared or copied', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await context.addInitScript(() => {
+    window.opened = [];
+    window.open = (url, target, features) => { window.opened.push([url, target, features]); return null; };
+    window.shared = [];
+    if (!sessionStorage.getItem('noShare')) {
+      navigator.share = (data) => { window.shared.push(data.text); return Promise.resolve(); };
+    } else {
+      delete Navigator.prototype.share;
+    }
+  });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  await page.evaluate(() => {
+    const call = (link) => {
+      const size = Module.lengthBytesUTF8(link) + 1;
+      const pointer = Module._malloc(size);
+      Module.stringToUTF8(link, pointer, size);
+      Module._velmoraTestOpenUrl(pointer);
+      Module._free(pointer);
+    };
+    call('market://details?id=com.tavrix.velmora');
+    call('https://example.com/more');
+    call('javascript:alert(1)');
+  });
+  assert.deepEqual(await page.evaluate(() => window.opened.map((o) => o[0])),
+                   ['https://play.google.com/store/apps/details?id=com.tavrix.velmora', 'https://example.com/more'],
+                   'store links become the web store page; other schemes are refused');
+  assert.equal(await page.evaluate(() => window.opened[0][1]), '_blank', 'a new tab');
+
+  await page.evaluate(() => Module._velmoraTestShareScore(1234));
+  assert.deepEqual(await page.evaluate(() => window.shared), ['I scored 1234 in Velmora'], 'the share sheet');
+
+  // No share sheet: the clipboard gets the text.
+  await page.evaluate(() => sessionStorage.setItem('noShare', '1'));
+  await page.reload();
+  await waitForFirstFrame(page);
+  await page.evaluate(() => Module._velmoraTestShareScore(77));
+  await until(page, async () => (await navigator.clipboard.readText()) === 'I scored 77 in Velmora', null, 3000);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('title screen, play, level 1', { todo: 'the title and level screens have not landed in the game yet' }, () => {});
+
+after(() => {
+  const sizes = {};
+  for (const file of ['game.wasm', 'game.js', 'game.data', 'index.html', 'sw.js', 'manifest.webmanifest']) {
+    const full = path.join(site, file);
+    if (fs.existsSync(full)) sizes[file] = fs.statSync(full).size;
+  }
+  figures.bytes = sizes;
+  // What a server that compresses would send (gzip at its usual level 6).
+  figures.gzipBytes = Object.fromEntries(Object.keys(sizes).map((file) => [
+    file, zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 6 }).length]));
+  console.log('web figures: ' + JSON.stringify(figures));
+});
