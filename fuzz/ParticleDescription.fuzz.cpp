@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (description->maxParticles < 0 ||
-      (description->emitterType != engine::EmitterType::Gravity &&
-       description->emitterType != engine::EmitterType::Radius)) {
+  if (description->maxParticles < 0 || (description->emitterType != engine::EmitterType::Gravity &&
+                                        description->emitterType != engine::EmitterType::Radius)) {
     std::abort();
   }
   engine::ParticleEmitter emitter(*description, 1);

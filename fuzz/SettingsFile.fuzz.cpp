@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found == again->end() || found->second.isBool != entry.isBool || found->second.value != entry.value) {
       std::abort();
     }
-    if (entry.isBool ? store.getBoolForKey(key) != (entry.value != 0) : store.getIntegerForKey(key) != entry.value) {
+    if (entry.isBool ? store.getBoolForKey(key) != (entry.value != 0)
+                     : store.getIntegerForKey(key) != entry.value) {
       std::abort();
     }
   }

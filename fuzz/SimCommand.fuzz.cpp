@@ -36,7 +36,8 @@ void check(const sim::CommandTable& table, std::string_view line) {
     const sim::Arg& arg = result.command->args[static_cast<size_t>(i)];
     switch (expected.kind) {
       case sim::ArgKind::Integer:
-        if (static_cast<double>(arg.integer) < expected.min || static_cast<double>(arg.integer) > expected.max) {
+        if (static_cast<double>(arg.integer) < expected.min ||
+            static_cast<double>(arg.integer) > expected.max) {
           std::abort();
         }
         break;

@@ -30,7 +30,9 @@ struct DamageCase {
   bool decodedBySim = true;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BrokenAssets : public ::testing::TestWithParam<DamageCase> {
  protected:

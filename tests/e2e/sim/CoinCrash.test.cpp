@@ -96,7 +96,9 @@ int countLogLines(const Json& state, const std::string& text) {
   return count;
 }
 
-Point hintButton(const Json& state) { return boxOf(state["board"]["buttons"]["hintButton"]["box"]).centre(); }
+Point hintButton(const Json& state) {
+  return boxOf(state["board"]["buttons"]["hintButton"]["box"]).centre();
+}
 
 std::string tapLine(Point p) {
   char line[96];
@@ -190,7 +192,8 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
     SimSession probe(1, {"--data", folder.path().string()});
     probe.expectOk("launch");
     if (!cardsHaveSizes(probe.openLevel(43))) {
-      GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
+      GTEST_SKIP()
+          << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
     }
   }
   std::optional<int> stored = storedBalance(folder.path());
@@ -201,7 +204,8 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
   int changesCaught = 0;
   int previous = *stored;
   for (; kills < 250 && std::chrono::steady_clock::now() - began < std::chrono::seconds(25); ++kills) {
-    const std::vector<int> allowed = runUntilKilled(folder.path(), 100 + static_cast<std::uint32_t>(kills), random, stored);
+    const std::vector<int> allowed =
+        runUntilKilled(folder.path(), 100 + static_cast<std::uint32_t>(kills), random, stored);
     stored = storedBalance(folder.path());
     ASSERT_TRUE(stored.has_value()) << "after kill " << kills;
     ASSERT_TRUE(std::find(allowed.begin(), allowed.end(), *stored) != allowed.end())
@@ -232,7 +236,8 @@ TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeeps
   sim.expectOk("launch");
   Json now = sim.openLevel(43);
   if (!cardsHaveSizes(now)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
+    GTEST_SKIP()
+        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
   }
   ASSERT_EQ(now["settings"]["TotaleCoins"].asInt(), 100);
   // Earn 300 by finishing the level, with the store blocked.
@@ -257,7 +262,8 @@ TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeeps
   sim.wait(0.3);
   now = sim.state();
   EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 300);
-  EXPECT_EQ(countLogLines(now, "Couldn't save the settings"), 0) << "the failure is logged once, not per store";
+  EXPECT_EQ(countLogLines(now, "Couldn't save the settings"), 0)
+      << "the failure is logged once, not per store";
   EXPECT_EQ(storedBalance(folder.path()), 100);
 
   // Unblocked: the next store writes the balance held in memory.
