@@ -132,6 +132,21 @@ void BM_BuildLevel44(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevel44)->Unit(benchmark::kMicrosecond);
 
+// Every level's construction, textures cached; the report names the slowest.
+void BM_BuildLevel(benchmark::State& state) {
+  Engine e;
+  WhichLevel = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    PlayAreaScene* board = PlayAreaScene::create();
+    benchmark::DoNotOptimize(board);
+    state.PauseTiming();
+    engine::drainAutoreleasePool();
+    engine::takeLogLines();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildLevel)->DenseRange(1, 68)->Unit(benchmark::kMicrosecond);
+
 void BM_FreePassAndMoveCheckLevel44(benchmark::State& state) {
   Engine e;
   PlayAreaScene* board = e.showBoard(44);

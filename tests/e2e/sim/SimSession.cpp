@@ -59,7 +59,7 @@ SimSession::~SimSession() {
   if (fromSim_ >= 0) {
     close(fromSim_);
   }
-  if (pid_ > 0) {
+  if (pid_ > 0 && !killed_) {
     int status = 0;
     waitpid(pid_, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "velmora-sim ended with status " << status;
@@ -100,6 +100,27 @@ std::string SimSession::send(const std::string& line) {
     return "";
   }
   return answer;
+}
+
+void SimSession::sendWithoutAnswer(const std::string& line) {
+  if (!isRunning()) {
+    return;
+  }
+  const std::string text = line + "\n";
+  if (write(toSim_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    ended_ = true;
+  }
+}
+
+void SimSession::kill() {
+  if (pid_ <= 0 || killed_) {
+    return;
+  }
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  killed_ = true;
+  ended_ = true;
 }
 
 void SimSession::expectOk(const std::string& line) {

@@ -35,6 +35,11 @@ class SimSession {
   // is built and thrown away here. This is the one place that knows about that.
   Json openLevel(int level, bool timerMode = false);
 
+  // Writes a command and returns at once, without its answer (it may still be running).
+  void sendWithoutAnswer(const std::string& line);
+  // Ends the program with SIGKILL, as a crash or a power cut would, and waits for it.
+  void kill();
+
   // Taps at a window pixel.
   void tap(double x, double y);
   // Advances the simulated clock.
@@ -48,6 +53,7 @@ class SimSession {
   int fromSim_ = -1;
   std::string buffer_;
   bool ended_ = false;
+  bool killed_ = false;
 };
 
 }  // namespace e2e

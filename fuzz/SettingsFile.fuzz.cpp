@@ -1,0 +1,92 @@
+// Feeds arbitrary text to the settings file reader. Half the inputs get a correct checksum line
+// appended, so the fuzzer reaches the entries behind it. What the reader accepts must survive a
+// store and a second read unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/SettingsBackend.hpp"
+#include "engine/SettingsStore.hpp"
+
+namespace {
+
+std::uint32_t fnv1a(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// Hands the store one text and keeps what it stores.
+class MemoryBackend : public engine::SettingsBackend {
+ public:
+  explicit MemoryBackend(std::string text) : text_(std::move(text)) {}
+  LoadStatus load(std::string& text, std::string&) override {
+    text = text_;
+    return LoadStatus::Loaded;
+  }
+  bool store(const std::string& text, std::string&) override {
+    text_ = text;
+    return true;
+  }
+  bool moveAside(std::string& newName, std::string&) override {
+    newName = "aside";
+    return true;
+  }
+  std::string describe() const override { return "memory"; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if ((data[0] & 1) != 0) {
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08x", fnv1a(text));
+    text += "sum ";
+    text += sum;
+    text += '\n';
+  }
+  std::string reason;
+  const auto values = engine::SettingsStore::parse(text, reason);
+  if (!values) {
+    if (reason.empty()) {
+      std::abort();  // a rejected file must say why
+    }
+    return 0;
+  }
+  for (const auto& [key, entry] : *values) {
+    if (!engine::SettingsStore::isValidKey(key)) {
+      std::abort();
+    }
+  }
+  engine::SettingsStore store(std::make_unique<MemoryBackend>(text));
+  const std::string written = store.serialize();
+  const auto again = engine::SettingsStore::parse(written, reason);
+  if (!again || again->size() != values->size()) {
+    std::abort();
+  }
+  for (const auto& [key, entry] : *values) {
+    const auto found = again->find(key);
+    if (found == again->end() || found->second.isBool != entry.isBool || found->second.value != entry.value) {
+      std::abort();
+    }
+    if (entry.isBool ? store.getBoolForKey(key) != (entry.value != 0)
+                     : store.getIntegerForKey(key) != entry.value) {
+      std::abort();
+    }
+  }
+  return 0;
+}
