@@ -76,7 +76,11 @@ void FileUtils::resetInstance() {
 }
 
 void FileUtils::setPackagedAssetPath(const std::string& path) {
-  packagedAssetPath_ = withTrailingSlash(path);
+  // Names are looked up relative to the folders, so a relative folder (say from a command line) is
+  // taken from the current folder now, not left to be read as a name later.
+  std::error_code error;
+  const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, error);
+  packagedAssetPath_ = withTrailingSlash(error || absolute.empty() ? path : absolute.string());
   manifestRead_ = false;
   manifest_.reset();
 }

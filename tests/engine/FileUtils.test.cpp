@@ -64,6 +64,19 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenThePackagedFolder) {
       << "the packaged folder stays reachable with no search paths";
 }
 
+TEST_F(FileUtilsTest, ARelativePackagedFolderIsTakenFromTheCurrentFolder) {
+  TempFolder root;
+  root.write("packaged/card.png", "card");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root.path());
+  files().setPackagedAssetPath("packaged");
+  std::filesystem::current_path(before);
+
+  EXPECT_EQ(files().getPackagedAssetPath(), root / "packaged/");
+  EXPECT_EQ(files().fullPathForFilename("card.png"), root / "packaged/card.png")
+      << "still found after the current folder changed";
+}
+
 TEST_F(FileUtilsTest, ReadFileReturnsTheBytesOrAReason) {
   TempFolder root;
   const std::string binary("a\0b\xff", 4);
