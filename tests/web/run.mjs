@@ -1,7 +1,8 @@
 // Browser tests of the web build: the page in headless Chromium (Debian's, from PATH) driven by
 // playwright-core, served from a local server on 127.0.0.1. Usage:
 //   node run.mjs SITE_FOLDER
-// SITE_FOLDER is a web build made with VELMORA_WEB_TEST_HOOKS=ON. Prints the measured figures.
+// SITE_FOLDER is a web build made with VELMORA_WEB_TEST_HOOKS=ON. Prints the measured figures and
+// leaves its screenshots in browser-tests/ beside SITE_FOLDER.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -682,6 +683,85 @@ async function playFromTheTitle(page, input) {
   await waitForState(page, 'the level select after play from the title screen again', onScreen('LevelScreen'));
 }
 
+// Where the tests leave screenshots for a person to look at: beside the site folder.
+const outputFolder = path.resolve(site, '..', 'browser-tests');
+
+// The median colour of the 5 x 5 pixels around each point (x, y) of a PNG screenshot, so that a
+// falling snowflake or a star over the point does not change it.
+async function mediansAt(page, png, points) {
+  return page.evaluate(async ({ data, points }) => {
+    const blob = await (await fetch('data:image/png;base64,' + data)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return points.map(([x, y]) => {
+      const pixels = context.getImageData(Math.round(x) - 2, Math.round(y) - 2, 5, 5).data;
+      return [0, 1, 2].map((c) => {
+        const values = [];
+        for (let i = c; i < pixels.length; i += 4) values.push(pixels[i]);
+        return values.sort((a, b) => a - b)[12];
+      });
+    });
+  }, { data: png.toString('base64'), points });
+}
+
+// Checks each named point of a screenshot against the colour the asset generator paints there.
+async function checkColours(page, png, expected) {
+  const seen = await mediansAt(page, png, expected.map((e) => e.at));
+  expected.forEach(({ what, at, colour, tolerance }, i) => {
+    const off = Math.max(...seen[i].map((v, c) => Math.abs(v - colour[c])));
+    assert.ok(off <= tolerance, `${what} at (${at.map(Math.round)}) is ${seen[i]}, not ${colour} within ${tolerance}`);
+  });
+}
+
+const hex = (value) => [(value >> 16) & 255, (value >> 8) & 255, value & 255];
+// Colours of the generated pictures.
+const kNightTop = hex(0x0b1433);
+const kButtonGreen = hex(0x33b05a);
+const kPanelTop = hex(0x24386b);
+const kPanelBottom = hex(0x131f42);
+const kSnowHill = hex(0xeaf1ff);
+// The dimming picture under every popup: this colour at this opacity.
+const kOverlay = { colour: [0.02 * 255, 0.03 * 255, 0.06 * 255], alpha: 0.62 };
+
+test('the title screen and the pause popup are drawn in their pictures\' colours', { skip }, async () => {
+  const { page, problems } = await sharedPage();
+  fs.mkdirSync(outputFolder, { recursive: true });
+  const inside = (box, fx, fy) => [box[0] + box[2] * fx, box[1] + box[3] * fy];
+
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
+  const title = await page.screenshot({ path: path.join(outputFolder, 'title.png') });
+  const play = state.screen.buttons.playButton.box;
+  await checkColours(page, title, [
+    { what: 'the night sky at the top', at: [200, 4], colour: kNightTop, tolerance: 12 },
+    { what: 'the snow between the bottom buttons', at: [640, 752], colour: kSnowHill, tolerance: 24 },
+    { what: 'the play button left of its triangle', at: inside(play, 0.1, 0.5), colour: kButtonGreen, tolerance: 24 },
+    { what: 'the play button right of its label', at: inside(play, 0.88, 0.5), colour: kButtonGreen, tolerance: 24 },
+  ]);
+
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  state = await waitForState(page, 'the board ready',
+                             (s) => s.board !== null && s.popups.length === 0 && !s.board.touchLocked);
+  const felt = [160, 400];
+  const [bare] = await mediansAt(page, await page.screenshot(), [felt]);
+  await tapBox(page, 'touch', state.board.buttons.pauseButton.box);
+  state = await waitForState(page, 'the pause popup',
+                             (s) => popupClasses(s) === 'PauseScene' && settled(s.popups[0].buttons.resumeButton));
+  const paused = await page.screenshot({ path: path.join(outputFolder, 'pause.png') });
+  const dimmed = bare.map((v, c) => v * (1 - kOverlay.alpha) + kOverlay.colour[c] * kOverlay.alpha);
+  await checkColours(page, paused, [
+    { what: 'the felt under the dimming', at: felt, colour: dimmed, tolerance: 6 },
+    { what: 'the panel near its top', at: [400, 300], colour: kPanelTop, tolerance: 16 },
+    { what: 'the panel near its bottom', at: [400, 520], colour: kPanelBottom, tolerance: 12 },
+    { what: 'the resume button left of its triangle', at: inside(state.popups[0].buttons.resumeButton.box, 0.25, 0.5),
+      colour: kButtonGreen, tolerance: 24 },
+  ]);
+  assert.deepEqual(problems, [], 'no page errors');
+});
+
 for (const input of Object.keys(inputs)) {
   test(`by ${input}: title, level select, a pair on level 1, pause, the menu, home and play again`, { skip },
        async () => {
@@ -702,4 +782,5 @@ after(() => {
   figures.gzipBytes = Object.fromEntries(Object.keys(sizes).map((file) => [
     file, zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 6 }).length]));
   console.log('web figures: ' + JSON.stringify(figures));
+  if (fs.existsSync(outputFolder)) console.log(`web screenshots: ${outputFolder}`);
 });
