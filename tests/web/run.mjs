@@ -705,13 +705,18 @@ async function mediansAt(page, png, points) {
   }, { data: png.toString('base64'), points });
 }
 
-// Checks each named point of a screenshot against the colour the asset generator paints there.
+// Checks named points of a screenshot against the colours the asset generator paints there. A
+// check with several points passes when one of them matches: snowflakes fall over the sky.
 async function checkColours(page, png, expected) {
-  const seen = await mediansAt(page, png, expected.map((e) => e.at));
-  expected.forEach(({ what, at, colour, tolerance }, i) => {
-    const off = Math.max(...seen[i].map((v, c) => Math.abs(v - colour[c])));
-    assert.ok(off <= tolerance, `${what} at (${at.map(Math.round)}) is ${seen[i]}, not ${colour} within ${tolerance}`);
-  });
+  const pointsOf = (check) => (typeof check.at[0] === 'number' ? [check.at] : check.at);
+  const seen = await mediansAt(page, png, expected.flatMap(pointsOf));
+  for (const check of expected) {
+    const { what, colour, tolerance } = check;
+    const colours = seen.splice(0, pointsOf(check).length);
+    const offs = colours.map((c) => Math.max(...c.map((v, i) => Math.abs(v - colour[i]))));
+    assert.ok(Math.min(...offs) <= tolerance, `${what} at ${JSON.stringify(pointsOf(check).map((p) => p.map(Math.round)))
+      } is ${JSON.stringify(colours)}, not ${colour.map(Math.round)} within ${tolerance}`);
+  }
 }
 
 const hex = (value) => [(value >> 16) & 255, (value >> 8) & 255, value & 255];
@@ -735,7 +740,7 @@ test('the title screen and the pause popup are drawn in their pictures\' colours
   const title = await page.screenshot({ path: path.join(outputFolder, 'title.png') });
   const play = state.screen.buttons.playButton.box;
   await checkColours(page, title, [
-    { what: 'the night sky at the top', at: [200, 4], colour: kNightTop, tolerance: 12 },
+    { what: 'the night sky at the top', at: [[200, 4], [420, 4], [1180, 4]], colour: kNightTop, tolerance: 12 },
     { what: 'the snow between the bottom buttons', at: [640, 752], colour: kSnowHill, tolerance: 24 },
     { what: 'the play button left of its triangle', at: inside(play, 0.1, 0.5), colour: kButtonGreen, tolerance: 24 },
     { what: 'the play button right of its label', at: inside(play, 0.88, 0.5), colour: kButtonGreen, tolerance: 24 },
