@@ -1,10 +1,11 @@
 // Read-only state for the browser tests, built only with VELMORA_WEB_TEST_HOOKS. The page calls
 // velmoraTestState() and gets one JSON object: the running scene's class name, whether a fade
-// runs, the design and canvas sizes, the stored coin balance and, while a board runs, its cards:
-// cell, match class (tag), name, opacity, visibility and on-screen box [left, top, width, height]
-// in canvas pixels (origin top left), so a test can tap two free matching cards. Two more entry
-// points make the game's platform requests (a link, a shared score), show the rewarded video and
-// start music as its screens will.
+// runs, the design and canvas sizes, the stored coin balance, the running screen's buttons and
+// the popups open over it with theirs (the level select adds its level buttons), and while a
+// board runs, its cards: cell, match class (tag), name, opacity, visibility and on-screen box.
+// Every box is [left, top, width, height] in canvas pixels, origin top left, so a test can tap
+// what it sees. Two more entry points make the game's platform requests (a link, a shared
+// score), show the rewarded video and start music as its screens will.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -12,17 +13,26 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/NativeInterface.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
+#include "engine/EventDispatcher.hpp"
 #include "engine/GLView.hpp"
+#include "engine/Geometry.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "platform/Services.hpp"
+#include "screens/CoinScene.hpp"
+#include "screens/GameOverScene.hpp"
+#include "screens/HintPopup.hpp"
+#include "screens/LevelScreen.hpp"
+#include "screens/MainScreen.hpp"
+#include "screens/PauseScene.hpp"
 
 namespace {
 
@@ -49,36 +59,135 @@ std::string number(float value) {
   return text;
 }
 
-// The node's bounding box in canvas pixels.
+// The node's hit-test box (its bounding box in its parent's space) in canvas pixels: the four
+// corners through every transform above it, so a squeezed or skewed screen reports what it draws.
 std::string box(const engine::Node& node, const engine::GLView& view) {
   const engine::Rect bounds = node.getBoundingBox();
   const engine::Node* parent = node.getParent();
-  engine::Vec2 low{bounds.minX(), bounds.minY()};
-  engine::Vec2 high{bounds.maxX(), bounds.maxY()};
-  if (parent != nullptr) {
-    low = parent->convertToWorldSpace(low);
-    high = parent->convertToWorldSpace(high);
+  const engine::AffineTransform toWorld =
+      parent != nullptr ? parent->getNodeToWorldTransform() : engine::AffineTransform{};
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  bool first = true;
+  for (const engine::Vec2 corner :
+       {engine::Vec2{bounds.minX(), bounds.minY()}, engine::Vec2{bounds.maxX(), bounds.minY()},
+        engine::Vec2{bounds.minX(), bounds.maxY()}, engine::Vec2{bounds.maxX(), bounds.maxY()}}) {
+    const engine::Vec2 pixel = view.convertToView(toWorld.apply(corner));
+    left = first ? pixel.x : std::min(left, pixel.x);
+    right = first ? pixel.x : std::max(right, pixel.x);
+    top = first ? pixel.y : std::min(top, pixel.y);
+    bottom = first ? pixel.y : std::max(bottom, pixel.y);
+    first = false;
   }
-  const engine::Vec2 a = view.convertToView(low);
-  const engine::Vec2 b = view.convertToView(high);
-  const float left = std::min(a.x, b.x);
-  const float top = std::min(a.y, b.y);
-  return "[" + number(left) + "," + number(top) + "," + number(std::max(a.x, b.x) - left) + "," +
-         number(std::max(a.y, b.y) - top) + "]";
+  return "[" + number(left) + "," + number(top) + "," + number(right - left) + "," + number(bottom - top) +
+         "]";
 }
 
-// The running screen's class: the first layer of the scene that is a screen of its own, else the
-// scene's.
+std::string buttonJson(const engine::Node& button, const engine::GLView& view) {
+  return "{\"opacity\":" + std::to_string(button.getOpacity()) +
+         ",\"visible\":" + std::string(button.isVisible() ? "true" : "false") +
+         ",\"actions\":" + std::to_string(button.getNumberOfRunningActions()) +
+         ",\"box\":" + box(button, view) + "}";
+}
+
+using NamedNode = std::pair<const char*, const engine::Node*>;
+
+// The buttons a player can touch on one screen or popup, by member name.
+std::vector<NamedNode> buttonsOf(const engine::Node& node) {
+  if (const auto* title = dynamic_cast<const MainScreen*>(&node)) {
+    return {{"playButton", title->playButton},
+            {"soundButton", title->soundButton},
+            {"musicButton", title->musicButton},
+            {"rateButton", title->rateButton},
+            {"moreButton", title->moreButton}};
+  }
+  if (const auto* levels = dynamic_cast<const LevelScreen*>(&node)) {
+    return {{"nextPageButton", levels->nextPageButton},
+            {"prevPageButton", levels->prevPageButton},
+            {"arcadeButton", levels->arcadeButton},
+            {"timerButton", levels->timerButton},
+            {"homeButton", levels->homeButton}};
+  }
+  if (const auto* pause = dynamic_cast<const PauseScene*>(&node)) {
+    return {{"resumeButton", pause->resumeButton}, {"retryButton", pause->retryButton}};
+  }
+  if (const auto* complete = dynamic_cast<const GameOverScene*>(&node)) {
+    return {{"nextLevelButton", complete->nextLevelButton},
+            {"retryButton", complete->retryButton},
+            {"levelsButton", complete->levelsButton},
+            {"shareButton", complete->shareButton}};
+  }
+  if (const auto* help = dynamic_cast<const HintPopup*>(&node)) {
+    return {{"closeButton", help->closeButton}};
+  }
+  if (const auto* coins = dynamic_cast<const CoinScene*>(&node)) {
+    return {{"videoButton", coins->videoButton}, {"closeButton", coins->closeButton}};
+  }
+  return {};
+}
+
+// A screen or popup: its class, its buttons and, on the level select, the level buttons by number
+// from 1.
+std::string screenJson(const engine::Layer& screen, const engine::GLView& view) {
+  std::string out = "{\"class\":" + quoted(screen.getDescription()) + ",\"buttons\":{";
+  bool first = true;
+  for (const auto& [name, button] : buttonsOf(screen)) {
+    if (button == nullptr) {
+      continue;
+    }
+    out += (first ? "\"" : ",\"") + std::string(name) + "\":" + buttonJson(*button, view);
+    first = false;
+  }
+  out += "}";
+  if (const auto* levels = dynamic_cast<const LevelScreen*>(&screen)) {
+    out += ",\"levelButtons\":[";
+    for (int n = 1; n < 100 && levels->levelButtons[n] != nullptr; ++n) {
+      out += (n == 1 ? "" : ",") + box(*levels->levelButtons[n], view);
+    }
+    out += "]";
+  }
+  return out + "}";
+}
+
+// The running screen: the first layer of the scene that is a screen of its own, or null.
+const engine::Layer* runningScreen(const engine::Scene* scene) {
+  if (scene == nullptr) {
+    return nullptr;
+  }
+  for (const engine::Node* child : scene->getChildren()) {
+    if (const auto* layer = dynamic_cast<const engine::Layer*>(child);
+        layer != nullptr && layer->getDescription() != "Layer") {
+      return layer;
+    }
+  }
+  return nullptr;
+}
+
+// The running screen's class, else the scene's.
 std::string screenName(const engine::Scene* scene) {
   if (scene == nullptr) {
     return "null";
   }
-  for (const engine::Node* child : scene->getChildren()) {
-    if (dynamic_cast<const engine::Layer*>(child) != nullptr && child->getDescription() != "Layer") {
-      return quoted(child->getDescription());
+  const engine::Layer* screen = runningScreen(scene);
+  return quoted(screen != nullptr ? screen->getDescription() : scene->getDescription());
+}
+
+// The popups open over `screen`: its children that are screens of their own, front-most last.
+std::string popupsJson(const engine::Layer* screen, const engine::GLView& view) {
+  std::string out = "[";
+  bool first = true;
+  if (screen != nullptr) {
+    for (const engine::Node* child : screen->getChildren()) {
+      if (const auto* popup = dynamic_cast<const engine::Layer*>(child);
+          popup != nullptr && popup->getDescription() != "Layer") {
+        out += (first ? "" : ",") + screenJson(*popup, view);
+        first = false;
+      }
     }
   }
-  return quoted(scene->getDescription());
+  return out + "]";
 }
 
 const PlayAreaScene* runningBoard(const engine::Scene* scene) {
@@ -97,6 +206,7 @@ std::string boardJson(const PlayAreaScene& board, const engine::GLView& view) {
   std::string out = "{\"cardsLeft\":" + std::to_string(board.cardsLeft);
   out += ",\"touchLocked\":" + std::string(board.touchLocked ? "true" : "false");
   out += ",\"pickCount\":" + std::to_string(board.pickCount);
+  out += ",\"paused\":" + std::string(board.isPaused() ? "true" : "false");
   out += ",\"cards\":[";
   bool first = true;
   for (int layer = 0; layer < kBoardLayers; ++layer) {
@@ -129,8 +239,7 @@ std::string boardJson(const PlayAreaScene& board, const engine::GLView& view) {
     if (button == nullptr) {
       continue;
     }
-    out += (first ? "\"" : ",\"") + std::string(name) +
-           "\":{\"opacity\":" + std::to_string(button->getOpacity()) + ",\"box\":" + box(*button, view) + "}";
+    out += (first ? "\"" : ",\"") + std::string(name) + "\":" + buttonJson(*button, view);
     first = false;
   }
   return out + "}}";
@@ -163,6 +272,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestState() {
     }
   }
   answer += ",\"videoClip\":" + std::string(videoClip ? "true" : "false");
+  const engine::Layer* screen = runningScreen(scene);
+  answer += ",\"screen\":" +
+            (screen != nullptr && view != nullptr ? screenJson(*screen, *view) : std::string("null"));
+  answer += ",\"popups\":" + (view != nullptr ? popupsJson(screen, *view) : std::string("[]"));
+  answer +=
+      ",\"touchesEnabled\":" + std::string(director->getEventDispatcher()->isEnabled() ? "true" : "false");
   const PlayAreaScene* board = runningBoard(scene);
   answer +=
       ",\"board\":" + (board != nullptr && view != nullptr ? boardJson(*board, *view) : std::string("null"));

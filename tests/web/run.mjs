@@ -1,7 +1,8 @@
 // Browser tests of the web build: the page in headless Chromium (Debian's, from PATH) driven by
 // playwright-core, served from a local server on 127.0.0.1. Usage:
-//   node run.mjs SITE_FOLDER [--report FILE]
-// SITE_FOLDER is a web build made with VELMORA_WEB_TEST_HOOKS=ON. Prints the measured figures.
+//   node run.mjs SITE_FOLDER
+// SITE_FOLDER is a web build made with VELMORA_WEB_TEST_HOOKS=ON. Prints the measured figures and
+// leaves its screenshots in browser-tests/ beside SITE_FOLDER.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -33,6 +34,8 @@ const executablePath = findChromium();
 const skip = executablePath ? false : 'no Chromium on PATH (scripts/setup --web installs it)';
 let server;
 let browser;
+// The profile some tests share (see sharedPage).
+let shared;
 
 before(async () => {
   if (skip) return;
@@ -49,6 +52,7 @@ before(async () => {
 });
 
 after(async () => {
+  await shared?.context.close();
   await browser?.close();
   await server?.close();
 });
@@ -72,12 +76,11 @@ async function waitForFirstFrame(page) {
 }
 
 // The first board of a run opens the help popup by itself 0.1 s after it is built, over the paused
-// board; its close button sits at design (512, 133), the middle of the page horizontally.
+// board: closed with the mouse on its close button.
 async function dismissFirstHelp(page) {
-  await page.waitForTimeout(300);
-  const { width, height } = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  await page.mouse.click(width / 2, height * (1 - 133 / 768));
-  await page.waitForTimeout(400);
+  const state = await waitForState(page, 'the help the first board opens', (s) => popupClasses(s) === 'HintPopup');
+  await tapBox(page, 'mouse', state.popups[0].buttons.closeButton.box);
+  await waitForState(page, 'the help closed', (s) => s.popups.length === 0);
 }
 
 async function gameState(page) {
@@ -87,6 +90,46 @@ async function gameState(page) {
     Module._free(pointer);
     return JSON.parse(text);
   });
+}
+
+// One profile for the tests that start a fresh run of the game by loading the page: a load resets
+// everything but local storage and the offline copy, and none of them depends on those.
+async function sharedPage() {
+  shared ??= await newPage();
+  shared.problems.length = 0;
+  return shared;
+}
+
+// Polls the game's state until `check` holds; returns that state.
+async function waitForState(page, what, check, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const state = await gameState(page);
+    if (check(state)) return state;
+    if (Date.now() > end) {
+      const board = state.board && { ...state.board, cards: state.board.cards.length };
+      assert.fail(`timed out waiting for ${what}: ${state.scene}${state.transition ? ' fading' : ''}, popups [${
+        popupClasses(state)}], screen ${JSON.stringify(state.screen)}, board ${JSON.stringify(board)}`);
+    }
+    await page.waitForTimeout(50);
+  }
+}
+
+// The running screen is `name` and no fade runs.
+const onScreen = (name) => (state) => state.scene === name && !state.transition;
+const popupClasses = (state) => state.popups.map((popup) => popup.class).join(',');
+// A button's own pulse has ended: the screens ignore a button while it still runs one.
+const settled = (button) => button.actions === 0;
+
+// A tap in the middle of a box the game reports in canvas pixels, with a finger or the mouse.
+const inputs = {
+  touch: (page, x, y) => page.touchscreen.tap(x, y),
+  mouse: (page, x, y) => page.mouse.click(x, y),
+};
+async function tapBox(page, input, box) {
+  const ratio = await page.evaluate(() => canvas.width / canvas.clientWidth);
+  const [x, y] = centre({ box });
+  await inputs[input](page, x / ratio, y / ratio);
 }
 
 // The colour at window pixel (x, y) of a screenshot, read back through a canvas in the page.
@@ -591,7 +634,147 @@ test('links open in a new tab, and a score is shared or copied', { skip }, async
   await context.close();
 });
 
-test('title screen, play, level 1', { todo: 'a tap on the title screen\'s play button through the page' }, () => {});
+// ---- the whole game from its title screen ----------------------------------------------------
+
+// Title screen, play, level 1, its help closed, a pair matched, pause and resume, the menu to the
+// level select, home, and play once more.
+async function playFromTheTitle(page, input) {
+  const tap = (box) => tapBox(page, input, box);
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
+  await tap(state.screen.buttons.playButton.box);
+  state = await waitForState(page, 'the level select after play', onScreen('LevelScreen'));
+  assert.equal(state.screen.levelButtons.length, 68, 'the level select has every level');
+
+  await tap(state.screen.levelButtons[0]);
+  state = await waitForState(page, 'level 1 with the help it opens by itself',
+                             (s) => onScreen('PlayAreaScene')(s) && popupClasses(s) === 'HintPopup');
+  assert.equal(state.board.paused, true, 'the board stands still under the help');
+  await tap(state.popups[0].buttons.closeButton.box);
+  state = await waitForState(page, 'the help closed and the board ready',
+                             (s) => s.popups.length === 0 && !s.board.paused && !s.board.touchLocked);
+
+  const pair = freePair(state.board);
+  assert.ok(pair, 'level 1 has a free pair');
+  for (const card of pair) {
+    await tap(card.box);
+    await page.waitForTimeout(150);
+  }
+  state = await waitForState(page, `the pair ${JSON.stringify(pair.map((c) => [c.layer, c.row, c.column]))} gone`,
+                             (s) => s.board.cardsLeft === state.board.cardsLeft - 2);
+
+  state = await waitForState(page, 'the pause button', (s) => settled(s.board.buttons.pauseButton));
+  await tap(state.board.buttons.pauseButton.box);
+  state = await waitForState(page, 'the pause popup',
+                             (s) => popupClasses(s) === 'PauseScene' && settled(s.popups[0].buttons.resumeButton));
+  assert.equal(state.board.paused, true, 'the board stands still under the pause popup');
+  await tap(state.popups[0].buttons.resumeButton.box);
+  state = await waitForState(page, 'the board going on after resume', (s) => s.popups.length === 0 && !s.board.paused);
+
+  state = await waitForState(page, 'the menu button', (s) => settled(s.board.buttons.menuButton));
+  await tap(state.board.buttons.menuButton.box);
+  state = await waitForState(page, 'the level select after the menu',
+                             (s) => onScreen('LevelScreen')(s) && settled(s.screen.buttons.homeButton));
+  await tap(state.screen.buttons.homeButton.box);
+  state = await waitForState(page, 'the title screen after home', onScreen('MainScreen'));
+  assert.equal(state.touchesEnabled, true, 'touches are on again on the title screen');
+  await tap(state.screen.buttons.playButton.box);
+  await waitForState(page, 'the level select after play from the title screen again', onScreen('LevelScreen'));
+}
+
+// Where the tests leave screenshots for a person to look at: beside the site folder.
+const outputFolder = path.resolve(site, '..', 'browser-tests');
+
+// The median colour of the 5 x 5 pixels around each point (x, y) of a PNG screenshot, so that a
+// falling snowflake or a star over the point does not change it.
+async function mediansAt(page, png, points) {
+  return page.evaluate(async ({ data, points }) => {
+    const blob = await (await fetch('data:image/png;base64,' + data)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return points.map(([x, y]) => {
+      const pixels = context.getImageData(Math.round(x) - 2, Math.round(y) - 2, 5, 5).data;
+      return [0, 1, 2].map((c) => {
+        const values = [];
+        for (let i = c; i < pixels.length; i += 4) values.push(pixels[i]);
+        return values.sort((a, b) => a - b)[12];
+      });
+    });
+  }, { data: png.toString('base64'), points });
+}
+
+// Checks named points of a screenshot against the colours the asset generator paints there. A
+// check with several points passes when one of them matches: snowflakes fall over the sky.
+async function checkColours(page, png, expected) {
+  const pointsOf = (check) => (typeof check.at[0] === 'number' ? [check.at] : check.at);
+  const seen = await mediansAt(page, png, expected.flatMap(pointsOf));
+  for (const check of expected) {
+    const { what, colour, tolerance } = check;
+    const colours = seen.splice(0, pointsOf(check).length);
+    const offs = colours.map((c) => Math.max(...c.map((v, i) => Math.abs(v - colour[i]))));
+    assert.ok(Math.min(...offs) <= tolerance, `${what} at ${JSON.stringify(pointsOf(check).map((p) => p.map(Math.round)))
+      } is ${JSON.stringify(colours)}, not ${colour.map(Math.round)} within ${tolerance}`);
+  }
+}
+
+const hex = (value) => [(value >> 16) & 255, (value >> 8) & 255, value & 255];
+// Colours of the generated pictures.
+const kNightTop = hex(0x0b1433);
+const kButtonGreen = hex(0x33b05a);
+const kPanelTop = hex(0x24386b);
+const kPanelBottom = hex(0x131f42);
+const kSnowHill = hex(0xeaf1ff);
+// The dimming picture under every popup: this colour at this opacity.
+const kOverlay = { colour: [0.02 * 255, 0.03 * 255, 0.06 * 255], alpha: 0.62 };
+
+test('the title screen and the pause popup are drawn in their pictures\' colours', { skip }, async () => {
+  const { page, problems } = await sharedPage();
+  fs.mkdirSync(outputFolder, { recursive: true });
+  const inside = (box, fx, fy) => [box[0] + box[2] * fx, box[1] + box[3] * fy];
+
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
+  const title = await page.screenshot({ path: path.join(outputFolder, 'title.png') });
+  const play = state.screen.buttons.playButton.box;
+  await checkColours(page, title, [
+    { what: 'the night sky at the top', at: [[200, 4], [420, 4], [1180, 4]], colour: kNightTop, tolerance: 12 },
+    { what: 'the snow between the bottom buttons', at: [640, 752], colour: kSnowHill, tolerance: 24 },
+    { what: 'the play button left of its triangle', at: inside(play, 0.1, 0.5), colour: kButtonGreen, tolerance: 24 },
+    { what: 'the play button right of its label', at: inside(play, 0.88, 0.5), colour: kButtonGreen, tolerance: 24 },
+  ]);
+
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  state = await waitForState(page, 'the board ready',
+                             (s) => s.board !== null && s.popups.length === 0 && !s.board.touchLocked);
+  const felt = [160, 400];
+  const [bare] = await mediansAt(page, await page.screenshot(), [felt]);
+  await tapBox(page, 'touch', state.board.buttons.pauseButton.box);
+  state = await waitForState(page, 'the pause popup',
+                             (s) => popupClasses(s) === 'PauseScene' && settled(s.popups[0].buttons.resumeButton));
+  const paused = await page.screenshot({ path: path.join(outputFolder, 'pause.png') });
+  const dimmed = bare.map((v, c) => v * (1 - kOverlay.alpha) + kOverlay.colour[c] * kOverlay.alpha);
+  await checkColours(page, paused, [
+    { what: 'the felt under the dimming', at: felt, colour: dimmed, tolerance: 6 },
+    { what: 'the panel near its top', at: [400, 300], colour: kPanelTop, tolerance: 16 },
+    { what: 'the panel near its bottom', at: [400, 520], colour: kPanelBottom, tolerance: 12 },
+    { what: 'the resume button left of its triangle', at: inside(state.popups[0].buttons.resumeButton.box, 0.25, 0.5),
+      colour: kButtonGreen, tolerance: 24 },
+  ]);
+  assert.deepEqual(problems, [], 'no page errors');
+});
+
+for (const input of Object.keys(inputs)) {
+  test(`by ${input}: title, level select, a pair on level 1, pause, the menu, home and play again`, { skip },
+       async () => {
+         const { page, problems } = await sharedPage();
+         await playFromTheTitle(page, input);
+         assert.deepEqual(problems, [], 'no page errors');
+       });
+}
 
 after(() => {
   const sizes = {};
@@ -604,4 +787,5 @@ after(() => {
   figures.gzipBytes = Object.fromEntries(Object.keys(sizes).map((file) => [
     file, zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 6 }).length]));
   console.log('web figures: ' + JSON.stringify(figures));
+  if (fs.existsSync(outputFolder)) console.log(`web screenshots: ${outputFolder}`);
 });
