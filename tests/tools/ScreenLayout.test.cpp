@@ -89,10 +89,10 @@ TEST(ScreenLayout, BoardHeadsUpDisplayInBothModes) {
   timer.push_back({"mahjong.png", 512, 727.2});
   expectApart(timer);
   // The clock's four digits (centred 712.469 to 771.469, about 16 units wide each at size 22) lie on
-  // the timer badge, right of its clock face.
+  // the timer badge, right of its clock face (which ends 0.84 of the badge's height from its left).
   Box badge = boxOf({"timer.png", 708.305 + kMargin, 727.2});
   EXPECT_LE(771.469 + kMargin + 8, badge.right);
-  EXPECT_GE(712.469 + kMargin - 8, badge.left + (badge.top - badge.bottom) * 1.25 * 0.9);
+  EXPECT_GE(712.469 + kMargin - 8, badge.left + (badge.top - badge.bottom) * 0.84);
 }
 
 TEST(ScreenLayout, PopupButtonsSitOnTheirPanels) {

@@ -18,10 +18,10 @@ namespace {
 using namespace palette;
 
 // Every panel is centred at (512, 408); these turn the game's design positions into the panel's
-// drawing space (y down from the panel's top edge).
+// own (y down from the panel's top edge).
 struct PanelFrame {
   double designWidth, designHeight;
-  double x(double designX) const { return (designX - (512 - designWidth / 2)) / kStretch; }
+  double x(double designX) const { return designX - (512 - designWidth / 2); }
   double y(double designY) const { return (408 + designHeight / 2) - designY; }
 };
 
@@ -238,8 +238,8 @@ void help(AssetSet& set) {
   Canvas canvas(frame.designWidth, frame.designHeight);
   panelBody(canvas, "How to Play");
   cairo_t* cr = canvas.cr();
-  const double textLeft = 172, textRight = canvas.width() - 34, size = 17, line = 21;
-  const double top = 92, bottom = 436, iconX = 92;
+  const double textLeft = 215, textRight = canvas.width() - 42, size = 18.5, line = 23;
+  const double top = 92, bottom = 436, iconX = 115;
   const double s = 0.6;
   struct Row {
     std::string text;
@@ -250,7 +250,7 @@ void help(AssetSet& set) {
        "and its left or right side is open.",
        [&](double cy) {
          double y = cy - kCardHeight * s / 2;
-         for (double x : {iconX - 40, iconX + 8}) {
+         for (double x : {iconX - 46, iconX + 6}) {
            miniGlow(canvas, x, y, s, withAlpha(hex(0xffd23c), 0.9));
            miniCard(canvas, 4, x, y, s);
          }
@@ -258,23 +258,23 @@ void help(AssetSet& set) {
       {"Any two flowers match each other, and so do any two seasons.",
        [&](double cy) {
          double y = cy - kCardHeight * s * 0.9 / 2;
-         miniCard(canvas, 31, iconX - 58, y - 2, s * 0.9);
-         miniCard(canvas, 33, iconX - 28, y + 2, s * 0.9);
-         miniCard(canvas, 34, iconX + 6, y - 2, s * 0.9);
-         miniCard(canvas, 36, iconX + 36, y + 2, s * 0.9);
+         miniCard(canvas, 31, iconX - 76, y - 2, s * 0.9);
+         miniCard(canvas, 33, iconX - 38, y + 2, s * 0.9);
+         miniCard(canvas, 34, iconX + 4, y - 2, s * 0.9);
+         miniCard(canvas, 36, iconX + 42, y + 2, s * 0.9);
        }},
       {"Shuffle deals the tiles again, then rests for 30 seconds. A board with no moves left is "
        "re-dealt by itself.",
        [&](double cy) { drawRoundButtonAt(canvas, iconX, cy, 25, kButtonPurple, symbols::shuffle, 0.56); }},
       {"Stuck? A hint shows you a pair for 100 coins.",
        [&](double cy) {
-         drawRoundButtonAt(canvas, iconX - 14, cy, 25, kButtonOrange, symbols::bulb, 0.56);
+         drawRoundButtonAt(canvas, iconX - 18, cy, 25, kButtonOrange, symbols::bulb, 0.56);
          drawCoin(canvas, iconX + 30, cy + 2, 14);
        }},
       {"In timer mode, the faster you clear the board, the more you earn: up to 500 coins "
        "(arcade mode pays 300).",
        [&](double cy) {
-         drawRoundButtonAt(canvas, iconX - 14, cy, 25, kButtonTeal, symbols::clock, 0.56);
+         drawRoundButtonAt(canvas, iconX - 18, cy, 25, kButtonTeal, symbols::clock, 0.56);
          drawCoin(canvas, iconX + 30, cy + 2, 14);
        }},
   };
