@@ -149,6 +149,14 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, Rgba colour) {
   cairo_fill(cr);
 }
 
+// The word under a popup button, its capitals centred on (cx, cy): words in a row share a baseline
+// whether or not they have descenders.
+void buttonLabel(const Canvas& canvas, const std::string& word, double cx, double cy, double size) {
+  TextStyle style = labelText(size);
+  TextBox caps = measureText(canvas.cr(), "H", style.face, size);
+  drawTextLine(canvas, word, cx, cy - caps.y - caps.height / 2, style, Align::Center);
+}
+
 void paused(AssetSet& set) {
   PanelFrame frame{600, 450};
   Canvas canvas(frame.designWidth, frame.designHeight);
@@ -157,8 +165,8 @@ void paused(AssetSet& set) {
   drawTextCentered(canvas, "Take a breath. Your tiles will wait.", w / 2, 128, bodyText(19));
   // Under the two buttons of the popup: resume at x 412, retry at x 612.
   double labelY = frame.y(377.104) + 72;
-  drawTextCentered(canvas, "Resume", frame.x(412), labelY, labelText(20));
-  drawTextCentered(canvas, "Restart", frame.x(612), labelY, labelText(20));
+  buttonLabel(canvas, "Resume", frame.x(412), labelY, 20);
+  buttonLabel(canvas, "Restart", frame.x(612), labelY, 20);
   canvas.savePng(set, "paused_screen.png");
 }
 
@@ -174,9 +182,9 @@ void victory(AssetSet& set) {
   sparkle(cr, w / 2 - 80, 96, 6, hex(0xfff3c0, 0.9));
   sparkle(cr, w / 2 + 82, 92, 5, hex(0xfff3c0, 0.9));
   double labelY = frame.y(317.156) + 66;
-  drawTextCentered(canvas, "Levels", frame.x(375), labelY, labelText(18));
-  drawTextCentered(canvas, "Replay", frame.x(512), labelY, labelText(18));
-  drawTextCentered(canvas, "Share", frame.x(667), labelY, labelText(18));
+  buttonLabel(canvas, "Levels", frame.x(375), labelY, 18);
+  buttonLabel(canvas, "Replay", frame.x(512), labelY, 18);
+  buttonLabel(canvas, "Share", frame.x(667), labelY, 18);
   canvas.savePng(set, "victory_screen.png");
 }
 
