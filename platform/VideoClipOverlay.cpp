@@ -5,6 +5,7 @@
 
 #include "engine/Director.hpp"
 #include "engine/DrawList.hpp"
+#include "engine/GLView.hpp"
 
 namespace platform {
 namespace {
@@ -43,6 +44,17 @@ void addDigit(engine::DrawList& list, const engine::AffineTransform& toWorld, in
       addRect(list, toWorld, segment[i].x, segment[i].y, segment[i].w, segment[i].h, colour);
     }
   }
+}
+
+// The overlay's units across that look as long on the window as one unit down: the design area is
+// stretched to the window with independent scales, so shapes meant to be square are this much
+// narrower (a wide window) or wider.
+float widthPerHeight(const engine::AffineTransform& toWorld) {
+  const engine::Director* director = engine::Director::peekInstance();
+  const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
+  const float across = std::hypot(toWorld.a, toWorld.b) * (view != nullptr ? view->getScaleX() : 1.0f);
+  const float down = std::hypot(toWorld.c, toWorld.d) * (view != nullptr ? view->getScaleY() : 1.0f);
+  return across > 0.0f ? down / across : 1.0f;
 }
 
 }  // namespace
@@ -112,11 +124,13 @@ void VideoClipOverlay::draw(engine::DrawList& list, const engine::AffineTransfor
   const float panelX = (w - panelW) / 2.0f;
   const float panelY = h * 0.3f;
   addRect(list, nodeToWorld, panelX, panelY, panelW, panelH, {wave(0.0f), wave(2.1f), wave(4.2f), 255});
+  const float aspect = widthPerHeight(nodeToWorld);
   const float square = panelH * 0.25f;
-  const float travel = panelW - square;
+  const float squareW = square * aspect;
+  const float travel = panelW - squareW;
   const float progress = seconds_ > 0.0f ? static_cast<float>(elapsed_ / seconds_) : 1.0f;
   addRect(list, nodeToWorld, panelX + travel * std::min(progress, 1.0f), panelY + (panelH - square) / 2.0f,
-          square, square, {250, 245, 230, 255});
+          squareW, square, {250, 245, 230, 255});
 
   // Progress bar under the picture, emptying as the clip runs.
   const float barY = panelY - h * 0.08f;
@@ -126,7 +140,7 @@ void VideoClipOverlay::draw(engine::DrawList& list, const engine::AffineTransfor
 
   // The seconds left, top right of the picture.
   const float digitH = h * 0.12f;
-  const float digitW = digitH * 0.55f;
+  const float digitW = digitH * 0.55f * aspect;
   addDigit(list, nodeToWorld, countdownDigit(), panelX + panelW - digitW, panelY + panelH + h * 0.04f, digitW,
            digitH, {250, 245, 230, 255});
 }

@@ -96,7 +96,7 @@ class BoardFixture : public ::testing::Test {
     }
     for (const char* name :
          {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png", "btn_paused.png"}) {
-      addPicture(name, 72, 58);
+      addPicture(name, 58, 58);
     }
     for (const char* name : {"coin.png", "timer.png", "mahjong.png"}) {
       addPicture(name, 32, 32);

@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "engine/DrawList.hpp"
 #include "engine/EventDispatcher.hpp"
+#include "engine/GLView.hpp"
 #include "platform/DesktopRewardedVideo.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/VideoClipOverlay.hpp"
@@ -208,6 +210,31 @@ TEST_F(DesktopRewardedVideoTest, TheServiceGoingMidClipTakesTheClipWithIt) {
   EXPECT_EQ(overlay(), nullptr);
   EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
   backend->step();
+}
+
+// The clip covers the design area, which the window stretches with independent scales: its sliding
+// square must still be square in window pixels.
+class VideoClipOverlayTest : public EngineFixture {};
+
+TEST_F(VideoClipOverlayTest, ItsSquareIsSquareOnEveryWindowShape) {
+  for (const engine::Size window :
+       {engine::Size{1024, 768}, engine::Size{1280, 768}, engine::Size{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + " x " +
+                 std::to_string(static_cast<int>(window.height)));
+    engine::GLView* view = director()->getOpenGLView();
+    view->setFrameSize(window);
+    auto* clip = engine::createNode<platform::VideoClipOverlay>(5.0f, nullptr);
+    scene->addChild(clip);
+    engine::DrawList list;
+    clip->draw(list, clip->getNodeToWorldTransform());
+    // Backdrop, picture, then the square: corners top left, top right, bottom left, bottom right (y up).
+    ASSERT_GE(list.quadCount(), 3u);
+    const engine::DrawVertex* square = &list.vertices()[2 * 4];
+    const float width = (square[1].x - square[0].x) * view->getScaleX();
+    const float height = (square[0].y - square[2].y) * view->getScaleY();
+    EXPECT_NEAR(width, height, 0.5f) << "the square shows " << width << " x " << height << " pixels";
+    clip->removeFromParent();
+  }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // The pictures fit where the screens put them: on each screen, no two elements that a player must
 // tell apart overlap, and popup buttons sit on their panel. Positions are the game's own (design
-// units, centres, the wide-screen margin of 44 units); sizes are read from the folder.
+// units, centres, the wide-screen margin of 44 units); sizes are read from the folder. And round
+// things look round on the desktop's window.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/tools/AssetFolder.hpp"
+#include "tools/assetgen/ImageWriters.hpp"
 
 namespace {
 
@@ -89,10 +94,10 @@ TEST(ScreenLayout, BoardHeadsUpDisplayInBothModes) {
   timer.push_back({"mahjong.png", 512, 727.2});
   expectApart(timer);
   // The clock's four digits (centred 712.469 to 771.469, about 16 units wide each at size 22) lie on
-  // the timer badge, right of its clock face.
+  // the timer badge, right of its clock face (which ends 0.84 of the badge's height from its left).
   Box badge = boxOf({"timer.png", 708.305 + kMargin, 727.2});
   EXPECT_LE(771.469 + kMargin + 8, badge.right);
-  EXPECT_GE(712.469 + kMargin - 8, badge.left + (badge.top - badge.bottom) * 1.25 * 0.9);
+  EXPECT_GE(712.469 + kMargin - 8, badge.left + (badge.top - badge.bottom) * 0.84);
 }
 
 TEST(ScreenLayout, PopupButtonsSitOnTheirPanels) {
@@ -130,6 +135,66 @@ TEST(ScreenLayout, PopupButtonsSitOnTheirPanels) {
       }
     }
   }
+}
+
+// On the desktop's 1280 x 768 window the 1024 x 768 design area is stretched 1.25 times across,
+// and every screen squeezes itself to 0.8 of its width: a design unit is square there.
+constexpr double kPixelsPerUnitAcross = 1280.0 / 1024.0 * 0.8;
+constexpr double kPixelsPerUnitDown = 768.0 / 768.0;
+
+struct Ink {
+  double width = 0, height = 0;  // on the window, in pixels
+};
+
+// The box of a picture's nearly opaque pixels (soft shadows and glows left out), as the window
+// shows it.
+Ink opaqueInkOf(const std::string& picture) {
+  auto bytes = assetfolder::read(picture);
+  EXPECT_TRUE(bytes.has_value()) << picture;
+  assetgen::Surface surface = bytes ? assetgen::decodePicture(*bytes) : nullptr;
+  EXPECT_TRUE(surface != nullptr) << picture << " decodes";
+  if (!surface)
+    return {};
+  std::vector<std::uint8_t> rgba = assetgen::straightRgba(surface.get());
+  int w = cairo_image_surface_get_width(surface.get()), h = cairo_image_surface_get_height(surface.get());
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] < 230)
+        continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GE(right, left) << picture << " has opaque pixels";
+  const double density = 2;  // pixels per design unit
+  return {(right - left + 1) / density * kPixelsPerUnitAcross,
+          (bottom - top + 1) / density * kPixelsPerUnitDown};
+}
+
+TEST(ScreenShapes, RoundButtonsAreRoundOnTheDesktopWindowAndHitWhereDrawn) {
+  const std::vector<std::string> buttons = {
+      "btn_shuffle.png",      "btn_help.png",     "btn_hint.png",      "btn_menu.png",
+      "btn_paused.png",       "btn_more.png",     "btn_rate.png",      "btn_sound_on.png",
+      "btn_sound_off.png",    "btn_music_on.png", "btn_music_off.png", "btn_next.png",
+      "btn_back.png",         "btn_home.png",     "btn_resume.png",    "btn_retry.png",
+      "btn_menu_Victory.png", "btn_share.png",    "btn_close.png"};
+  for (const std::string& picture : buttons) {
+    SCOPED_TRACE(picture);
+    Ink ink = opaqueInkOf(picture);
+    EXPECT_NEAR(ink.width / ink.height, 1.0, 0.03)
+        << "the button shows " << ink.width << " x " << ink.height << " pixels: a circle is as wide as tall";
+    // The hit box is the picture: no wider than the circle and its rim, shadow and margin.
+    Box box = boxOf({picture, 0, 0});
+    double boxWidth = (box.right - box.left) * kPixelsPerUnitAcross;
+    EXPECT_LT(boxWidth, ink.width * 1.15)
+        << "a " << boxWidth << " pixel wide hit box around a " << ink.width << " pixel wide circle";
+  }
+  Ink spark = opaqueInkOf("particle_spark.png");
+  EXPECT_NEAR(spark.width / spark.height, 1.0, 0.03)
+      << "the spark's core shows " << spark.width << " x " << spark.height << " pixels";
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ using Surface = std::shared_ptr<cairo_surface_t>;
 struct Asset {
   Bytes bytes;
   bool picture = false;
-  // Horizontal factor by which a picture was drawn wider than it looks in the game.
-  double stretch = 1.0;
 };
 
 // Every file the generator makes, by name. The map keeps them sorted by name, which is the order
@@ -26,7 +24,7 @@ struct Asset {
 class AssetSet {
  public:
   void add(const std::string& name, Bytes bytes);
-  void addPicture(const std::string& name, Bytes bytes, double stretch);
+  void addPicture(const std::string& name, Bytes bytes);
 
   const std::map<std::string, Asset>& files() const { return files_; }
   bool contains(const std::string& name) const { return files_.count(name) != 0; }

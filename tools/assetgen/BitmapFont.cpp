@@ -38,8 +38,8 @@ struct Glyph {
 }  // namespace
 
 void addBitmapFont(AssetSet& set) {
-  // Drawn in page pixels: no squeeze compensation, and an identity transform below.
-  Canvas page(kPageWidth / kDensity, kPageHeight / kDensity, Squeeze::None);
+  // Drawn in page pixels: an identity transform below.
+  Canvas page(kPageWidth / kDensity, kPageHeight / kDensity);
   cairo_t* cr = page.cr();
   cairo_identity_matrix(cr);
   useFont(cr, Face::SansBold, kPixelSize);

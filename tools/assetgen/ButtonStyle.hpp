@@ -13,7 +13,7 @@ namespace assetgen {
 // Draws a symbol in a box from -1 to 1 on both axes (y down), with the current source.
 using Symbol = std::function<void(cairo_t*)>;
 
-// A round button filling the canvas (the canvas is square in drawing units).
+// A round button filling the canvas (a square one).
 void drawRoundButton(const Canvas& canvas, Rgba colour, const Symbol& symbol, double symbolScale = 0.5);
 
 // The same, centred at (cx, cy) with radius r, on a larger picture.
@@ -23,7 +23,7 @@ void drawRoundButtonAt(const Canvas& canvas, double cx, double cy, double r, Rgb
 // A pill-shaped body filling the canvas, without content.
 void drawPillBody(const Canvas& canvas, Rgba colour);
 
-// Paints `symbol` in white with its soft shadow, centred at (cx, cy), `size` drawing units from its
+// Paints `symbol` in white with its soft shadow, centred at (cx, cy), `size` design units from its
 // centre to the edge of its box.
 void paintSymbol(const Canvas& canvas, const Symbol& symbol, double cx, double cy, double size,
                  Rgba colour = Rgba{1, 1, 1, 1});

@@ -10,17 +10,17 @@ namespace {
 
 using namespace palette;
 
-// Round buttons are kStretch times wider than tall in design units, so that they are round on screen.
+// Round buttons are square pictures, `size` design units on a side: their hit box is the circle's.
 struct RoundButton {
   const char* name;
-  double designHeight;
+  double size;
   Rgba colour;
   Symbol symbol;
   double symbolScale;
 };
 
 void round(AssetSet& set, const RoundButton& b) {
-  Canvas canvas(b.designHeight * kStretch, b.designHeight);
+  Canvas canvas(b.size, b.size);
   drawRoundButton(canvas, b.colour, b.symbol, b.symbolScale);
   canvas.savePng(set, b.name);
 }
@@ -110,7 +110,7 @@ void modeTab(AssetSet& set, const char* name, const Symbol& symbol, const std::s
 }  // namespace
 
 void addButtons(AssetSet& set) {
-  // Heads-up display: about 72 units wide (they stand 80 apart).
+  // Heads-up display (they stand 80 apart).
   const double hud = 58;
   round(set, {"btn_shuffle.png", hud, kButtonPurple, symbols::shuffle, 0.56});
   round(set, {"btn_help.png", hud, kButtonTeal, symbols::question, 0.5});

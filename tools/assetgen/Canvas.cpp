@@ -8,8 +8,7 @@
 
 namespace assetgen {
 
-Canvas::Canvas(double designWidth, double designHeight, Squeeze squeeze)
-    : stretch_(squeeze == Squeeze::Compensate ? kStretch : 1.0) {
+Canvas::Canvas(double designWidth, double designHeight) : width_(designWidth), height_(designHeight) {
   double pixelW = designWidth * kDensity;
   double pixelH = designHeight * kDensity;
   if (pixelW != std::floor(pixelW) || pixelH != std::floor(pixelH)) {
@@ -22,9 +21,7 @@ Canvas::Canvas(double designWidth, double designHeight, Squeeze squeeze)
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelW), static_cast<int>(pixelH)),
       cairo_surface_destroy);
   cr_ = cairo_create(surface_.get());
-  cairo_scale(cr_, kDensity * stretch_, kDensity);
-  width_ = designWidth / stretch_;
-  height_ = designHeight;
+  cairo_scale(cr_, kDensity, kDensity);
 }
 
 Canvas::~Canvas() {
@@ -40,12 +37,12 @@ int Canvas::pixelHeight() const {
 
 void Canvas::savePng(AssetSet& set, const std::string& name) const {
   cairo_surface_flush(surface_.get());
-  set.addPicture(name, encodePng(surface_.get()), stretch_);
+  set.addPicture(name, encodePng(surface_.get()));
 }
 
 void Canvas::saveJpeg(AssetSet& set, const std::string& name, int quality) const {
   cairo_surface_flush(surface_.get());
-  set.addPicture(name, encodeJpeg(surface_.get(), quality), stretch_);
+  set.addPicture(name, encodeJpeg(surface_.get(), quality));
 }
 
 }  // namespace assetgen

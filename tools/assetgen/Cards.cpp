@@ -14,12 +14,13 @@ namespace {
 
 using namespace palette;
 
-// Where the symbols go: the part of the face that neighbours never cover, below the index band.
-constexpr double kCx = 24.0;
+// Where the symbols go: the part of the face that neighbours never cover (the right neighbour's
+// thickness hides the last 6 units), below the index band.
+constexpr double kCx = 30.0;
 constexpr double kTop = 20.0;
 constexpr double kBottom = 81.0;
-constexpr double kLeft = 7.2;
-constexpr double kRight = 40.8;
+constexpr double kLeft = 9.0;
+constexpr double kRight = 51.0;
 constexpr double kMidY = (kTop + kBottom) / 2;
 
 // ---- dots -------------------------------------------------------------------------------------
@@ -94,11 +95,11 @@ void drawDots(cairo_t* cr, int n) {
       break;
     case 3:
       pips = {{0.0, 0.0, 0}, {0.5, 0.5, 2}, {1.0, 1.0, 1}};
-      r = 7.4;
+      r = 8.0;
       break;
     case 4:
       pips = {{0.0, 0.18, 0}, {1.0, 0.18, 1}, {0.0, 0.82, 1}, {1.0, 0.82, 0}};
-      r = 7.6;
+      r = 8.4;
       break;
     case 5:
       pips = {{0.0, 0.08, 0}, {1.0, 0.08, 1}, {0.5, 0.5, 2}, {0.0, 0.92, 1}, {1.0, 0.92, 0}};
@@ -106,12 +107,12 @@ void drawDots(cairo_t* cr, int n) {
       break;
     case 6:
       pips = {{0.0, 0.0, 1}, {1.0, 0.0, 1}, {0.0, 0.55, 2}, {1.0, 0.55, 2}, {0.0, 1.0, 2}, {1.0, 1.0, 2}};
-      r = 7.0;
+      r = 7.6;
       break;
     case 7:
       pips = {{0.0, 0.0, 1},  {0.5, 0.13, 1}, {1.0, 0.26, 1}, {0.1, 0.64, 2},
               {0.9, 0.64, 2}, {0.1, 1.0, 2},  {0.9, 1.0, 2}};
-      r = 5.3;
+      r = 6.0;
       break;
     case 8:
       for (int i = 0; i < 8; ++i) pips.push_back({i % 2 == 0 ? 0.0 : 1.0, (i / 2) / 3.0, 0});
@@ -119,7 +120,7 @@ void drawDots(cairo_t* cr, int n) {
       break;
     case 9:
       for (int i = 0; i < 9; ++i) pips.push_back({0.5 * (i % 3), 0.02 + 0.48 * (i / 3), (i / 3) * 2 % 3});
-      r = 5.0;
+      r = 6.0;
       break;
     default:
       break;
@@ -607,18 +608,18 @@ void drawCard(const Canvas& canvas, int face) {
 
 void addCards(AssetSet& set) {
   for (int face = 0; face < 42; ++face) {
-    Canvas canvas(kCardDesignWidth, kCardDesignHeight);
+    Canvas canvas(kCardWidth, kCardHeight);
     drawCard(canvas, face);
     canvas.savePng(set, "card_" + std::to_string(face) + ".png");
   }
 
-  Canvas overlay(kCardDesignWidth, kCardDesignHeight);
+  Canvas overlay(kCardWidth, kCardHeight);
   paintCardSilhouette(overlay, 0, 0, 0, 0, hex(0x0c1322, 0.42));
   overlay.savePng(set, "card_overlay.png");
 
   // The glows are drawn behind the card: only what lies outside the card shows.
   for (bool hint : {false, true}) {
-    Canvas glow(kGlowDesignWidth, kGlowDesignHeight);
+    Canvas glow(kGlowWidth, kGlowHeight);
     double ox = (glow.width() - kCardWidth) / 2, oy = (glow.height() - kCardHeight) / 2;
     Rgba colour = hint ? hex(0x47d7ff) : hex(0xffd23c);
     paintCardSilhouette(glow, ox, oy, 9, 5, withAlpha(colour, 0.85));

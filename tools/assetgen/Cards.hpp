@@ -8,7 +8,7 @@ namespace assetgen {
 void addCards(AssetSet& set);
 
 // Draws card `face` (0..41) with its top left corner at the origin of the current drawing space, in
-// the card's own drawing units (kCardWidth x kCardHeight); for pictures that show cards.
+// the card's own design units (kCardWidth x kCardHeight); for pictures that show cards.
 class Canvas;
 void drawCard(const Canvas& canvas, int face);
 

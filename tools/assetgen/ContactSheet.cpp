@@ -39,9 +39,9 @@ bool writeContactSheet(const AssetSet& set, const std::string& file, const std::
       std::fprintf(stderr, "assetgen: %s does not decode\n", name.c_str());
       return false;
     }
-    double w = cairo_image_surface_get_width(picture.get()) / asset.stretch;
+    double w = cairo_image_surface_get_width(picture.get());
     double h = cairo_image_surface_get_height(picture.get());
-    // Small pictures at their full pixel size, large ones shrunk to fit a cell.
+    // Small pictures at their full pixel size (twice the game's), large ones shrunk to fit a cell.
     double scale = std::min({1.0, kMaxCellWidth / w, kMaxCellHeight / h}) * zoom;
     items.push_back(Item{&name, picture, w * scale, h * scale});
   }

@@ -38,7 +38,7 @@ void fillVertical(cairo_t* cr, double y0, double y1, const std::vector<Rgba>& st
 void fillRadial(cairo_t* cr, double cx, double cy, double r, Rgba inner, Rgba outer);
 
 // Paints, in `color`, a blurred copy of whatever `draw` paints (fills or strokes) on a mask whose
-// source is already set, offset by (dx, dy). The blur radius is in drawing units; 0 keeps it sharp,
+// source is already set, offset by (dx, dy). The blur radius is in design units; 0 keeps it sharp,
 // which is how overlapping shapes are painted once as their union.
 void softShape(const Canvas& canvas, const std::function<void(cairo_t*)>& draw, Rgba color, double blur,
                double dx = 0, double dy = 0);

@@ -83,7 +83,7 @@ void timerBadge(AssetSet& set) {
 // The application icon: a red-dragon tile standing on green felt, a second tile behind it.
 void appIcon(AssetSet& set, int pixels) {
   double design = static_cast<double>(pixels) / kDensity;
-  Canvas canvas(design, design, Squeeze::None);
+  Canvas canvas(design, design);
   cairo_t* cr = canvas.cr();
   double s = design;
   roundedRect(cr, 0, 0, s, s, s * 0.2);

@@ -12,10 +12,10 @@ namespace {
 
 using namespace palette;
 
-// Mini-board geometry in drawing units: the same proportions as the real board on screen
-// (54 x 84 design units per cell, squeezed to 0.8; each layer 1 unit left and 10 up).
-constexpr double kPitchX = 12.4;
-constexpr double kPitchY = kPitchX * 84 / (54 / kStretch);
+// Mini-board geometry: the same proportions as the real board on screen (54 x 84 design units per
+// cell; each layer 1 unit left and 10 up).
+constexpr double kPitchX = 15.5;
+constexpr double kPitchY = kPitchX * 84 / 54;
 constexpr double kLayerDx = -0.0;
 constexpr double kLayerDy = -kPitchY * 10 / 84;
 constexpr double kEdge = 1.5;

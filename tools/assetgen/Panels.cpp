@@ -18,10 +18,10 @@ namespace {
 using namespace palette;
 
 // Every panel is centred at (512, 408); these turn the game's design positions into the panel's
-// drawing space (y down from the panel's top edge).
+// own (y down from the panel's top edge).
 struct PanelFrame {
   double designWidth, designHeight;
-  double x(double designX) const { return (designX - (512 - designWidth / 2)) / kStretch; }
+  double x(double designX) const { return designX - (512 - designWidth / 2); }
   double y(double designY) const { return (408 + designHeight / 2) - designY; }
 };
 
@@ -149,6 +149,14 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, Rgba colour) {
   cairo_fill(cr);
 }
 
+// The word under a popup button, its capitals centred on (cx, cy): words in a row share a baseline
+// whether or not they have descenders.
+void buttonLabel(const Canvas& canvas, const std::string& word, double cx, double cy, double size) {
+  TextStyle style = labelText(size);
+  TextBox caps = measureText(canvas.cr(), "H", style.face, size);
+  drawTextLine(canvas, word, cx, cy - caps.y - caps.height / 2, style, Align::Center);
+}
+
 void paused(AssetSet& set) {
   PanelFrame frame{600, 450};
   Canvas canvas(frame.designWidth, frame.designHeight);
@@ -157,8 +165,8 @@ void paused(AssetSet& set) {
   drawTextCentered(canvas, "Take a breath. Your tiles will wait.", w / 2, 128, bodyText(19));
   // Under the two buttons of the popup: resume at x 412, retry at x 612.
   double labelY = frame.y(377.104) + 72;
-  drawTextCentered(canvas, "Resume", frame.x(412), labelY, labelText(20));
-  drawTextCentered(canvas, "Restart", frame.x(612), labelY, labelText(20));
+  buttonLabel(canvas, "Resume", frame.x(412), labelY, 20);
+  buttonLabel(canvas, "Restart", frame.x(612), labelY, 20);
   canvas.savePng(set, "paused_screen.png");
 }
 
@@ -174,9 +182,9 @@ void victory(AssetSet& set) {
   sparkle(cr, w / 2 - 80, 96, 6, hex(0xfff3c0, 0.9));
   sparkle(cr, w / 2 + 82, 92, 5, hex(0xfff3c0, 0.9));
   double labelY = frame.y(317.156) + 66;
-  drawTextCentered(canvas, "Levels", frame.x(375), labelY, labelText(18));
-  drawTextCentered(canvas, "Replay", frame.x(512), labelY, labelText(18));
-  drawTextCentered(canvas, "Share", frame.x(667), labelY, labelText(18));
+  buttonLabel(canvas, "Levels", frame.x(375), labelY, 18);
+  buttonLabel(canvas, "Replay", frame.x(512), labelY, 18);
+  buttonLabel(canvas, "Share", frame.x(667), labelY, 18);
   canvas.savePng(set, "victory_screen.png");
 }
 
@@ -238,8 +246,8 @@ void help(AssetSet& set) {
   Canvas canvas(frame.designWidth, frame.designHeight);
   panelBody(canvas, "How to Play");
   cairo_t* cr = canvas.cr();
-  const double textLeft = 172, textRight = canvas.width() - 34, size = 17, line = 21;
-  const double top = 92, bottom = 436, iconX = 92;
+  const double textLeft = 215, textRight = canvas.width() - 42, size = 18.5, line = 23;
+  const double top = 92, bottom = 436, iconX = 115;
   const double s = 0.6;
   struct Row {
     std::string text;
@@ -250,7 +258,7 @@ void help(AssetSet& set) {
        "and its left or right side is open.",
        [&](double cy) {
          double y = cy - kCardHeight * s / 2;
-         for (double x : {iconX - 40, iconX + 8}) {
+         for (double x : {iconX - 46, iconX + 6}) {
            miniGlow(canvas, x, y, s, withAlpha(hex(0xffd23c), 0.9));
            miniCard(canvas, 4, x, y, s);
          }
@@ -258,23 +266,23 @@ void help(AssetSet& set) {
       {"Any two flowers match each other, and so do any two seasons.",
        [&](double cy) {
          double y = cy - kCardHeight * s * 0.9 / 2;
-         miniCard(canvas, 31, iconX - 58, y - 2, s * 0.9);
-         miniCard(canvas, 33, iconX - 28, y + 2, s * 0.9);
-         miniCard(canvas, 34, iconX + 6, y - 2, s * 0.9);
-         miniCard(canvas, 36, iconX + 36, y + 2, s * 0.9);
+         miniCard(canvas, 31, iconX - 76, y - 2, s * 0.9);
+         miniCard(canvas, 33, iconX - 38, y + 2, s * 0.9);
+         miniCard(canvas, 34, iconX + 4, y - 2, s * 0.9);
+         miniCard(canvas, 36, iconX + 42, y + 2, s * 0.9);
        }},
       {"Shuffle deals the tiles again, then rests for 30 seconds. A board with no moves left is "
        "re-dealt by itself.",
        [&](double cy) { drawRoundButtonAt(canvas, iconX, cy, 25, kButtonPurple, symbols::shuffle, 0.56); }},
       {"Stuck? A hint shows you a pair for 100 coins.",
        [&](double cy) {
-         drawRoundButtonAt(canvas, iconX - 14, cy, 25, kButtonOrange, symbols::bulb, 0.56);
+         drawRoundButtonAt(canvas, iconX - 18, cy, 25, kButtonOrange, symbols::bulb, 0.56);
          drawCoin(canvas, iconX + 30, cy + 2, 14);
        }},
       {"In timer mode, the faster you clear the board, the more you earn: up to 500 coins "
        "(arcade mode pays 300).",
        [&](double cy) {
-         drawRoundButtonAt(canvas, iconX - 14, cy, 25, kButtonTeal, symbols::clock, 0.56);
+         drawRoundButtonAt(canvas, iconX - 18, cy, 25, kButtonTeal, symbols::clock, 0.56);
          drawCoin(canvas, iconX + 30, cy + 2, 14);
        }},
   };

@@ -129,8 +129,7 @@ void save(AssetSet& set, const std::string& name, const Emitter& emitter) {
   set.add(name, Bytes(xml.begin(), xml.end()));
 }
 
-// Textures: white shapes (the emitter colours them), square in pixels and drawn for the squeezed
-// screen so that they come out round.
+// Textures: white shapes (the emitter colours them) on square pictures.
 void snowflakeTexture(AssetSet& set) {
   Canvas canvas(32, 32);
   cairo_t* cr = canvas.cr();

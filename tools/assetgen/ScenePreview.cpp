@@ -18,17 +18,21 @@ namespace {
 constexpr double kScreenWidth = 1024;
 constexpr double kScreenHeight = 768;
 constexpr double kSqueeze = 0.8;
+// The window the design area is stretched to, and what one design unit spans across it once squeezed.
+constexpr double kWindowWidth = 1280;
+constexpr double kUnitWidth = kWindowWidth / kScreenWidth * kSqueeze;
 constexpr double kMargin = 88;  // 2 x I5Width
 
 struct Glyph {
   int x, y, width, height, xoffset, yoffset, xadvance;
 };
 
-// A screen being drawn: design space, y up, every layer squeezed about the centre line.
+// A screen being drawn: design space, y up, every layer squeezed about the centre line, stretched to
+// the window.
 class Scene {
  public:
   explicit Scene(const AssetSet& set) : set_(set) {
-    surface_ = Surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kScreenWidth),
+    surface_ = Surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWindowWidth),
                                                   static_cast<int>(kScreenHeight)),
                        cairo_surface_destroy);
     cr_ = cairo_create(surface_.get());
@@ -46,7 +50,7 @@ class Scene {
            h = cairo_image_surface_get_height(picture.get());
     cairo_save(cr_);
     cairo_translate(cr_, screenX(x), kScreenHeight - y);
-    cairo_scale(cr_, kSqueeze * scale / 2, scale / 2);
+    cairo_scale(cr_, kUnitWidth * scale / 2, scale / 2);
     cairo_set_source_surface(cr_, picture.get(), -w / 2, -h / 2);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     cairo_paint(cr_);
@@ -64,7 +68,7 @@ class Scene {
     double penX = -width / 2, top = -lineHeight_ / 2.0;
     cairo_save(cr_);
     cairo_translate(cr_, screenX(x), kScreenHeight - y);
-    cairo_scale(cr_, kSqueeze * scale, scale);
+    cairo_scale(cr_, kUnitWidth * scale, scale);
     for (char c : text) {
       const Glyph& g = glyphs_[c];
       if (g.width > 0) {
@@ -90,7 +94,7 @@ class Scene {
   }
 
  private:
-  static double screenX(double x) { return kScreenWidth / 2 + kSqueeze * (x - kScreenWidth / 2); }
+  static double screenX(double x) { return kWindowWidth / 2 + kUnitWidth * (x - kScreenWidth / 2); }
 
   Surface pictureNamed(const std::string& name) {
     auto cached = cache_.find(name);

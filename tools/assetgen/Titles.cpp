@@ -46,7 +46,7 @@ void goldWord(const Canvas& canvas, const std::string& text, Face face, double s
 }
 
 void titleLogo(AssetSet& set) {
-  Canvas canvas(760, 240);
+  Canvas canvas(608, 240);
   double w = canvas.width();
   goldWord(canvas, "Velmora", Face::SerifBold, 128, w / 2, 96);
   // A snow cap along the top of the word.
@@ -123,9 +123,9 @@ void banner(AssetSet& set, const char* name, double designWidth, double designHe
 
 void addTitles(AssetSet& set) {
   titleLogo(set);
-  banner(set, "level_title.png", 420, 70, "Select Level", nullptr);
+  banner(set, "level_title.png", 336, 70, "Select Level", nullptr);
   Symbol clock = symbols::clock;
-  banner(set, "mahjong.png", 300, 56, "Timer Mode", &clock);
+  banner(set, "mahjong.png", 240, 56, "Timer Mode", &clock);
 }
 
 }  // namespace assetgen
