@@ -44,8 +44,8 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
     logOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
-  auto texture =
-      std::make_shared<Texture>(key, std::move(*image), FileUtils::getInstance().getContentDensity());
+  auto texture = std::make_shared<Texture>(
+      key, std::move(*image), FileUtils::getInstance().getContentDensity(), Texture::Source::File);
   textures_[key] = texture;
   return texture;
 }

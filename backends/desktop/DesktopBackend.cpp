@@ -140,6 +140,8 @@ bool DesktopBackend::open() {
     return false;
   }
   drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+  // The window's renderer lives as long as the game: its copy of each picture is the only one.
+  drawer_->setReleasesPictures(true);
   return true;
 }
 

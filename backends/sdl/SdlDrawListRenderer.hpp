@@ -37,13 +37,17 @@ class SdlDrawListRenderer {
   void draw(const engine::DrawList& list, engine::Size designSize);
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // Whether a picture read from a file gives up the engine's copy of its pixels once uploaded
+  // (they are read from the file again if another renderer asks). Off by default: a renderer that
+  // lives for one screenshot would make every picture be read twice.
+  void setReleasesPictures(bool releases) { releasesPictures_ = releases; }
   // Textures uploaded by this renderer so far (for tests: each texture is uploaded once).
   int uploadCount() const { return uploads_; }
 
  private:
   SDL_Texture* textureFor(const engine::Texture& texture);
   // Draws the quad starting at vertices_[first] with a copy when it can be one; false otherwise.
-  bool copyUprightQuad(SDL_Texture* texture, const engine::Texture& source, std::size_t first);
+  bool copyUprightQuad(SDL_Texture* texture, std::size_t first);
 
   SDL_Renderer* renderer_;
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
@@ -53,6 +57,7 @@ class SdlDrawListRenderer {
   std::vector<int> indices_;
   int uploads_ = 0;
   bool software_ = false;
+  bool releasesPictures_ = false;
 };
 
 }  // namespace sdl

@@ -14,6 +14,7 @@
 #include "../../engine/TempFolder.hpp"
 #include "SceneFixture.hpp"
 #include "backends/desktop/ColourPanel.hpp"
+#include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
 #include "engine/BitmapFontCache.hpp"
 #include "engine/DrawList.hpp"
@@ -299,6 +300,38 @@ TEST_F(TexturedSceneTest, ATextureMayOutliveTheCanvasOrGoBeforeIt) {
   engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
   engine::Director::getInstance()->render(list);
   again.draw(list, kDesign);
+}
+
+TEST_F(TexturedSceneTest, TheWindowsRendererLetsThePixelsGoAndAScreenshotReadsThemAgain) {
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(512, 384);
+  card->setScale(10.0f);  // 200 x 200 design units over the middle
+  scene->addChild(card);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(software, nullptr);
+  {
+    sdl::SdlDrawListRenderer window(software);
+    window.setReleasesPictures(true);
+    window.draw(list, kDesign);
+    EXPECT_TRUE(card->getTexture()->isImageReleased()) << "once uploaded, the engine's copy goes";
+    window.draw(list, kDesign);
+    EXPECT_EQ(window.uploadCount(), 1) << "and is not needed again by the renderer that holds it";
+
+    sdl::SoftwareCanvas canvas(64, 64);
+    canvas.draw(list, kDesign);
+    // Design (500, 390) is in the card's red top-left quarter; (530, 370) in its ivory.
+    EXPECT_GT(canvas.pixel(31, 31).r, 200);
+    EXPECT_LT(canvas.pixel(31, 31).g, 40) << "the screenshot draws from pixels read again";
+    EXPECT_GT(canvas.pixel(33, 33).g, 200);
+    EXPECT_FALSE(card->getTexture()->isImageReleased()) << "a screenshot's canvas keeps what it read";
+  }
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(target);
 }
 
 }  // namespace
