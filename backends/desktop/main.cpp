@@ -1,6 +1,10 @@
 // The desktop game: `velmora [options]` (see --help).
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -38,6 +42,12 @@ std::string programFolder() {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+#if defined(__GLIBC__)
+  // Decoded pictures are large buffers that live until their upload. glibc would serve them from
+  // its heap once its own threshold has risen past their size, and freed, they would stay
+  // resident; mapped on their own, each goes back to the system the moment it is freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::string error;
   const std::optional<desktop::DesktopOptions> options =
       desktop::parseDesktopOptions(argc - 1, argv + 1, error);
