@@ -19,6 +19,17 @@ Texture::Texture(std::string key, Image image, int density, Source source)
   assert(image_.isValid());
 }
 
+Texture::Texture(std::string key, int width, int height, int density)
+    : key_(std::move(key)),
+      released_(true),
+      width_(width),
+      height_(height),
+      density_(density),
+      source_(Source::File) {
+  assert(density_ >= 1);
+  assert(width_ > 0 && height_ > 0);
+}
+
 Texture::~Texture() {
   releaseBackendHandle();
 }
@@ -29,7 +40,7 @@ const Image& Texture::getImage() const {
     std::string reason;
     std::optional<Image> image = ImageDecoder::getInstance().decodeFile(key_, reason);
     if (!image) {
-      logOnce("Couldn't read the picture %s again: %s", key_.c_str(), reason.c_str());
+      logOnce("Couldn't load the picture %s: %s", key_.c_str(), reason.c_str());
       image_ = Image{};
     } else {
       image_ = std::move(*image);

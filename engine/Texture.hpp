@@ -20,6 +20,9 @@ class Texture {
   enum class Source { Memory, File };
 
   Texture(std::string key, Image image, int density, Source source = Source::Memory);
+  // A picture of the file named by `key` whose size is known and whose pixels are read when first
+  // asked for.
+  Texture(std::string key, int width, int height, int density);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -32,12 +35,13 @@ class Texture {
   int getDensity() const { return density_; }
   float getContentWidth() const { return static_cast<float>(width_) / static_cast<float>(density_); }
   float getContentHeight() const { return static_cast<float>(height_) / static_cast<float>(density_); }
-  // The pixels; released ones are read from the file first. A file that cannot be read again
-  // gives an image without pixels (logged once), which draws as nothing.
+  // The pixels; released (or not yet read) ones are read from the file first. A file that cannot
+  // be read gives an image without pixels (logged once), which draws as nothing.
   const Image& getImage() const;
 
   // Frees the pixels of a picture read from a file; those made in memory are kept.
   void releaseImage();
+  bool canReleaseImage() const { return source_ == Source::File; }
   bool isImageReleased() const { return released_; }
 
   // The backend's own object for this picture. Setting a new one frees the old with its deleter.

@@ -32,6 +32,7 @@ constexpr double kMaxFrameStep = 0.1;
 // The mouse and a finger are told apart by their touch ids.
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerTouchId = 1;
+constexpr std::uint64_t kForgetPicturesAfterFrames = 120;
 
 double nowSeconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -140,8 +141,10 @@ bool DesktopBackend::open() {
     return false;
   }
   drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
-  // The window's renderer lives as long as the game: its copy of each picture is the only one.
+  // The window's renderer lives as long as the game: its copy of each picture is the only one,
+  // and a picture that has not shown for two seconds of drawing goes until it shows again.
   drawer_->setReleasesPictures(true);
+  drawer_->setForgetsPicturesAfter(kForgetPicturesAfterFrames);
   return true;
 }
 

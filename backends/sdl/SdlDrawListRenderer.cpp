@@ -12,19 +12,19 @@
 namespace sdl {
 namespace {
 
-// What a texture's backend slot holds: the SDL_Texture and the renderer it belongs to.
-struct TextureHandle {
-  SDL_Texture* texture = nullptr;
-  std::weak_ptr<int> owner;
-};
-
-void destroyHandle(void* opaque) {
-  auto* handle = static_cast<TextureHandle*>(opaque);
-  // Once the renderer is gone SDL has freed the texture with it.
-  if (!handle->owner.expired()) {
-    SDL_DestroyTexture(handle->texture);
+// Whether any corner of the four from `first` lies in the output, or the quad spans it.
+bool quadShows(const std::vector<SDL_Vertex>& vertices, std::size_t first, float width, float height) {
+  float left = vertices[first].position.x;
+  float right = left;
+  float top = vertices[first].position.y;
+  float bottom = top;
+  for (std::size_t i = first + 1; i < first + 4; ++i) {
+    left = std::min(left, vertices[i].position.x);
+    right = std::max(right, vertices[i].position.x);
+    top = std::min(top, vertices[i].position.y);
+    bottom = std::max(bottom, vertices[i].position.y);
   }
-  delete handle;
+  return right > 0.0f && left < width && bottom > 0.0f && top < height;
 }
 
 // Whether every pixel of the picture is the same.
@@ -55,6 +55,26 @@ std::vector<std::uint8_t> straightPixels(std::vector<std::uint8_t> pixels, bool 
 }
 
 }  // namespace
+
+// What a texture's backend slot holds: the SDL_Texture, the renderer it belongs to, and when that
+// renderer last drew it.
+struct SdlDrawListRenderer::TextureHandle {
+  SDL_Texture* texture = nullptr;
+  std::weak_ptr<int> owner;
+  SdlDrawListRenderer* renderer = nullptr;  // valid while `owner` lives
+  engine::Texture* picture = nullptr;       // the texture whose slot holds this
+  std::uint64_t lastDrawn = 0;
+};
+
+void SdlDrawListRenderer::destroyHandle(void* opaque) {
+  auto* handle = static_cast<TextureHandle*>(opaque);
+  // Once the renderer is gone SDL has freed the texture with it.
+  if (!handle->owner.expired()) {
+    SDL_DestroyTexture(handle->texture);
+    handle->renderer->handles_.erase(handle);
+  }
+  delete handle;
+}
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), alive_(std::make_shared<int>(0)) {
@@ -144,8 +164,18 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     }
   }
 
+  ++frame_;
+  const float width = static_cast<float>(outWidth);
+  const float height = static_cast<float>(outHeight);
   for (const engine::DrawBatch& batch : list.batches()) {
-    if (batch.vertexCount == 0) {
+    // Pictures wholly off the output (the level select's other pages) are not drawn, nor
+    // uploaded until they show.
+    bool shows = false;
+    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount && !shows;
+         quad += 4) {
+      shows = quadShows(vertices_, quad, width, height);
+    }
+    if (!shows) {
       continue;
     }
     const SDL_BlendMode blend =
@@ -168,16 +198,37 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
     for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
+      if (!quadShows(vertices_, quad, width, height)) {
+        continue;
+      }
       if (!copyUprightQuad(texture, quad)) {
         SDL_RenderGeometry(renderer_, texture, vertices_.data() + quad, 4, indices_.data(), 6);
       }
     }
+  }
+  forgetUnseenPictures();
+}
+
+void SdlDrawListRenderer::forgetUnseenPictures() {
+  if (forgetAfterFrames_ == 0) {
+    return;
+  }
+  std::vector<engine::Texture*> unseen;
+  for (const TextureHandle* handle : handles_) {
+    if (frame_ - handle->lastDrawn > forgetAfterFrames_ && handle->picture->canReleaseImage()) {
+      unseen.push_back(handle->picture);
+    }
+  }
+  for (engine::Texture* picture : unseen) {
+    picture->setBackendHandle(nullptr, nullptr);  // destroys the SDL texture and its handle
+    picture->releaseImage();
   }
 }
 
 SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   if (auto* handle = static_cast<TextureHandle*>(texture.getBackendHandle())) {
     if (handle->owner.lock() == alive_) {
+      handle->lastDrawn = frame_;
       return handle->texture;
     }
   }
@@ -209,7 +260,9 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   // The slot and the pixels are caches beside the picture, not part of it: filling one and
   // dropping the other does not change what the texture shows, so a drawn (const) texture may.
   auto& cached = const_cast<engine::Texture&>(texture);
-  cached.setBackendHandle(new TextureHandle{uploaded, alive_}, destroyHandle);
+  auto* handle = new TextureHandle{uploaded, alive_, this, &cached, frame_};
+  cached.setBackendHandle(handle, destroyHandle);
+  handles_.insert(handle);
   if (releasesPictures_) {
     cached.releaseImage();
   }

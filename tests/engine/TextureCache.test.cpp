@@ -161,4 +161,19 @@ TEST_F(TextureCacheTest, ReleasedPixelsAreReadAgainFromTheFileAndMadeOnesAreKept
   EXPECT_EQ(engine::takeLogLines().size(), 1u);
 }
 
+TEST_F(TextureCacheTest, ADeferredPictureIsTheCachedOneOrNullWhenItsSizeCannotBeRead) {
+  const std::shared_ptr<engine::Texture> loaded = cache().addImage("card_0.png");
+  EXPECT_EQ(cache().addImageDeferred("card_0.png"), loaded) << "a cached picture is taken as it is";
+  EXPECT_EQ(decoder->decodes, 1);
+  EXPECT_EQ(cache().addImageDeferred("missing.png"), nullptr);
+  EXPECT_EQ(cache().addImageDeferred("card_1.png"), nullptr) << "the test pictures have no PNG header";
+  EXPECT_EQ(cache().addImageDeferred("card_1.png"), nullptr);
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{
+                "Couldn't load the picture missing.png: not found",
+                "Couldn't load the picture card_1.png: no PNG or JPEG header with a size",
+            }));
+  EXPECT_EQ(cache().getTextureCount(), 1u);
+}
+
 }  // namespace
