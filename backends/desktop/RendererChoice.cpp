@@ -2,7 +2,7 @@
 
 #include <SDL_syswm.h>
 
-#include <cstring>
+#include <initializer_list>
 
 namespace desktop {
 
@@ -26,8 +26,13 @@ bool glWouldBeSoftware(SDL_Window* window) {
     int opcode = 0;
     int event = 0;
     int error = 0;
-    software = query(info.info.x11.display, "DRI3", &opcode, &event, &error) == False &&
-               query(info.info.x11.display, "DRI2", &opcode, &event, &error) == False;
+    // Mesa's drivers render directly through DRI3 or DRI2; NVIDIA's own driver through NV-GLX.
+    software = true;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+      if (query(info.info.x11.display, extension, &opcode, &event, &error) != False) {
+        software = false;
+      }
+    }
   }
   SDL_UnloadObject(xlib);
   return software;
