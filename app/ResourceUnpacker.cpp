@@ -59,9 +59,11 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 // Writes `fill` into a new temporary file in `folder` and renames it to `name`. `fill` returns
-// false with errno set on failure.
+// false with errno set on failure. With `durable` the file is flushed to disk before the rename;
+// without, the caller makes the whole folder durable at once later.
 template <typename Fill>
-bool writeByRename(int folder, const std::string& name, const std::string& shownPath, Fill fill) {
+bool writeByRename(int folder, const std::string& name, const std::string& shownPath, bool durable,
+                   Fill fill) {
   const std::string temporary = "." + name + ".part";
   unlinkat(folder, temporary.c_str(), 0);
   Fd out(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
@@ -69,7 +71,7 @@ bool writeByRename(int folder, const std::string& name, const std::string& shown
     engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
     return false;
   }
-  if (!fill(out.get()) || fsync(out.get()) != 0) {
+  if (!fill(out.get()) || (durable && fsync(out.get()) != 0)) {
     engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
     unlinkat(folder, temporary.c_str(), 0);
     return false;
@@ -81,6 +83,55 @@ bool writeByRename(int folder, const std::string& name, const std::string& shown
     return false;
   }
   return true;
+}
+
+// Copies the rest of `in` to `out` through a buffer.
+bool copyByReading(int in, int out) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = read(in, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      return false;
+    }
+    if (count == 0) {
+      return true;
+    }
+    if (!writeAll(out, buffer, static_cast<size_t>(count))) {
+      return false;
+    }
+  }
+}
+
+// Copies `size` bytes of `in` to `out`. The kernel copies without bringing the bytes up to us, and
+// shares the blocks instead where the file system can (btrfs, XFS); elsewhere it falls back to reading.
+bool copyContents(int in, int out, off_t size) {
+#if defined(__linux__)
+  off_t copied = 0;
+  while (copied < size) {
+    const ssize_t count = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      // Not supported between these two (another file system, an old kernel): read the rest, from
+      // where the kernel stopped.
+      if (count < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
+        return false;
+      }
+      break;
+    }
+    copied += count;
+  }
+  if (copied == size) {
+    return true;
+  }
+#else
+  (void)size;
+#endif
+  return copyByReading(in, out);
 }
 
 bool copyFile(int sourceFolder, int targetFolder, const std::string& name, const std::string& sourcePath,
@@ -97,24 +148,20 @@ bool copyFile(int sourceFolder, int targetFolder, const std::string& name, const
     engine::log("Couldn't read %s: not a regular file, not copied", sourcePath.c_str());
     return false;
   }
-  return writeByRename(targetFolder, name, targetPath, [&in](int out) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t count = read(in.get(), buffer, sizeof buffer);
-      if (count < 0 && errno == EINTR) {
-        continue;
-      }
-      if (count < 0) {
-        return false;
-      }
-      if (count == 0) {
-        return true;
-      }
-      if (!writeAll(out, buffer, static_cast<size_t>(count))) {
-        return false;
-      }
-    }
-  });
+  return writeByRename(targetFolder, name, targetPath, false,
+                       [&in, &info](int out) { return copyContents(in.get(), out, info.st_size); });
+}
+
+// Makes everything written into `folder` so far durable: the files' bytes and their names.
+bool makeDurable(int folder) {
+#if defined(__linux__)
+  // One flush of the file system instead of one per file: a hundred and seventy flushes cost
+  // a quarter of a second even on a fast disk.
+  return syncfs(folder) == 0;
+#else
+  sync();
+  return fsync(folder) == 0;
+#endif
 }
 
 // Removes what the folder holds besides the listed names: old assets, stray files and links. Folders
@@ -244,8 +291,13 @@ bool ResourceUnpacker::unpack() const {
   if (!ok) {
     return false;
   }
+  // The stamp may only reach the disk after every file has.
+  if (!makeDurable(target.get())) {
+    engine::log("Couldn't flush %s: %s", targetFolder_.c_str(), std::strerror(errno));
+    return false;
+  }
   const std::string stamp = manifest_->version + "\n";
-  if (!writeByRename(target.get(), kStampName, targetFolder_ + "/" + kStampName,
+  if (!writeByRename(target.get(), kStampName, targetFolder_ + "/" + kStampName, true,
                      [&stamp](int out) { return writeAll(out, stamp.data(), stamp.size()); })) {
     return false;
   }

@@ -10,8 +10,8 @@
 // Only what the manifest lists is copied, and only as plain names inside the folder: a name that
 // could leave the folder, a source that is not a regular file (a symlink, a folder, a device) or a
 // target that is a symlink is never followed. Each file is written under a temporary name and
-// renamed into place; other entries of the folder are removed; the stamp is written last, so an
-// interrupted copy is redone at the next launch.
+// renamed into place; other entries of the folder are removed; the folder is flushed to disk
+// once and the stamp is written last, so an interrupted copy is redone at the next launch.
 class ResourceUnpacker {
  public:
   // The stamp file inside the unpacked folder; its leading dot keeps it apart from asset names.

@@ -1,5 +1,7 @@
 #include "engine/ImageDecoder.hpp"
 
+#include <algorithm>
+
 #include "engine/FileUtils.hpp"
 
 namespace engine {
@@ -17,6 +19,56 @@ class MissingImageDecoder final : public ImageDecoder {
 std::unique_ptr<ImageDecoder>& instanceSlot() {
   static std::unique_ptr<ImageDecoder> instance;
   return instance;
+}
+
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    value = (value << 8) | bytes[at + i];
+  }
+  return value;
+}
+
+std::optional<PictureSize> pngSize(std::span<const std::uint8_t> bytes) {
+  // The signature, then the header chunk: length, "IHDR", width, height.
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
+      !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
+    return std::nullopt;
+  }
+  return PictureSize{static_cast<int>(bigEndian(bytes, 16, 4)), static_cast<int>(bigEndian(bytes, 20, 4))};
+}
+
+std::optional<PictureSize> jpegSize(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 4 || bytes[0] != 0xff || bytes[1] != 0xd8) {
+    return std::nullopt;
+  }
+  // Segments follow the start marker, each with its length, until a start-of-frame names the size.
+  std::size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xff) {
+      return std::nullopt;
+    }
+    const std::uint8_t marker = bytes[at + 1];
+    if (marker == 0xff) {
+      ++at;  // fill byte
+      continue;
+    }
+    const std::size_t length = bigEndian(bytes, at + 2, 2);
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (at + 9 > bytes.size()) {
+        return std::nullopt;
+      }
+      return PictureSize{static_cast<int>(bigEndian(bytes, at + 7, 2)),
+                         static_cast<int>(bigEndian(bytes, at + 5, 2))};
+    }
+    if (marker == 0xd9 || marker == 0xda || length < 2) {
+      return std::nullopt;  // the image data or its end before any frame
+    }
+    at += 2 + length;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -44,6 +96,26 @@ std::optional<Image> ImageDecoder::decodeFile(const std::string& fileName, std::
     return std::nullopt;
   }
   return image;
+}
+
+std::optional<PictureSize> ImageDecoder::readSize(std::span<const std::uint8_t> bytes, std::string& reason) {
+  std::optional<PictureSize> size = pngSize(bytes);
+  if (!size) {
+    size = jpegSize(bytes);
+  }
+  if (!size || size->width <= 0 || size->height <= 0) {
+    reason = "no PNG or JPEG header with a size";
+    return std::nullopt;
+  }
+  return size;
+}
+
+std::optional<PictureSize> ImageDecoder::readFileSize(const std::string& fileName, std::string& reason) {
+  const std::optional<std::vector<std::uint8_t>> bytes = FileUtils::getInstance().readFile(fileName, &reason);
+  if (!bytes) {
+    return std::nullopt;
+  }
+  return readSize(*bytes, reason);
 }
 
 }  // namespace engine

@@ -10,6 +10,12 @@
 
 namespace engine {
 
+// A picture's size in pixels.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
 // Turns PNG or JPEG bytes into an Image. The engine decodes nothing itself: a backend installs a
 // decoder built on its image library. Until then every decode fails with "no image decoder".
 class ImageDecoder {
@@ -27,6 +33,12 @@ class ImageDecoder {
 
   // Reads the file through FileUtils and decodes it.
   std::optional<Image> decodeFile(const std::string& fileName, std::string& reason);
+
+  // The size a PNG or JPEG picture declares in its header, without decoding it. nullopt with the
+  // reason for bytes that are neither.
+  virtual std::optional<PictureSize> readSize(std::span<const std::uint8_t> bytes, std::string& reason);
+  // Reads the file through FileUtils and reads its size.
+  std::optional<PictureSize> readFileSize(const std::string& fileName, std::string& reason);
 };
 
 }  // namespace engine

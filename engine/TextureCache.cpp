@@ -44,8 +44,26 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
     logOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
+  auto texture = std::make_shared<Texture>(
+      key, std::move(*image), FileUtils::getInstance().getContentDensity(), Texture::Source::File);
+  textures_[key] = texture;
+  return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::addImageDeferred(const std::string& fileName) {
+  const std::string key = keyFor(fileName);
+  const auto found = textures_.find(key);
+  if (found != textures_.end()) {
+    return found->second;
+  }
+  std::string reason;
+  const std::optional<PictureSize> size = ImageDecoder::getInstance().readFileSize(fileName, reason);
+  if (!size) {
+    logOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
+    return nullptr;
+  }
   auto texture =
-      std::make_shared<Texture>(key, std::move(*image), FileUtils::getInstance().getContentDensity());
+      std::make_shared<Texture>(key, size->width, size->height, FileUtils::getInstance().getContentDensity());
   textures_[key] = texture;
   return texture;
 }

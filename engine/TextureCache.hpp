@@ -21,6 +21,10 @@ class TextureCache {
   // first use (at the asset folder's density). nullptr for a missing or undecodable file, logged
   // once with its name and the reason.
   std::shared_ptr<Texture> addImage(const std::string& fileName);
+  // As addImage, but the pixels are read only when first asked for (when the picture is first
+  // drawn); its size comes from the file's header. For a screen with many pictures of which few
+  // show at once. An already cached texture is returned as it is.
+  std::shared_ptr<Texture> addImageDeferred(const std::string& fileName);
   // Adds a picture made in memory under `key` (replacing one with that key); density as above.
   std::shared_ptr<Texture> addImage(const std::string& key, Image image);
 

@@ -122,6 +122,9 @@ void LevelScreen::createLevelButtons() {
     const int slot = (n - 1) % kLevelsPerPage;
     char picture[32];
     std::snprintf(picture, sizeof picture, "level_%d.png", n);
+    // Four of the 68 pictures show at a time: each is read from its file when its page first
+    // shows, not all of them now.
+    engine::TextureCache::getInstance().addImageDeferred(picture);
     // pageLayer sits at (0, 768): its own origin is the design space's top-left corner.
     const engine::Vec2 position{kPageWidth * static_cast<float>(page) + kSlotX[slot], -kSlotFromTop[slot]};
     levelButtons[n] = createSprite(pageLayer, picture, position, n, kLevelButtonZOrder);

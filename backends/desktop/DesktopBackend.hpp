@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include "backends/desktop/DesktopOptions.hpp"
+#include "backends/desktop/InputScript.hpp"
 #include "engine/DrawList.hpp"
 
 namespace engine {
@@ -41,6 +45,16 @@ class DesktopBackend {
     observer_ = std::move(observer);
   }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // Plays `steps` into the window once the game runs: taps and the Escape key arrive as the
+  // mouse's and the keyboard's events do, waits let the game run, and "memory" prints its line.
+  void playScript(std::vector<ScriptStep> steps) { script_ = std::move(steps); }
+  // After the first frame is shown, prints "startup: first frame shown T ms after start
+  // (clock S)", T from `started`, S the wall clock in seconds, and closes the window.
+  void measureStartup(std::chrono::steady_clock::time_point started) {
+    measureStartup_ = true;
+    started_ = started;
+  }
   // The window while run() runs, else null (the parent of dialogs).
   SDL_Window* window() const { return window_; }
 
@@ -54,6 +68,9 @@ class DesktopBackend {
   void followWindowSize();
   void enterBackground(engine::Application& app);
   void enterForeground(engine::Application& app);
+  // Runs the script's steps that are due; returns the seconds until the next one (negative: none).
+  double stepScript(double now);
+  void saveScreenshot();
 
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
@@ -72,6 +89,12 @@ class DesktopBackend {
   // The window's size before it went full screen, restored when it leaves.
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
+  std::vector<ScriptStep> script_;
+  std::size_t scriptNext_ = 0;
+  double scriptResumeAt_ = 0.0;
+  std::string screenshotPath_;  // saved from the next frame drawn
+  bool measureStartup_ = false;
+  std::chrono::steady_clock::time_point started_;
 };
 
 }  // namespace desktop

@@ -28,6 +28,11 @@ bool parseLevel(std::string_view text, int& level) {
   return status == std::errc() && end == text.data() + text.size() && level >= 1 && level <= kLevelCount;
 }
 
+bool parseSeed(std::string_view text, std::uint32_t& seed) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  return status == std::errc() && end == text.data() + text.size();
+}
+
 }  // namespace
 
 std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* argv, std::string& error) {
@@ -38,6 +43,19 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
     if (arg == "--window") {
       if (!hasValue || !parseWindowSize(argv[i + 1], options.windowWidth, options.windowHeight)) {
         error = "--window needs a size WxH, each side from 64 to 16384 pixels (for example 1280x768)";
+        return std::nullopt;
+      }
+      ++i;
+    } else if (arg == "--renderer") {
+      const std::string_view value = hasValue ? std::string_view(argv[i + 1]) : std::string_view();
+      if (value == "auto") {
+        options.renderer = RendererChoice::Auto;
+      } else if (value == "gpu") {
+        options.renderer = RendererChoice::Gpu;
+      } else if (value == "software") {
+        options.renderer = RendererChoice::Software;
+      } else {
+        error = "--renderer needs auto, gpu or software";
         return std::nullopt;
       }
       ++i;
@@ -55,6 +73,22 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
         return std::nullopt;
       }
       ++i;
+    } else if (arg == "--seed") {
+      std::uint32_t seed = 0;
+      if (!hasValue || !parseSeed(argv[i + 1], seed)) {
+        error = "--seed needs a whole number from 0 to 4294967295";
+        return std::nullopt;
+      }
+      options.seed = seed;
+      ++i;
+    } else if (arg == "--script") {
+      if (!hasValue || std::string_view(argv[i + 1]).empty()) {
+        error = "--script needs a file";
+        return std::nullopt;
+      }
+      options.scriptFile = argv[++i];
+    } else if (arg == "--measure-startup") {
+      options.measureStartup = true;
     } else if (arg == "--timer") {
       options.timerMode = true;
     } else if (arg == "--demo") {
@@ -77,10 +111,17 @@ std::string desktopUsage() {
   return "usage: velmora [options]\n"
          "  --window WxH    window size in pixels (default 1280x768)\n"
          "  --fullscreen    start in full screen (F11 switches at any time)\n"
+         "  --renderer R    auto (default: the GPU, or software where OpenGL would be\n"
+         "                  drawn in software anyway), gpu or software\n"
          "  --assets DIR    the game's asset folder (default: the installed one)\n"
          "  --level N       open level N (1 to 68) instead of the first screen\n"
          "  --timer         play that level in timer mode\n"
          "  --demo          show a small built-in scene instead of the game\n"
+         "  --seed N        seed the random deal (0 to 4294967295), so runs repeat\n"
+         "  --script FILE   play the touches and waits in FILE into the window, one a line:\n"
+         "                  wait S | tap X Y | key escape | memory | screenshot F.png | quit\n"
+         "                  (X Y in window pixels; memory prints the resident memory)\n"
+         "  --measure-startup  print when the first frame was shown, then close\n"
          "  --help          this text\n";
 }
 

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace desktop {
+
+// Which of SDL's renderers draws the window.
+enum class RendererChoice {
+  Auto,      // the GPU's, unless OpenGL would be drawn in software anyway (see RendererChoice.hpp)
+  Gpu,       // the accelerated one, falling back to software when there is none
+  Software,  // SDL's own software renderer
+};
 
 // What the `velmora` command line asks for.
 struct DesktopOptions {
   int windowWidth = 1280;
   int windowHeight = 768;
   bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::Auto;
   // The packaged asset folder; empty: the installed one beside the program, else the build's.
   std::string assetDir;
   // Run the small built-in scene instead of the game.
@@ -19,6 +28,12 @@ struct DesktopOptions {
   // it is played in timer mode.
   int level = 0;
   bool timerMode = false;
+  // Seeds the shared random generator, so that a run deals the same boards as another.
+  std::optional<std::uint32_t> seed;
+  // A file of touches and waits to play into the window (see InputScript.hpp), empty for none.
+  std::string scriptFile;
+  // Print when the first frame was shown, then close.
+  bool measureStartup = false;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.

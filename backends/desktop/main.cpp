@@ -1,7 +1,14 @@
 // The desktop game: `velmora [options]` (see --help).
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/AppEntry.hpp"
@@ -13,7 +20,9 @@
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
 #include "board/PlayAreaScene.hpp"
+#include "board/ShuffleRandom.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/Random.hpp"
 #include "platform/DesktopServices.hpp"
 
 namespace {
@@ -32,6 +41,13 @@ std::string programFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+#if defined(__GLIBC__)
+  // Decoded pictures are large buffers that live until their upload. glibc would serve them from
+  // its heap once its own threshold has risen past their size, and freed, they would stay
+  // resident; mapped on their own, each goes back to the system the moment it is freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::string error;
   const std::optional<desktop::DesktopOptions> options =
       desktop::parseDesktopOptions(argc - 1, argv + 1, error);
@@ -46,7 +62,33 @@ int main(int argc, char** argv) {
   engine::FileUtils::getInstance().setPackagedAssetPath(
       desktop::findAssetFolder(options->assetDir, programFolder(), VELMORA_BUILT_IN_ASSET_DIR));
 
+  std::vector<desktop::ScriptStep> script;
+  if (!options->scriptFile.empty()) {
+    std::ifstream file(options->scriptFile, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+      std::fprintf(stderr, "velmora: Couldn't read the script %s\n", options->scriptFile.c_str());
+      return 2;
+    }
+    std::optional<std::vector<desktop::ScriptStep>> steps = desktop::parseInputScript(text.str(), error);
+    if (!steps) {
+      std::fprintf(stderr, "velmora: the script %s: %s\n", options->scriptFile.c_str(), error.c_str());
+      return 2;
+    }
+    script = std::move(*steps);
+  }
+  if (options->seed) {
+    engine::seedRandom(*options->seed);
+    // The re-deals draw from generators of their own.
+    setShuffleSeedForTesting(options->seed);
+  }
+
   desktop::DesktopBackend backend(*options);
+  backend.playScript(std::move(script));
+  if (options->measureStartup) {
+    backend.measureStartup(started);
+  }
   if (options->demo) {
     desktop::DemoApp app;
     return backend.run(app);

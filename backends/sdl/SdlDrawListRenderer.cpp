@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
@@ -11,25 +12,35 @@
 namespace sdl {
 namespace {
 
-// What a texture's backend slot holds: the SDL_Texture and the renderer it belongs to.
-struct TextureHandle {
-  SDL_Texture* texture = nullptr;
-  std::weak_ptr<int> owner;
-};
-
-void destroyHandle(void* opaque) {
-  auto* handle = static_cast<TextureHandle*>(opaque);
-  // Once the renderer is gone SDL has freed the texture with it.
-  if (!handle->owner.expired()) {
-    SDL_DestroyTexture(handle->texture);
+// Whether any corner of the four from `first` lies in the output, or the quad spans it.
+bool quadShows(const std::vector<SDL_Vertex>& vertices, std::size_t first, float width, float height) {
+  float left = vertices[first].position.x;
+  float right = left;
+  float top = vertices[first].position.y;
+  float bottom = top;
+  for (std::size_t i = first + 1; i < first + 4; ++i) {
+    left = std::min(left, vertices[i].position.x);
+    right = std::max(right, vertices[i].position.x);
+    top = std::min(top, vertices[i].position.y);
+    bottom = std::max(bottom, vertices[i].position.y);
   }
-  delete handle;
+  return right > 0.0f && left < width && bottom > 0.0f && top < height;
+}
+
+// Whether every pixel of the picture is the same.
+bool isOneColour(const engine::Image& image) {
+  const std::uint8_t* first = image.pixels.data();
+  for (std::size_t i = 4; i + 3 < image.pixels.size(); i += 4) {
+    if (std::memcmp(first, image.pixels.data() + i, 4) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // SDL blends straight (not premultiplied) alpha; a premultiplied picture is divided back.
-std::vector<std::uint8_t> straightPixels(const engine::Image& image) {
-  std::vector<std::uint8_t> pixels = image.pixels;
-  if (image.premultiplied) {
+std::vector<std::uint8_t> straightPixels(std::vector<std::uint8_t> pixels, bool premultiplied) {
+  if (premultiplied) {
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
       const unsigned alpha = pixels[i + 3];
       for (std::size_t c = 0; c < 3; ++c) {
@@ -45,6 +56,26 @@ std::vector<std::uint8_t> straightPixels(const engine::Image& image) {
 
 }  // namespace
 
+// What a texture's backend slot holds: the SDL_Texture, the renderer it belongs to, and when that
+// renderer last drew it.
+struct SdlDrawListRenderer::TextureHandle {
+  SDL_Texture* texture = nullptr;
+  std::weak_ptr<int> owner;
+  SdlDrawListRenderer* renderer = nullptr;  // valid while `owner` lives
+  engine::Texture* picture = nullptr;       // the texture whose slot holds this
+  std::uint64_t lastDrawn = 0;
+};
+
+void SdlDrawListRenderer::destroyHandle(void* opaque) {
+  auto* handle = static_cast<TextureHandle*>(opaque);
+  // Once the renderer is gone SDL has freed the texture with it.
+  if (!handle->owner.expired()) {
+    SDL_DestroyTexture(handle->texture);
+    handle->renderer->handles_.erase(handle);
+  }
+  delete handle;
+}
+
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), alive_(std::make_shared<int>(0)) {
   assert(renderer_ != nullptr);
@@ -52,8 +83,7 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, const engine::Texture& source,
-                                          std::size_t first) {
+bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, std::size_t first) {
   const SDL_Vertex& tl = vertices_[first];
   const SDL_Vertex& tr = vertices_[first + 1];
   const SDL_Vertex& bl = vertices_[first + 2];
@@ -71,14 +101,15 @@ bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, const engine::Te
       !sameColour(tl.color, br.color)) {
     return false;
   }
-  const engine::Image& image = source.getImage();
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
   const auto pixel = [](float coordinate, int size) {
     return static_cast<int>(std::lround(coordinate * static_cast<float>(size)));
   };
-  const int left = pixel(tl.tex_coord.x, image.width);
-  const int top = pixel(tl.tex_coord.y, image.height);
-  const SDL_Rect from{left, top, pixel(tr.tex_coord.x, image.width) - left,
-                      pixel(bl.tex_coord.y, image.height) - top};
+  const int left = pixel(tl.tex_coord.x, width);
+  const int top = pixel(tl.tex_coord.y, height);
+  const SDL_Rect from{left, top, pixel(tr.tex_coord.x, width) - left, pixel(bl.tex_coord.y, height) - top};
   if (from.w <= 0 || from.h <= 0) {
     return false;
   }
@@ -133,8 +164,18 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     }
   }
 
+  ++frame_;
+  const float width = static_cast<float>(outWidth);
+  const float height = static_cast<float>(outHeight);
   for (const engine::DrawBatch& batch : list.batches()) {
-    if (batch.vertexCount == 0) {
+    // Pictures wholly off the output (the level select's other pages) are not drawn, nor
+    // uploaded until they show.
+    bool shows = false;
+    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount && !shows;
+         quad += 4) {
+      shows = quadShows(vertices_, quad, width, height);
+    }
+    if (!shows) {
       continue;
     }
     const SDL_BlendMode blend =
@@ -157,16 +198,37 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
     for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-      if (!copyUprightQuad(texture, *batch.texture, quad)) {
+      if (!quadShows(vertices_, quad, width, height)) {
+        continue;
+      }
+      if (!copyUprightQuad(texture, quad)) {
         SDL_RenderGeometry(renderer_, texture, vertices_.data() + quad, 4, indices_.data(), 6);
       }
     }
+  }
+  forgetUnseenPictures();
+}
+
+void SdlDrawListRenderer::forgetUnseenPictures() {
+  if (forgetAfterFrames_ == 0) {
+    return;
+  }
+  std::vector<engine::Texture*> unseen;
+  for (const TextureHandle* handle : handles_) {
+    if (frame_ - handle->lastDrawn > forgetAfterFrames_ && handle->picture->canReleaseImage()) {
+      unseen.push_back(handle->picture);
+    }
+  }
+  for (engine::Texture* picture : unseen) {
+    picture->setBackendHandle(nullptr, nullptr);  // destroys the SDL texture and its handle
+    picture->releaseImage();
   }
 }
 
 SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   if (auto* handle = static_cast<TextureHandle*>(texture.getBackendHandle())) {
     if (handle->owner.lock() == alive_) {
+      handle->lastDrawn = frame_;
       return handle->texture;
     }
   }
@@ -174,23 +236,36 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   if (!image.isValid()) {
     return nullptr;
   }
-  SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                            image.width, image.height);
+  // A picture of one colour (a screen-sized dimming overlay) goes up as one pixel of it:
+  // stretched over the quad it draws the same, in a ten-millionth of the memory.
+  const bool onePixel = isOneColour(image);
+  const int width = onePixel ? 1 : image.width;
+  const int height = onePixel ? 1 : image.height;
+  SDL_Texture* uploaded =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
     engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
   }
-  if (image.premultiplied) {
-    const std::vector<std::uint8_t> pixels = straightPixels(image);
-    SDL_UpdateTexture(uploaded, nullptr, pixels.data(), image.width * 4);
+  if (onePixel || image.premultiplied) {
+    const std::vector<std::uint8_t> pixels = straightPixels(
+        onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
+        image.premultiplied);
+    SDL_UpdateTexture(uploaded, nullptr, pixels.data(), width * 4);
   } else {
-    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), image.width * 4);
+    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), width * 4);
   }
   SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
   ++uploads_;
-  // The slot is a cache beside the picture, not part of it: filling it does not change what the
-  // texture shows, so a drawn (const) texture may take it.
-  const_cast<engine::Texture&>(texture).setBackendHandle(new TextureHandle{uploaded, alive_}, destroyHandle);
+  // The slot and the pixels are caches beside the picture, not part of it: filling one and
+  // dropping the other does not change what the texture shows, so a drawn (const) texture may.
+  auto& cached = const_cast<engine::Texture&>(texture);
+  auto* handle = new TextureHandle{uploaded, alive_, this, &cached, frame_};
+  cached.setBackendHandle(handle, destroyHandle);
+  handles_.insert(handle);
+  if (releasesPictures_) {
+    cached.releaseImage();
+  }
   return uploaded;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <SDL.h>
@@ -37,13 +39,26 @@ class SdlDrawListRenderer {
   void draw(const engine::DrawList& list, engine::Size designSize);
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // Whether a picture read from a file gives up the engine's copy of its pixels once uploaded
+  // (they are read from the file again if another renderer asks). Off by default: a renderer that
+  // lives for one screenshot would make every picture be read twice.
+  void setReleasesPictures(bool releases) { releasesPictures_ = releases; }
+  // With a count above 0, a picture read from a file that has not been drawn in that many frames
+  // gives up its upload (and its pixels); it is read and uploaded again when it shows again.
+  void setForgetsPicturesAfter(std::uint64_t frames) { forgetAfterFrames_ = frames; }
+  // Pictures uploaded by this renderer and still held.
+  std::size_t heldPictureCount() const { return handles_.size(); }
   // Textures uploaded by this renderer so far (for tests: each texture is uploaded once).
   int uploadCount() const { return uploads_; }
 
  private:
+  struct TextureHandle;
+  static void destroyHandle(void* handle);
+
   SDL_Texture* textureFor(const engine::Texture& texture);
+  void forgetUnseenPictures();
   // Draws the quad starting at vertices_[first] with a copy when it can be one; false otherwise.
-  bool copyUprightQuad(SDL_Texture* texture, const engine::Texture& source, std::size_t first);
+  bool copyUprightQuad(SDL_Texture* texture, std::size_t first);
 
   SDL_Renderer* renderer_;
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
@@ -53,6 +68,10 @@ class SdlDrawListRenderer {
   std::vector<int> indices_;
   int uploads_ = 0;
   bool software_ = false;
+  bool releasesPictures_ = false;
+  std::uint64_t forgetAfterFrames_ = 0;
+  std::uint64_t frame_ = 0;
+  std::unordered_set<TextureHandle*> handles_;
 };
 
 }  // namespace sdl

@@ -28,17 +28,29 @@ std::optional<engine::Image> SdlImageDecoder::decode(std::span<const std::uint8_
     reason = IMG_GetError();
     return std::nullopt;
   }
+  engine::Image image;
+  image.width = decoded->w;
+  image.height = decoded->h;
+  const std::size_t rowBytes = static_cast<std::size_t>(decoded->w) * 4;
+  image.pixels.resize(rowBytes * static_cast<std::size_t>(decoded->h));
+  // Straight into the picture's own buffer where SDL can (a JPEG's colours); pictures with a
+  // palette or a see-through colour go through a converted copy, which turns those into alpha.
+  SDL_LockSurface(decoded);
+  const bool direct =
+      !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && SDL_HasColorKey(decoded) == SDL_FALSE &&
+      SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels, decoded->pitch,
+                        SDL_PIXELFORMAT_RGBA32, image.pixels.data(), static_cast<int>(rowBytes)) == 0;
+  SDL_UnlockSurface(decoded);
+  if (direct) {
+    SDL_FreeSurface(decoded);
+    return image;
+  }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(decoded);
   if (rgba == nullptr) {
     reason = SDL_GetError();
     return std::nullopt;
   }
-  engine::Image image;
-  image.width = rgba->w;
-  image.height = rgba->h;
-  const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-  image.pixels.resize(rowBytes * static_cast<std::size_t>(rgba->h));
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(image.pixels.data() + rowBytes * static_cast<std::size_t>(y),

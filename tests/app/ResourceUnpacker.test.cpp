@@ -47,6 +47,18 @@ TEST_F(ResourcesTest, AFreshInstallationUnpacksTheAssetsAndStampsThem) {
       << "the unpacked copy is found first";
 }
 
+TEST_F(ResourcesTest, EmptyAndLargeFilesArriveWhole) {
+  std::string large(3 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) {
+    large[i] = static_cast<char>(i * 7 + i / 4096);
+  }
+  installAssets(kVersionA, {{"empty.txt", ""}, {"big.png", large}});
+  launch();
+  EXPECT_EQ(testing_support::readWholeFile(resources() + "empty.txt"), "");
+  EXPECT_TRUE(testing_support::readWholeFile(resources() + "big.png") == large) << "every byte, in order";
+  EXPECT_EQ(stamp(), std::string(kVersionA) + "\n");
+}
+
 TEST_F(ResourcesTest, TheSameStampLeavesTheFolderAlone) {
   installAssets(kVersionA, {{"btn.png", "picture"}});
   launch();

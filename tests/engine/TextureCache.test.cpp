@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "tests/engine/TempFolder.hpp"
@@ -125,6 +128,52 @@ TEST_F(TextureCacheTest, PicturesMadeInMemoryAndReplacedHandles) {
   EXPECT_EQ(second, 0);
   cache().removeTextureForKey("made:glyphs");
   EXPECT_EQ(cache().textureForKey("made:glyphs"), nullptr);
+}
+
+TEST_F(TextureCacheTest, ReleasedPixelsAreReadAgainFromTheFileAndMadeOnesAreKept) {
+  const std::shared_ptr<engine::Texture> card = cache().addImage("card_1.png");
+  ASSERT_NE(card, nullptr);
+  const std::vector<std::uint8_t> original = card->getImage().pixels;
+  card->releaseImage();
+  EXPECT_TRUE(card->isImageReleased());
+  EXPECT_EQ(card->getPixelsWide(), 2) << "the size stays known without the pixels";
+  EXPECT_FLOAT_EQ(card->getContentHeight(), 2);
+  EXPECT_EQ(decoder->decodes, 1);
+  EXPECT_EQ(card->getImage().pixels, original) << "asked for, the pixels come back from the file";
+  EXPECT_EQ(decoder->decodes, 2);
+  EXPECT_FALSE(card->isImageReleased());
+
+  engine::Image image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {1, 2, 3, 4};
+  const std::shared_ptr<engine::Texture> made = cache().addImage("made:glyphs", image);
+  made->releaseImage();
+  EXPECT_FALSE(made->isImageReleased()) << "nothing to read a picture made in memory from";
+  EXPECT_EQ(made->getImage().pixels, image.pixels);
+
+  // A file that went away meanwhile: no pixels, so the picture draws as nothing, said once.
+  card->releaseImage();
+  std::filesystem::remove(assets / "card_1.png");
+  EXPECT_FALSE(card->getImage().isValid());
+  card->releaseImage();
+  EXPECT_FALSE(card->getImage().isValid());
+  EXPECT_EQ(engine::takeLogLines().size(), 1u);
+}
+
+TEST_F(TextureCacheTest, ADeferredPictureIsTheCachedOneOrNullWhenItsSizeCannotBeRead) {
+  const std::shared_ptr<engine::Texture> loaded = cache().addImage("card_0.png");
+  EXPECT_EQ(cache().addImageDeferred("card_0.png"), loaded) << "a cached picture is taken as it is";
+  EXPECT_EQ(decoder->decodes, 1);
+  EXPECT_EQ(cache().addImageDeferred("missing.png"), nullptr);
+  EXPECT_EQ(cache().addImageDeferred("card_1.png"), nullptr) << "the test pictures have no PNG header";
+  EXPECT_EQ(cache().addImageDeferred("card_1.png"), nullptr);
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{
+                "Couldn't load the picture missing.png: not found",
+                "Couldn't load the picture card_1.png: no PNG or JPEG header with a size",
+            }));
+  EXPECT_EQ(cache().getTextureCount(), 1u);
 }
 
 }  // namespace

@@ -54,6 +54,23 @@ TEST(DesktopOptions, ReadsALevelToOpenAndItsMode) {
   EXPECT_EQ(none->level, 0) << "no level: the first screen";
 }
 
+TEST(DesktopOptions, ReadsTheMeasuringOptions) {
+  std::string error;
+  const auto options =
+      parse({"--seed", "4294967295", "--script", "steps.txt", "--measure-startup", "--renderer", "software"},
+            error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->seed, 4294967295u);
+  EXPECT_EQ(options->scriptFile, "steps.txt");
+  EXPECT_TRUE(options->measureStartup);
+  EXPECT_EQ(options->renderer, desktop::RendererChoice::Software);
+  const auto defaults = parse({}, error);
+  ASSERT_TRUE(defaults);
+  EXPECT_FALSE(defaults->seed) << "unseeded unless asked";
+  EXPECT_EQ(defaults->renderer, desktop::RendererChoice::Auto);
+  EXPECT_EQ(parse({"--renderer", "gpu"}, error)->renderer, desktop::RendererChoice::Gpu);
+}
+
 TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
   const std::vector<std::vector<const char*>> bad = {
       {"--window"},
@@ -77,6 +94,13 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
       {"--level", "4x"},
       {"--timer"},
       {"extra"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--script"},
+      {"--script", ""},
+      {"--renderer"},
+      {"--renderer", "opengl"},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -15,6 +15,7 @@
 
 #include "XvfbServer.hpp"
 #include "backends/desktop/ColourPanel.hpp"
+#include "backends/desktop/InputScript.hpp"
 #include "engine/Application.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventListenerTouchOneByOne.hpp"
@@ -239,9 +240,16 @@ class DesktopWindowTest : public ::testing::Test {
   bool stopGuard = false;
 };
 
-TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
+// Each renderer draws the same frame.
+class DesktopRendererTest : public DesktopWindowTest,
+                            public ::testing::WithParamInterface<desktop::RendererChoice> {};
+
+TEST_P(DesktopRendererTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
   WindowTestApp app;
-  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  desktop::DesktopOptions options;
+  options.renderer = GetParam();
+  desktop::DesktopBackend backend(options);
+  bool software = false;
   std::string title;
   Rgb left{}, right{}, pictureTop{}, pictureBottom{};
   int width = 0, height = 0;
@@ -250,6 +258,8 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
       return;
     }
     title = SDL_GetWindowTitle(SDL_RenderGetWindow(renderer));
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     left = readPixel(renderer, 100, 400);
     right = readPixel(renderer, 1200, 400);
@@ -261,6 +271,9 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
 
   EXPECT_EQ(backend.run(app), 0);
   EXPECT_GE(backend.framesDrawn(), 1u);
+  if (GetParam() == desktop::RendererChoice::Software) {
+    EXPECT_TRUE(software) << "--renderer software draws with SDL's software renderer";
+  }
   EXPECT_EQ(title, "Window test") << "the window takes the title of the game's view";
   EXPECT_EQ(app.launchFrameSize, (engine::Size{1280, 768})) << "the game launches on the default window size";
   EXPECT_EQ(width, 1280);
@@ -273,6 +286,42 @@ TEST_F(DesktopWindowTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
   EXPECT_NEAR(pictureBottom.g, 173, 3);
   EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos)
       << "settings flushed on close, stored: " << stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, DesktopRendererTest,
+                         ::testing::Values(desktop::RendererChoice::Gpu, desktop::RendererChoice::Software),
+                         [](const ::testing::TestParamInfo<desktop::RendererChoice>& info) {
+                           return info.param == desktop::RendererChoice::Gpu ? "Gpu" : "Software";
+                         });
+
+TEST_F(DesktopWindowTest, OnADisplayWithoutDirectRenderingTheChoiceIsSoftware) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  bool software = false;
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t) {
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    pushQuit();
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_TRUE(software) << "Xvfb offers neither DRI3 nor DRI2: OpenGL would be drawn in software anyway";
+}
+
+TEST_F(DesktopWindowTest, AScriptTapsLikeTheMouseWaitsAndCloses) {
+  WindowTestApp app;
+  desktop::DesktopBackend backend(desktop::DesktopOptions{});
+  std::string error;
+  auto steps = desktop::parseInputScript("wait 0.2\ntap 640 192\nwait 0.1\ntap 320 576\nquit\n", error);
+  ASSERT_TRUE(steps) << error;
+  backend.playScript(std::move(*steps));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(backend.run(app), 0) << "the script's quit closes the window";
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300))
+      << "the waits were kept";
+  const std::vector<std::string> expected = {"began 512,576", "ended 512,576", "began 256,192",
+                                             "ended 256,192"};
+  EXPECT_EQ(app.events, expected);
+  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos) << "closed as the window's button does";
 }
 
 TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {

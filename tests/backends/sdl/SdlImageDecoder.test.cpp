@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "../../engine/TempFolder.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
 #include "engine/TextureCache.hpp"
 
@@ -138,6 +140,37 @@ TEST_F(SdlImageDecoderTest, TheTextureCacheLoadsPicturesThroughIt) {
   EXPECT_EQ(engine::TextureCache::getInstance().addImage("broken.png"), nullptr);
 }
 
+TEST_F(SdlImageDecoderTest, ReadsTheSizeFromTheHeaderAloneAndRefusesWhatIsNoPicture) {
+  std::string reason;
+  const std::vector<std::uint8_t> png = bytesOf(folder / "picture.png");
+  const std::vector<std::uint8_t> jpeg = bytesOf(folder / "picture.jpg");
+  const std::optional<engine::PictureSize> pngSize = decoder.readSize(png, reason);
+  ASSERT_TRUE(pngSize) << reason;
+  EXPECT_EQ(pngSize->width, 4);
+  EXPECT_EQ(pngSize->height, 2);
+  const std::optional<engine::PictureSize> jpegSize =
+      decoder.readSize(std::span<const std::uint8_t>(jpeg.data(), jpeg.size() / 2), reason);
+  ASSERT_TRUE(jpegSize) << "half a JPEG still has its header: " << reason;
+  EXPECT_EQ(jpegSize->width, 64);
+  EXPECT_EQ(jpegSize->height, 32);
+
+  const std::vector<std::vector<std::uint8_t>> refused = {
+      {},
+      std::vector<std::uint8_t>(png.begin(), png.begin() + 20),  // cut inside the header
+      std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 8),
+      {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+      {0xff, 0xd8, 0xff, 0xda, 0x00, 0x08, 0, 0, 0, 0, 0, 0},  // image data before any frame
+  };
+  for (const std::vector<std::uint8_t>& bytes : refused) {
+    reason.clear();
+    EXPECT_FALSE(decoder.readSize(bytes, reason)) << bytes.size() << " bytes";
+    EXPECT_FALSE(reason.empty());
+  }
+  std::vector<std::uint8_t> empty = png;
+  std::fill(empty.begin() + 16, empty.begin() + 20, 0);  // a width of 0
+  EXPECT_FALSE(decoder.readSize(empty, reason)) << "a picture without pixels";
+}
+
 #ifdef VELMORA_ASSET_DIR
 // Every generated picture decodes to the size its PNG header names.
 TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
@@ -157,6 +190,10 @@ TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
         decoder.decode(bytes, entry.path().filename().string(), reason);
     ASSERT_TRUE(image) << entry.path() << ": " << reason;
     EXPECT_TRUE(image->isValid()) << entry.path();
+    const std::optional<engine::PictureSize> header = decoder.readSize(bytes, reason);
+    ASSERT_TRUE(header) << entry.path() << ": " << reason;
+    EXPECT_EQ(header->width, image->width) << entry.path() << ": the header's size is the decoded size";
+    EXPECT_EQ(header->height, image->height) << entry.path();
     if (ending == ".png" && bytes.size() > 24) {
       // The PNG header's width and height, big-endian, at bytes 16 and 20.
       const auto word = [&](std::size_t at) {

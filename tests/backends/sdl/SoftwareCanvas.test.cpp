@@ -14,6 +14,7 @@
 #include "../../engine/TempFolder.hpp"
 #include "SceneFixture.hpp"
 #include "backends/desktop/ColourPanel.hpp"
+#include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
 #include "engine/BitmapFontCache.hpp"
 #include "engine/DrawList.hpp"
@@ -299,6 +300,152 @@ TEST_F(TexturedSceneTest, ATextureMayOutliveTheCanvasOrGoBeforeIt) {
   engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
   engine::Director::getInstance()->render(list);
   again.draw(list, kDesign);
+}
+
+TEST_F(TexturedSceneTest, TheWindowsRendererLetsThePixelsGoAndAScreenshotReadsThemAgain) {
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(512, 384);
+  card->setScale(10.0f);  // 200 x 200 design units over the middle
+  scene->addChild(card);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(software, nullptr);
+  {
+    sdl::SdlDrawListRenderer window(software);
+    window.setReleasesPictures(true);
+    window.draw(list, kDesign);
+    EXPECT_TRUE(card->getTexture()->isImageReleased()) << "once uploaded, the engine's copy goes";
+    window.draw(list, kDesign);
+    EXPECT_EQ(window.uploadCount(), 1) << "and is not needed again by the renderer that holds it";
+
+    sdl::SoftwareCanvas canvas(64, 64);
+    canvas.draw(list, kDesign);
+    // Design (500, 390) is in the card's red top-left quarter; (530, 370) in its ivory.
+    EXPECT_GT(canvas.pixel(31, 31).r, 200);
+    EXPECT_LT(canvas.pixel(31, 31).g, 40) << "the screenshot draws from pixels read again";
+    EXPECT_GT(canvas.pixel(33, 33).g, 200);
+    EXPECT_FALSE(card->getTexture()->isImageReleased()) << "a screenshot's canvas keeps what it read";
+  }
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(target);
+}
+
+// A window's renderer drawn into memory: SDL's software renderer on a surface of its own.
+class MemoryWindow {
+ public:
+  MemoryWindow(int width, int height)
+      : target_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer_(target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr) {}
+  ~MemoryWindow() {
+    drawer_.reset();
+    if (renderer_ != nullptr) {
+      SDL_DestroyRenderer(renderer_);
+    }
+    SDL_FreeSurface(target_);
+  }
+  MemoryWindow(const MemoryWindow&) = delete;
+  MemoryWindow& operator=(const MemoryWindow&) = delete;
+
+  sdl::SdlDrawListRenderer& drawer() {
+    if (!drawer_) {
+      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+    }
+    return *drawer_;
+  }
+  std::uint8_t red(int x, int y) const {
+    return static_cast<const std::uint8_t*>(target_->pixels)[y * target_->pitch + x * 4];
+  }
+
+ private:
+  SDL_Surface* target_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
+};
+
+TEST_F(TexturedSceneTest, APictureOffTheOutputIsNeitherDrawnNorUploadedNorEvenRead) {
+  // A row of pages as the level select has: the card on the page shown, another a page away.
+  engine::TextureCache::getInstance().addImageDeferred("card.png");
+  engine::TextureCache::getInstance().addImageDeferred("background.png");
+  engine::Layer* pages = engine::Layer::create();
+  scene->addChild(pages);
+  engine::Sprite* shown = engine::Sprite::create("card.png");
+  shown->setPosition(512, 384);
+  pages->addChild(shown);
+  engine::Sprite* nextPage = engine::Sprite::create("background.png");
+  nextPage->setPosition(512 + 1024, 384);
+  pages->addChild(nextPage);
+  EXPECT_EQ(shown->getContentSize(), (engine::Size{40, 40})) << "the size comes from the file's header";
+  EXPECT_TRUE(shown->getTexture()->isImageReleased()) << "nothing decoded before it is drawn";
+
+  MemoryWindow window(64, 64);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().uploadCount(), 1) << "only the picture on the output is uploaded";
+  EXPECT_FALSE(shown->getTexture()->isImageReleased()) << "read when first drawn";
+  EXPECT_TRUE(nextPage->getTexture()->isImageReleased()) << "the other page's picture is not even read";
+
+  pages->setPosition(-1024, 0);  // the next page slides in
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().uploadCount(), 2);
+  EXPECT_FALSE(nextPage->getTexture()->isImageReleased());
+}
+
+TEST_F(TexturedSceneTest, APictureUnseenForLongGivesUpItsUploadAndComesBackWhenShown) {
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(512, 384);
+  card->setScale(10.0f);
+  scene->addChild(card);
+  engine::Sprite* logo = engine::Sprite::create("background.png");  // stays on screen
+  logo->setPosition(100, 100);
+  scene->addChild(logo);
+  MemoryWindow window(64, 64);
+  window.drawer().setReleasesPictures(true);
+  window.drawer().setForgetsPicturesAfter(3);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  ASSERT_EQ(window.drawer().heldPictureCount(), 2u);
+
+  card->setVisible(false);
+  engine::Director::getInstance()->render(list);
+  for (int frame = 0; frame < 3; ++frame) {
+    window.drawer().draw(list, kDesign);
+  }
+  EXPECT_EQ(window.drawer().heldPictureCount(), 2u) << "three frames unseen are not yet too many";
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().heldPictureCount(), 1u) << "the hidden card's upload went";
+  EXPECT_EQ(card->getTexture()->getBackendHandle(), nullptr);
+  EXPECT_TRUE(card->getTexture()->isImageReleased());
+
+  card->setVisible(true);
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().uploadCount(), 3) << "shown again, it is read and uploaded again";
+  EXPECT_GT(window.red(31, 31), 200) << "and drawn as it was";
+
+  // Pictures made in memory have no file to come back from: they are never forgotten.
+  engine::Image image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {0, 255, 0, 255};
+  engine::TextureCache::getInstance().addImage("made", std::move(image));
+  engine::Sprite* made = engine::Sprite::create("made");
+  made->setPosition(900, 700);
+  scene->addChild(made);
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  made->setVisible(false);
+  engine::Director::getInstance()->render(list);
+  for (int frame = 0; frame < 10; ++frame) {
+    window.drawer().draw(list, kDesign);
+  }
+  EXPECT_NE(made->getTexture()->getBackendHandle(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+# Shared by the desktop measurements (sourced, not run): a private Xvfb and number summaries.
+#   start_xvfb WORK   starts Xvfb on a free display (1280 x 768, 24 bits), sets DISPLAY and
+#                     xvfb_pid, and returns 1 when it does not come up
+#   summary           reads numbers, one a line, and prints "median=M min=A max=B runs=N"
+
+xvfb_pid=""
+
+start_xvfb() {
+  local work=$1
+  if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed" >&2
+    return 1
+  fi
+  # Xvfb picks a free display itself and writes its number once it accepts connections.
+  Xvfb -displayfd 3 -screen 0 1280x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.1
+  done
+  DISPLAY=":$(head -n1 "$work/display")"
+  if [ "$DISPLAY" = ":" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY
+}
+
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  fi
+  return 0
+}
+
+summary() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "median=none min=none max=none runs=0"; exit }
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "median=%.1f min=%.1f max=%.1f runs=%d\n", m, v[1], v[NR], NR }'
+}
