@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/sim/Json.hpp"
+#include "tests/support/Json.hpp"
 
 namespace e2e {
+
+using testing_support::Json;
 
 // What must hold on a running board between two touches, read from velmora-sim's state: the cells
 // and cardsLeft, even counts, each card's opacity and overlay against the free rule, the pick slots

@@ -1,9 +1,18 @@
-#include "tests/e2e/sim/Json.hpp"
+#include "tests/support/Json.hpp"
 
 #include <charconv>
 #include <cstdlib>
 
-namespace e2e {
+namespace testing_support {
+
+std::vector<std::string> Json::strings() const {
+  std::vector<std::string> out;
+  out.reserve(items_.size());
+  for (const Json& item : items_) {
+    out.push_back(item.string_);
+  }
+  return out;
+}
 
 const Json& Json::operator[](std::size_t index) const {
   static const Json kNull;
@@ -229,4 +238,9 @@ std::optional<Json> Json::parse(std::string_view text, std::string& error) {
   return JsonParser(text).parseAll(error);
 }
 
-}  // namespace e2e
+Json Json::parse(std::string_view text) {
+  std::string error;
+  return parse(text, error).value_or(Json{});
+}
+
+}  // namespace testing_support

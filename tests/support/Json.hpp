@@ -8,16 +8,19 @@
 #include <string_view>
 #include <vector>
 
-namespace e2e {
+namespace testing_support {
 
-// A parsed JSON value, read-only. Looking up a missing key or index gives a null value, so chains
-// like state["board"]["cards"][3]["box"] never fail; check isNull() where it matters.
+// A parsed JSON value, read-only, for reading velmora-sim's answers in tests. Looking up a missing
+// key or index gives a null value, so chains like state["board"]["cards"][3]["box"] never fail;
+// check isNull() where it matters.
 class Json {
  public:
   enum class Kind { Null, Bool, Number, String, Array, Object };
 
   // Nullopt (with `error` set) when `text` is not one complete JSON value.
   static std::optional<Json> parse(std::string_view text, std::string& error);
+  // A null value when `text` is not one complete JSON value.
+  static Json parse(std::string_view text);
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
@@ -31,6 +34,8 @@ class Json {
   const Json& operator[](const std::string& key) const;
   const std::vector<Json>& items() const { return items_; }
   bool has(const std::string& key) const { return members_.count(key) != 0; }
+  // The strings of an array (an empty text for each item that is not a string).
+  std::vector<std::string> strings() const;
 
  private:
   friend class JsonParser;
@@ -42,4 +47,4 @@ class Json {
   std::map<std::string, Json, std::less<>> members_;
 };
 
-}  // namespace e2e
+}  // namespace testing_support
