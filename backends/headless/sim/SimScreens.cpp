@@ -144,9 +144,17 @@ std::vector<NamedNode> buttonsOf(const engine::Node* node) {
   return {};
 }
 
-void writeScreen(JsonOut& json, const engine::Layer* node) {
+// A popup closes in steps: RemoveClass (it starts to shrink) and Deleteclass (it leaves the scene).
+bool isClosing(const engine::Layer* popup) {
+  return popup->isScheduled("RemoveClass") || popup->isScheduled("Deleteclass");
+}
+
+void writeScreen(JsonOut& json, const engine::Layer* node, bool isPopup) {
   json.beginObject();
   json.key("class").value(node->getDescription());
+  if (isPopup) {
+    json.key("closing").value(isClosing(node));
+  }
   for (const auto& [name, button] : buttonsOf(node)) {
     json.key(name);
     writeButton(json, button);
@@ -199,10 +207,10 @@ void addScreenCommandsAndState(Driver& driver) {
     }
     json.beginObject();
     json.key(screen->getDescription());
-    writeScreen(json, screen);
+    writeScreen(json, screen, false);
     for (const engine::Layer* popup : popupsOf(screen)) {
       json.key(popup->getDescription());
-      writeScreen(json, popup);
+      writeScreen(json, popup, true);
     }
     json.endObject();
   });

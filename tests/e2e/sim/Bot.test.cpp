@@ -1,15 +1,16 @@
 // A bot plays every level to its end in both modes through velmora-sim, with touches only: it picks
 // free matching pairs from the board's state, buys a hint and re-deals now and then, and checks the
-// board's rules and the coin balance after every touch.
+// board's rules, the popup flags and the coin balance after every touch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/sim/BoardInvariants.hpp"
 #include "tests/e2e/sim/BoardView.hpp"
+#include "tests/e2e/sim/Invariants.hpp"
 #include "tests/e2e/sim/SimSession.hpp"
 
 namespace e2e {
@@ -29,15 +30,12 @@ class Bot : public ::testing::TestWithParam<Game> {
   // Reads the state after a touch and checks it; `what` names the touch in messages.
   Json look(SimSession& sim, const std::string& what) {
     Json now = sim.state();
-    for (const std::string& fault : boardInvariantFaults(now)) {
+    for (const std::string& fault : invariantFaults(now)) {
       ADD_FAILURE() << "after " << what << ": " << fault;
     }
-    const int coins = now["settings"]["TotaleCoins"].asInt();
-    const std::string coinFault = coinChangeFault(coins_, coins, GetParam().timer);
-    if (!coinFault.empty()) {
-      ADD_FAILURE() << "after " << what << ": " << coinFault;
+    if (const std::string fault = coins_->look(now); !fault.empty()) {
+      ADD_FAILURE() << "after " << what << ": " << fault;
     }
-    coins_ = coins;
     return now;
   }
 
@@ -46,7 +44,9 @@ class Bot : public ::testing::TestWithParam<Game> {
     sim.tap(p.x, p.y);
   }
 
-  int coins_ = 0;
+  int coins() const { return coins_->balance(); }
+
+  std::optional<CoinWatch> coins_;
 };
 
 TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
@@ -58,21 +58,21 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
     GTEST_SKIP()
         << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
   }
-  coins_ = now["settings"]["TotaleCoins"].asInt();
+  coins_.emplace(now);
   now = look(sim, "the deal");
   const int dealt = now["board"]["cardsLeft"].asInt();
   ASSERT_GT(dealt, 0);
 
   int pairs = 0;
   int stuck = 0;
-  const int rewardBefore = coins_;
+  const int rewardBefore = coins();
   int spent = 0;
   while (now["board"]["cardsLeft"].asInt() > 0 && !HasFailure()) {
-    if (pairs % 16 == 5 && coins_ >= 100) {
-      const int before = coins_;
+    if (pairs % 16 == 5 && coins() >= 100) {
+      const int before = coins();
       tapButton(sim, now, "hintButton");
       now = look(sim, "the hint button");
-      spent += before - coins_;
+      spent += before - coins();
       sim.wait(0.2);
     }
     if (pairs % 20 == 11) {
@@ -105,7 +105,7 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
   EXPECT_TRUE(now["globals"]["IsVictoryScene"].asBool()) << "the level is done";
   sim.wait(1.0);
   now = look(sim, "the end of the level");
-  const int reward = coins_ - rewardBefore + spent;
+  const int reward = coins() - rewardBefore + spent;
   if (game.timer) {
     EXPECT_TRUE(reward >= 100 && reward <= 500) << "a timer level pays 100 to 500, not " << reward;
   } else {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/sim/BoardInvariants.hpp"
 #include "tests/e2e/sim/BoardView.hpp"
+#include "tests/e2e/sim/Invariants.hpp"
 #include "tests/e2e/sim/SimSession.hpp"
 
 namespace e2e {
@@ -101,13 +101,23 @@ class Soaker {
       send("foreground");
       return seconds;
     }
-    if (kind < 98) {
+    // open-level is the driver's shortcut to a board; a player leaves a popup only through its own
+    // buttons, which clear its flag first, so the shortcut waits until no popup is open.
+    if (kind < 98 && state["popups"].size() == 0 && !popupFlagSet(state)) {
       const int level = 1 + pick(68);
       send("open-level " + std::to_string(level) + (pick(2) == 0 ? " timer" : ""));
       return 0.0;
     }
-    send("relaunch");
+    if (kind >= 98) {
+      send("relaunch");
+    }
     return 0.0;
+  }
+
+  static bool popupFlagSet(const Json& state) {
+    const Json& globals = state["globals"];
+    return globals["IsPauseScene"].asBool() || globals["IsCoinScene"].asBool() ||
+           globals["IsVictoryScene"].asBool();
   }
 
   // The seed and the last 50 events; every event goes to a script file that replays the run.
@@ -144,8 +154,7 @@ TEST(Soak, RandomTouchesForASimulatedHourBreakNoRule) {
   ASSERT_EQ(soak.send("launch"), "ok");
   ASSERT_EQ(soak.send("open-level 1"), "ok");
   Json now = sim.state();
-  int coins = now["settings"]["TotaleCoins"].asInt();
-  bool timerMode = now["globals"]["IsTimerMode"].asBool();
+  CoinWatch coins(now);
   double elapsed = 0;
   long events = 0;
   while (elapsed < simulated) {
@@ -153,15 +162,10 @@ TEST(Soak, RandomTouchesForASimulatedHourBreakNoRule) {
     ++events;
     now = sim.state();
     ASSERT_TRUE(sim.isRunning()) << "velmora-sim ended\n" << soak.replay();
-    std::vector<std::string> faults = boardInvariantFaults(now);
-    const int after = now["settings"]["TotaleCoins"].asInt();
-    // A level's reward follows the mode the level was played in.
-    const std::string coinFault = coinChangeFault(coins, after, timerMode);
-    if (!coinFault.empty()) {
-      faults.push_back(coinFault);
+    std::vector<std::string> faults = invariantFaults(now);
+    if (std::string coinFault = coins.look(now); !coinFault.empty()) {
+      faults.push_back(std::move(coinFault));
     }
-    coins = after;
-    timerMode = now["globals"]["IsTimerMode"].asBool();
     if (!faults.empty()) {
       std::string all;
       for (const std::string& fault : faults) {
