@@ -152,6 +152,46 @@ TEST_F(GameFlow, PauseResumeRetryAndTheMenuButton) {
   EXPECT_EQ(scene(), "LevelScreen");
 }
 
+// Touches that reach the board in the frame after a button has sent it away (a slow frame hands
+// them over together) must not open a popup whose flag outlives the board and makes the next board
+// drop every touch.
+TEST_F(GameFlow, TouchesBehindAButtonThatLeavesTheBoardOpenNoPopup) {
+  bool first = true;
+  for (const char* leave : {"menuButton", "nextLevelButton", "retryButton", "levelsButton"}) {
+    SCOPED_TRACE(leave);
+    if (!first) {
+      ASSERT_EQ(run("relaunch"), "ok");
+    }
+    first = false;
+    NativeInterface::DeductCoins(NativeInterface::GetCoins() - 99);  // the hint button would ask for coins
+    play();
+    tapLevelButton(1);
+    advance(0.75);
+    tapButton("HintPopup", "closeButton");
+    advance(0.3);
+    if (std::string(leave) == "menuButton") {
+      tapNode(board()->menuButton);
+    } else {
+      IsVictoryScene = true;
+      board()->OpenGameComplete(0.0f);
+      tapButton("GameOverScene", leave);
+    }
+    tapNode(board()->hintButton);
+    tapNode(board()->pauseButton);
+    EXPECT_FALSE(IsPauseScene);
+    EXPECT_FALSE(IsCoinScene);
+    advance(0.6);
+    if (scene() == "LevelScreen") {
+      tapLevelButton(1);
+      advance(0.55);
+    }
+    ASSERT_NE(board(), nullptr);
+    tapNode(board()->pauseButton);
+    EXPECT_EQ(state()["popups"].strings(), std::vector<std::string>{"PauseScene"})
+        << "the next board takes touches";
+  }
+}
+
 TEST_F(GameFlow, LevelCompleteNextOn67And68) {
   play();
   for (int page = 1; page < 17; ++page) {
