@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -33,18 +32,21 @@ class Json {
   const Json& operator[](std::size_t index) const;
   const Json& operator[](const std::string& key) const;
   const std::vector<Json>& items() const { return items_; }
-  bool has(const std::string& key) const { return members_.count(key) != 0; }
+  bool has(const std::string& key) const { return find(key) != nullptr; }
   // The strings of an array (an empty text for each item that is not a string).
   std::vector<std::string> strings() const;
 
  private:
   friend class JsonParser;
+  const Json* find(std::string_view key) const;
+
   Kind kind_ = Kind::Null;
   bool bool_ = false;
   double number_ = 0.0;
   std::string string_;
   std::vector<Json> items_;
-  std::map<std::string, Json, std::less<>> members_;
+  // In the order of the text; objects are small, so a lookup walks them.
+  std::vector<std::pair<std::string, Json>> members_;
 };
 
 }  // namespace testing_support

@@ -149,12 +149,9 @@ bool isClosing(const engine::Layer* popup) {
   return popup->isScheduled("RemoveClass") || popup->isScheduled("Deleteclass");
 }
 
-void writeScreen(JsonOut& json, const engine::Layer* node, bool isPopup) {
+void writeScreen(JsonOut& json, const engine::Layer* node) {
   json.beginObject();
   json.key("class").value(node->getDescription());
-  if (isPopup) {
-    json.key("closing").value(isClosing(node));
-  }
   for (const auto& [name, button] : buttonsOf(node)) {
     json.key(name);
     writeButton(json, button);
@@ -199,6 +196,16 @@ void addScreenCommandsAndState(Driver& driver) {
     json.endArray();
   });
 
+  driver.addStateKey("closingPopups", [](JsonOut& json) {
+    json.beginArray();
+    for (const engine::Layer* popup : popupsOf(runningScreen())) {
+      if (isClosing(popup)) {
+        json.value(popup->getDescription());
+      }
+    }
+    json.endArray();
+  });
+
   driver.addStateKey("screen", [](JsonOut& json) {
     const engine::Layer* screen = runningScreen();
     if (screen == nullptr) {
@@ -207,10 +214,10 @@ void addScreenCommandsAndState(Driver& driver) {
     }
     json.beginObject();
     json.key(screen->getDescription());
-    writeScreen(json, screen, false);
+    writeScreen(json, screen);
     for (const engine::Layer* popup : popupsOf(screen)) {
       json.key(popup->getDescription());
-      writeScreen(json, popup, true);
+      writeScreen(json, popup);
     }
     json.endObject();
   });

@@ -138,18 +138,28 @@ std::vector<std::string> popupFlagFaults(const Json& state) {
   const bool sceneChanging = state["transition"].asBool() || state["sceneChangeWaiting"].asBool();
   const std::string scene = state["scene"].asString();
 
+  // Popups of each kind: all that are open, and those not on their way out.
   std::map<std::string, int> open;
+  std::map<std::string, int> up;
   for (const std::string& name : state["popups"].strings()) {
-    if (++open[name] == 2) {
-      faults.push_back("two " + name + " popups are open");
+    ++open[name];
+    ++up[name];
+  }
+  for (const std::string& name : state["closingPopups"].strings()) {
+    if (--up[name] < 0) {
+      faults.push_back("a closing " + name + " popup that is not open");
+    }
+  }
+  for (const auto& [name, count] : up) {
+    if (count > 1) {
+      faults.push_back(std::to_string(count) + " " + name + " popups are up at once");
     }
   }
   if (!open.empty() && scene != "PlayAreaScene") {
     faults.push_back("a popup is open over " + scene);
   }
   auto isOpen = [&open](const char* name) { return open.count(name) != 0; };
-  // Open and not on its way out.
-  auto isUp = [&](const char* name) { return isOpen(name) && !state["screen"][name]["closing"].asBool(); };
+  auto isUp = [&up](const char* name) { return up.count(name) != 0 && up.at(name) > 0; };
 
   if (pauseFlag && !isUp("PauseScene")) {
     faults.push_back(isOpen("PauseScene") ? "IsPauseScene is set but the pause popup is closing"

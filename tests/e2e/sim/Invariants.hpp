@@ -16,8 +16,8 @@ std::vector<std::string> boardInvariantFaults(const Json& state);
 
 // The popup flags against the popups open in the running scene: IsPauseScene, IsCoinScene and
 // IsVictoryScene each follow their popup (a closing popup or a scene change under way may lag),
-// popups open only over the board and one of a kind, the board is paused exactly while a pause,
-// help or coin popup holds it, and ShowHint is set once a board runs.
+// popups open only over the board and one of a kind (besides those on their way out), the board is paused
+// exactly while a pause, help or coin popup holds it, and ShowHint is set once a board runs.
 std::vector<std::string> popupFlagFaults(const Json& state);
 
 // Every rule above, and a coin balance that is never negative.

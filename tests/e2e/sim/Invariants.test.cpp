@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -16,7 +17,7 @@ struct PopupCase {
   const char* name;
   const char* scene;
   const char* popups;   // class names, comma separated
-  const char* closing;  // the popup that has started to close, or ""
+  const char* closing;  // those of them that have started to close
   const char* flags;    // P: IsPauseScene, C: IsCoinScene, V: IsVictoryScene
   bool paused;          // the board
   int cardsLeft;
@@ -28,26 +29,26 @@ void PrintTo(const PopupCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// "A,B" as the JSON array ["A","B"].
+std::string jsonList(const std::string& names) {
+  std::string out = "[";
+  for (std::size_t start = 0; start < names.size();) {
+    const std::size_t end = std::min(names.find(',', start), names.size());
+    out += (start > 0 ? ",\"" : "\"") + names.substr(start, end - start) + "\"";
+    start = end + 1;
+  }
+  return out + "]";
+}
+
 std::string stateOf(const PopupCase& c) {
   const std::string flags = c.flags;
   auto flag = [&flags](char f) { return flags.find(f) != std::string::npos ? "true" : "false"; };
   std::ostringstream json;
   json << "{\"scene\":\"" << c.scene
        << "\",\"transition\":false,\"sceneChangeWaiting\":" << (c.sceneChanging ? "true" : "false")
-       << ",\"popups\":[";
-  std::string names = c.popups;
-  std::ostringstream screen;
-  screen << "{\"" << c.scene << "\":{}";
-  for (std::size_t start = 0; start < names.size();) {
-    const std::size_t end = std::min(names.find(',', start), names.size());
-    const std::string name = names.substr(start, end - start);
-    json << (start > 0 ? "," : "") << "\"" << name << "\"";
-    screen << ",\"" << name << "\":{\"closing\":" << (name == c.closing ? "true" : "false") << "}";
-    start = end + 1;
-  }
-  screen << "}";
-  json << "],\"screen\":" << screen.str() << ",\"globals\":{\"IsPauseScene\":" << flag('P')
-       << ",\"IsCoinScene\":" << flag('C') << ",\"IsVictoryScene\":" << flag('V') << ",\"ShowHint\":true}";
+       << ",\"popups\":" << jsonList(c.popups) << ",\"closingPopups\":" << jsonList(c.closing)
+       << ",\"globals\":{\"IsPauseScene\":" << flag('P') << ",\"IsCoinScene\":" << flag('C')
+       << ",\"IsVictoryScene\":" << flag('V') << ",\"ShowHint\":true}";
   if (std::string(c.scene) == "PlayAreaScene") {
     json << ",\"board\":{\"cardsLeft\":" << c.cardsLeft << ",\"paused\":" << (c.paused ? "true" : "false")
          << "}";
@@ -92,7 +93,10 @@ const PopupCase kPopupCases[] = {
     {"HelpUpBoardRunning", "PlayAreaScene", "HintPopup", "", "", false, 40, false, "not paused"},
     {"HelpClosingBoardStillPaused", "PlayAreaScene", "HintPopup", "HintPopup", "", true, 40, false, ""},
     {"PausedWithoutAPopup", "PlayAreaScene", "", "", "", true, 40, false, "paused with no"},
-    {"TwoPausePopups", "PlayAreaScene", "PauseScene,PauseScene", "", "P", true, 40, false, "two PauseScene"},
+    {"TwoPausePopups", "PlayAreaScene", "PauseScene,PauseScene", "", "P", true, 40, false,
+     "2 PauseScene popups are up"},
+    {"ASecondCoinPopupWhileTheFirstShrinks", "PlayAreaScene", "CoinScene,CoinScene", "CoinScene", "C", true,
+     40, false, ""},
     {"PopupOverTheLevelSelect", "LevelScreen", "HintPopup", "", "", false, 0, false, "over LevelScreen"},
 };
 
