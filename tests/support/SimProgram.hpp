@@ -20,6 +20,8 @@ class SimProgram {
 
   // False when the program could not be started, has closed its output or was killed.
   bool isRunning() const { return pid_ > 0 && !ended_; }
+  // The child's process id (-1 when it could not be started).
+  pid_t pid() const { return pid_; }
 
   // Sends one line and returns the answer line: "" (and a failed check) when the program has gone.
   std::string send(const std::string& line);

@@ -24,6 +24,8 @@ class SimSession {
 
   // False when the program could not be started or has ended.
   bool isRunning() const { return program_.isRunning(); }
+  // The program's process id.
+  pid_t pid() const { return program_.pid(); }
 
   // Sends one command and returns its answer line ("" when the program has gone).
   std::string send(const std::string& line) { return program_.send(line); }
