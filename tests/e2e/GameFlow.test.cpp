@@ -192,6 +192,31 @@ TEST_F(GameFlow, TouchesBehindAButtonThatLeavesTheBoardOpenNoPopup) {
   }
 }
 
+// The pause popup still shrinks for 0.2 s after its board resumed: the hint button can open the
+// coin popup meanwhile, and the shrinking popup's retry button still starts a new board, which
+// must not inherit the coin popup's flag.
+TEST_F(GameFlow, ANewBoardStartsWithNoPopupFlagSet) {
+  NativeInterface::DeductCoins(1);  // 99: the hint button asks for coins
+  play();
+  tapLevelButton(1);
+  advance(0.75);
+  tapButton("HintPopup", "closeButton");
+  advance(0.3);
+  tapNode(board()->pauseButton);
+  tapButton("PauseScene", "resumeButton");
+  advance(0.35);
+  tapNode(board()->hintButton);
+  ASSERT_EQ(state()["popups"].strings(), (std::vector<std::string>{"PauseScene", "CoinScene"}));
+  tapButton("PauseScene", "retryButton");
+  advance(0.6);
+  ASSERT_NE(board(), nullptr);
+  EXPECT_FALSE(IsCoinScene);
+  EXPECT_FALSE(IsPauseScene);
+  tapNode(board()->pauseButton);
+  EXPECT_EQ(state()["popups"].strings(), std::vector<std::string>{"PauseScene"})
+      << "the new board takes touches";
+}
+
 TEST_F(GameFlow, LevelCompleteNextOn67And68) {
   play();
   for (int page = 1; page < 17; ++page) {
