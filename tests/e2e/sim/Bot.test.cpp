@@ -1,9 +1,14 @@
 // A bot plays every level to its end in both modes through velmora-sim, with touches only: it picks
 // free matching pairs from the board's state, buys a hint and re-deals now and then, and checks the
-// board's rules, the popup flags and the coin balance after every touch.
+// board's rules, the popup flags and the coin balance after every touch. It also times every touch
+// that re-dealt the board (the shuffle button, or a pair that left no move): with VELMORA_BOT_REPORT
+// naming a file, each game appends "GAME REDEALS WORST_SECONDS" to it for the benchmark report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,9 +49,54 @@ class Bot : public ::testing::TestWithParam<Game> {
     sim.tap(p.x, p.y);
   }
 
+  // Taps a window pixel and checks the state after it. When the touch re-dealt the board, its time
+  // (the tap command's, round trip included) counts among the re-deals.
+  Json timedTap(SimSession& sim, Point p, const Json& before, const std::string& what) {
+    const auto start = std::chrono::steady_clock::now();
+    sim.tap(p.x, p.y);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Json now = look(sim, what);
+    if (redealt(before, now)) {
+      ++redeals_;
+      worstRedeal_ = std::max(worstRedeal_, seconds);
+    }
+    return now;
+  }
+  Json timedButton(SimSession& sim, const Json& state, const char* name, const std::string& what) {
+    return timedTap(sim, boxOf(state["board"]["buttons"][name]["box"]).centre(), state, what);
+  }
+
+  // A card that is on the board in both states shows another face in the second.
+  static bool redealt(const Json& before, const Json& after) {
+    const std::vector<Card> old = cardsOf(before);
+    for (const Card& card : cardsOf(after)) {
+      const std::optional<Card> was = findCard(old, card.layer, card.row, card.column);
+      if (card.inGrid && was && was->inGrid && was->face != card.face) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void TearDown() override {
+    const char* report = std::getenv("VELMORA_BOT_REPORT");
+    if (report == nullptr || *report == '\0') {
+      return;
+    }
+    if (std::FILE* file = std::fopen(report, "a")) {
+      std::fprintf(file, "%s %d %.6f\n", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                   redeals_, worstRedeal_);
+      std::fclose(file);
+    } else {
+      ADD_FAILURE() << "can't append to " << report;
+    }
+  }
+
   int coins() const { return coins_->balance(); }
 
   std::optional<CoinWatch> coins_;
+  int redeals_ = 0;
+  double worstRedeal_ = 0.0;
 };
 
 TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
@@ -76,8 +126,7 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
       sim.wait(0.2);
     }
     if (pairs % 20 == 11) {
-      tapButton(sim, now, "shuffleButton");
-      now = look(sim, "the shuffle button");
+      now = timedButton(sim, now, "shuffleButton", "the shuffle button");
       sim.wait(1.0);
       now = look(sim, "the re-deal");
     }
@@ -87,16 +136,19 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
       // Free pairs may all be hidden under other cards on screen; a re-deal shows new ones.
       ASSERT_LT(++stuck, 40) << "no pair the bot can tap with " << now["board"]["cardsLeft"].asInt()
                              << " cards left, even after re-deals";
-      tapButton(sim, now, "shuffleButton");
+      now = timedButton(sim, now, "shuffleButton", "a re-deal when stuck");
       sim.wait(1.0);
-      now = look(sim, "a re-deal when stuck");
+      now = look(sim, "the wait after a re-deal");
       continue;
     }
     tapCard(sim, cards, pair->first);
     now = look(sim, "the first card " + pair->first.cell());
     EXPECT_EQ(now["board"]["pickCount"].asInt(), 1) << "the first card is picked";
-    tapCard(sim, cards, pair->second);
-    now = look(sim, "the second card " + pair->second.cell());
+    // The first pick changes no other card, so the second tap point still holds.
+    const std::optional<Point> second = tapPointOf(cards, pair->second);
+    ASSERT_TRUE(second.has_value()) << "no point picks the card at " << pair->second.cell();
+    const Json beforePair = now;
+    now = timedTap(sim, *second, beforePair, "the second card " + pair->second.cell());
     sim.wait(1.0);
     now = look(sim, "the wait after a pair");
     ++pairs;
