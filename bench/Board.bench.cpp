@@ -1,5 +1,6 @@
 // The board's hot paths on the largest level: building it, the free pass with the move check, a
-// touch that takes a pair, and the re-deal on the boards that need the most runs.
+// touch that takes a pair, the frames right after it (cards shrinking, bursts playing), and the
+// re-deal on the boards that need the most runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,16 +16,23 @@
 #include "board/PlayAreaScene.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
+#include "engine/DrawList.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Image.hpp"
 #include "engine/Log.hpp"
+#include "engine/ParticleDescriptionCache.hpp"
+#include "engine/ParticleSystem.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsBackend.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
+
+#ifndef VELMORA_BENCH_ASSETS
+#define VELMORA_BENCH_ASSETS ""
+#endif
 
 namespace {
 
@@ -214,6 +222,122 @@ void BM_MatchingTouchLevel44(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MatchingTouchLevel44)->Unit(benchmark::kMicrosecond);
+
+// Two free cards of one class whose centres a touch picks: the touch picks the first free card
+// under it, top layer first, and a card over an empty cell may cover a free card below.
+bool findTappablePair(const PlayAreaScene& board, engine::Sprite*& first, engine::Sprite*& second) {
+  auto isFree = [&board](int layer, int row, int column) {
+    const engine::Sprite* card = board.cardSprites[layer][row][column];
+    return card != nullptr && board.cardGrid[layer][row][column] != 0 && card->getOpacity() == 255;
+  };
+  auto firstHit = [&](engine::Vec2 point) -> const engine::Sprite* {
+    for (int layer = kBoardLayers - 1; layer >= 0; --layer) {
+      for (int row = kBoardRows - 1; row >= 0; --row) {
+        for (int column = 0; column < kBoardColumns; ++column) {
+          if (isFree(layer, row, column) &&
+              board.cardSprites[layer][row][column]->getBoundingBox().containsPoint(point)) {
+            return board.cardSprites[layer][row][column];
+          }
+        }
+      }
+    }
+    return nullptr;
+  };
+  std::map<int, engine::Sprite*> seen;
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        engine::Sprite* card = board.cardSprites[layer][row][column];
+        if (!isFree(layer, row, column)) {
+          continue;
+        }
+        const engine::Rect box = card->getBoundingBox();
+        const engine::Vec2 centre{box.origin.x + box.size.width / 2.0f,
+                                  box.origin.y + box.size.height / 2.0f};
+        if (firstHit(centre) != card) {
+          continue;
+        }
+        auto [it, inserted] = seen.emplace(card->getTag(), card);
+        if (!inserted) {
+          first = it->second;
+          second = card;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+int particleSystemsOn(const engine::Node& board) {
+  int count = 0;
+  for (const engine::Node* child : board.getChildren()) {
+    count += dynamic_cast<const engine::ParticleSystem*>(child) != nullptr ? 1 : 0;
+  }
+  return count;
+}
+
+// One frame (the engine's step and the walk that fills the draw list) in the 0.1 s after a touch
+// took a pair on level 44, while both cards shrink and their two particle bursts play. Between two
+// matches the rest of the second-long touch lock runs untimed, so the bursts of one match are gone
+// before the next.
+void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
+  Engine e;
+  // The burst's description comes from the generated assets; the pictures stay the cached ones.
+  engine::FileUtils::getInstance().setPackagedAssetPath(VELMORA_BENCH_ASSETS);
+  const bool described = engine::ParticleDescriptionCache::getInstance().load("CardTap.plist") != nullptr;
+  engine::FileUtils::getInstance().setPackagedAssetPath("");
+  if (!described) {
+    state.SkipWithError("no CardTap.plist in the generated assets");
+    return;
+  }
+  addPicture("particle_spark.png", 32, 32);
+  engine::Director* director = engine::Director::getInstance();
+  engine::DrawList list;
+  constexpr float kFrame = 1.0f / 60.0f;
+  constexpr int kShrinkFrames = 6;  // the cards shrink to nothing in 0.1 s
+  constexpr int kFramesPerMatch = 62;
+  PlayAreaScene* board = e.showBoard(44);
+  int frame = kShrinkFrames;
+  long matches = 0;
+  long bursts = 0;
+  for (auto _ : state) {
+    if (frame >= kShrinkFrames) {
+      state.PauseTiming();
+      for (; frame < kFramesPerMatch || board->touchLocked; ++frame) {
+        director->mainLoop(kFrame);
+      }
+      engine::Sprite* first = nullptr;
+      engine::Sprite* second = nullptr;
+      if (board->cardsLeft == 0 || !findTappablePair(*board, first, second)) {
+        board->removeFromParent();
+        e.backend->step();
+        board = e.showBoard(44);
+        findTappablePair(*board, first, second);
+      }
+      const engine::Vec2 a = windowPointOf(first);
+      const engine::Vec2 b = windowPointOf(second);
+      e.backend->tap(a.x, a.y);
+      e.backend->tap(b.x, b.y);
+      ++matches;
+      bursts += particleSystemsOn(*board);
+      if (first->getNumberOfRunningActions() == 0 || particleSystemsOn(*board) == 0) {
+        state.SkipWithError("the touch took no pair, or no burst started");
+        break;
+      }
+      engine::takeLogLines();
+      frame = 0;
+      state.ResumeTiming();
+    }
+    director->mainLoop(kFrame);
+    director->render(list);
+    benchmark::DoNotOptimize(list.quadCount());
+    ++frame;
+  }
+  state.counters["burstsPerMatch"] =
+      benchmark::Counter(matches > 0 ? static_cast<double>(bursts) / static_cast<double>(matches) : 0.0);
+}
+BENCHMARK(BM_FrameWhileMatchingLevel44)->Unit(benchmark::kMicrosecond);
 
 // `rows` full rows on all four layers: 52 cards a row, only the two ends of each top row free, so a
 // random re-deal seldom leaves a move and many cards stand on one another.

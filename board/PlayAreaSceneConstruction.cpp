@@ -50,6 +50,10 @@ bool PlayAreaScene::init() {
   }
   NativeInterface::GASetScreen("Velmora : PlayAreaScene");
   IsVictoryScene = false;
+  // A new board has no popup open: a flag left set by a popup that went with the old scene would
+  // make this board drop every touch.
+  IsPauseScene = false;
+  IsCoinScene = false;
   const engine::Size window = engine::Director::getInstance()->getWinSize();
   scaleW = window.width / kDesignWidth;
   scaleH = window.height / kDesignHeight;

@@ -25,6 +25,12 @@ bool PlayAreaScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (IsPauseScene || IsVictoryScene || IsCoinScene || getChildByTag(kHelpPopupTag) != nullptr) {
     return false;
   }
+  // A board whose scene is on its way out (its menu button, or a level-complete button that has
+  // just cleared IsVictoryScene) takes no touch: one in the same frame would open a popup whose flag
+  // outlives the board and makes the next board drop every touch.
+  if (engine::Director::getInstance()->isSceneChangeWaiting()) {
+    return false;
+  }
   // The first free card under the touch, top layer first; blocked or picked cards do not shield
   // the ones below them.
   bool picked = false;

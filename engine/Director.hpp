@@ -44,6 +44,8 @@ class Director {
   void replaceScene(Scene* scene, float fadeSeconds = 0.0f);
   Scene* getRunningScene() const { return running_; }
   bool isInTransition() const { return transition_.active; }
+  // A scene change has been asked for and starts with the next frame.
+  bool isSceneChangeWaiting() const { return next_ != nullptr; }
   // Applies a requested scene change now, if one waits and no fade runs.
   void applyPendingScene();
 

@@ -89,10 +89,11 @@ TEST_F(SimBoardCommandsTest, OpenLevelBuildsABoardThatStateShows) {
   EXPECT_TRUE(contains(timer, "\"WhichLevel\":43,")) << timer.substr(0, 400);
   EXPECT_TRUE(contains(timer, "\"IsTimerMode\":true,"));
   const std::string board = boardOf(timer);
-  EXPECT_TRUE(contains(board,
-                       "\"cardsLeft\":72,\"touchLocked\":false,\"pickCount\":0,\"firstPick\":[0,0,0],"
-                       "\"secondPick\":[0,0,0],\"shuffleRetries\":0,\"timerStopped\":false,"
-                       "\"clock\":\"00:00\",\"coinLabel\":\"100\",\"cards\":["))
+  EXPECT_TRUE(contains(
+      board,
+      "\"cardsLeft\":72,\"touchLocked\":false,\"paused\":false,\"pickCount\":0,\"firstPick\":[0,0,0],"
+      "\"secondPick\":[0,0,0],\"shuffleRetries\":0,\"timerStopped\":false,"
+      "\"clock\":\"00:00\",\"coinLabel\":\"100\",\"cards\":["))
       << board.substr(0, 400);
   EXPECT_EQ(count(board, "{\"layer\":"), 72) << "one object per dealt cell";
   EXPECT_EQ(count(board, "\"inGrid\":1,"), 72);

@@ -1,69 +1,22 @@
 // End-to-end: the velmora-sim program itself, run on scripts.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "backends/headless/sim/StdoutCapture.hpp"
 #include "tests/engine/TempFolder.hpp"
-
-extern char** environ;
+#include "tests/support/SimProgram.hpp"
 
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::vector<std::string> lines;
-};
+using testing_support::SimRun;
 
 // Runs velmora-sim with `args` and returns its exit status and its answer lines.
-SimRun runSim(std::vector<std::string> args) {
-  args.insert(args.begin(), VELMORA_SIM_PATH);
-  std::vector<char*> argv;
-  for (std::string& arg : args) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  int out[2];
-  EXPECT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  SimRun run;
-  if (error != 0) {
-    ADD_FAILURE() << "couldn't start " << argv[0] << ": " << std::strerror(error);
-    close(out[0]);
-    return run;
-  }
-  std::string text;
-  char buffer[4096];
-  ssize_t count = 0;
-  while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
-    text.append(buffer, static_cast<size_t>(count));
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    run.lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  return run;
+SimRun runSim(const std::vector<std::string>& args) {
+  return testing_support::runToEnd(VELMORA_SIM_PATH, args);
 }
 
 bool contains(const std::string& text, const std::string& part) {

@@ -19,8 +19,8 @@ class GameFlow : public GameFixture {
   engine::Vec2 buttonPoint(const std::string& screenClass, const std::string& member) {
     const Json box = state()["screen"][screenClass][member]["box"];
     EXPECT_EQ(box.size(), 4u) << screenClass << "." << member << " is not on screen";
-    return {static_cast<float>(box[0].number() + box[2].number() / 2),
-            static_cast<float>(box[1].number() + box[3].number() / 2)};
+    return {static_cast<float>(box[0].asNumber() + box[2].asNumber() / 2),
+            static_cast<float>(box[1].asNumber() + box[3].asNumber() / 2)};
   }
   void tapButton(const std::string& screenClass, const std::string& member) {
     tapAt(buttonPoint(screenClass, member));
@@ -28,11 +28,11 @@ class GameFlow : public GameFixture {
   engine::Vec2 levelPoint(int level) {
     const Json box = state()["screen"]["LevelScreen"]["levelButtons"][level - 1];
     EXPECT_EQ(box.size(), 4u);
-    return {static_cast<float>(box[0].number() + box[2].number() / 2),
-            static_cast<float>(box[1].number() + box[3].number() / 2)};
+    return {static_cast<float>(box[0].asNumber() + box[2].asNumber() / 2),
+            static_cast<float>(box[1].asNumber() + box[3].asNumber() / 2)};
   }
   void tapLevelButton(int level) { tapAt(levelPoint(level)); }
-  std::string scene() { return state()["scene"].string(); }
+  std::string scene() { return state()["scene"].asString(); }
 
   // From the title screen to the level select.
   void play() {
@@ -44,10 +44,10 @@ class GameFlow : public GameFixture {
 
 TEST_F(GameFlow, TitleToLevelSelectToABoardInTimerMode) {
   const Json title = state();
-  EXPECT_EQ(title["scene"].string(), "MainScreen");
+  EXPECT_EQ(title["scene"].asString(), "MainScreen");
   ASSERT_EQ(title["music"].size(), 1u);
-  EXPECT_EQ(title["music"][0]["file"].string(), "mahjong_bg.mp3");
-  EXPECT_TRUE(title["music"][0]["loop"].boolean());
+  EXPECT_EQ(title["music"][0]["file"].asString(), "mahjong_bg.mp3");
+  EXPECT_TRUE(title["music"][0]["loop"].asBool());
 
   const engine::Vec2 playPoint = buttonPoint("MainScreen", "playButton");
   tapAt(playPoint);
@@ -57,28 +57,28 @@ TEST_F(GameFlow, TitleToLevelSelectToABoardInTimerMode) {
   EXPECT_EQ(scene(), "MainScreen");
   advance(2 * kFrame);
   const Json levels = state();
-  EXPECT_EQ(levels["scene"].string(), "LevelScreen") << "1.0 s later, no fade";
-  EXPECT_FALSE(levels["transition"].boolean());
-  EXPECT_EQ(levels["screen"]["LevelScreen"]["page"].integer(), 1);
-  EXPECT_EQ(levels["screen"]["LevelScreen"]["prevPageButton"]["opacity"].integer(), 0);
-  EXPECT_FALSE(levels["screen"]["LevelScreen"]["prevPageButton"]["visible"].boolean());
-  EXPECT_EQ(levels["screen"]["LevelScreen"]["arcadeButton"]["picture"].string(), "btn_arcade_sel.png");
+  EXPECT_EQ(levels["scene"].asString(), "LevelScreen") << "1.0 s later, no fade";
+  EXPECT_FALSE(levels["transition"].asBool());
+  EXPECT_EQ(levels["screen"]["LevelScreen"]["page"].asInt(), 1);
+  EXPECT_EQ(levels["screen"]["LevelScreen"]["prevPageButton"]["opacity"].asInt(), 0);
+  EXPECT_FALSE(levels["screen"]["LevelScreen"]["prevPageButton"]["visible"].asBool());
+  EXPECT_EQ(levels["screen"]["LevelScreen"]["arcadeButton"]["picture"].asString(), "btn_arcade_sel.png");
   EXPECT_EQ(levels["screen"]["LevelScreen"]["levelButtons"].size(), 68u);
 
   tapButton("LevelScreen", "timerButton");
-  EXPECT_EQ(state()["screen"]["LevelScreen"]["timerButton"]["picture"].string(), "btn_timer_sel.png");
+  EXPECT_EQ(state()["screen"]["LevelScreen"]["timerButton"]["picture"].asString(), "btn_timer_sel.png");
   advance(0.3);
   const engine::Vec2 three = levelPoint(3);
   const engine::Vec2 four = levelPoint(4);
   tapAt(three);
   tapAt(four);
   const Json picked = state();
-  EXPECT_EQ(picked["globals"]["WhichLevel"].integer(), 3) << "the first level touched wins";
+  EXPECT_EQ(picked["globals"]["WhichLevel"].asInt(), 3) << "the first level touched wins";
   EXPECT_EQ(picked["sounds"].strings(), (std::vector<std::string>{"particle.mp3", "btn.mp3"}));
   advance(0.5 + kFrame);
   const Json board = state();
-  EXPECT_EQ(board["scene"].string(), "PlayAreaScene");
-  EXPECT_TRUE(board["globals"]["IsTimerMode"].boolean());
+  EXPECT_EQ(board["scene"].asString(), "PlayAreaScene");
+  EXPECT_TRUE(board["globals"]["IsTimerMode"].asBool());
   EXPECT_EQ(WhichLevel, 3);
 }
 
@@ -90,27 +90,27 @@ TEST_F(GameFlow, PagesSlideAndATapDuringTheSlideIsIgnored) {
   EXPECT_EQ(WhichLevel, 1) << "a level tap while the page slides does nothing";
   advance(0.25);
   Json now = state()["screen"]["LevelScreen"];
-  EXPECT_EQ(now["page"].integer(), 2);
-  EXPECT_EQ(now["pageLayer"]["position"][0].number(), -1024.0);
-  EXPECT_EQ(now["prevPageButton"]["opacity"].integer(), 255);
+  EXPECT_EQ(now["page"].asInt(), 2);
+  EXPECT_EQ(now["pageLayer"]["position"][0].asNumber(), -1024.0);
+  EXPECT_EQ(now["prevPageButton"]["opacity"].asInt(), 255);
   for (int page = 2; page < 17; ++page) {
     tapButton("LevelScreen", "nextPageButton");
     advance(0.45);
   }
   now = state()["screen"]["LevelScreen"];
-  EXPECT_EQ(now["page"].integer(), 17);
+  EXPECT_EQ(now["page"].asInt(), 17);
   EXPECT_EQ(posLayer, 16 * 1024);
-  EXPECT_EQ(now["nextPageButton"]["opacity"].integer(), 0);
-  EXPECT_FALSE(now["nextPageButton"]["visible"].boolean());
+  EXPECT_EQ(now["nextPageButton"]["opacity"].asInt(), 0);
+  EXPECT_FALSE(now["nextPageButton"]["visible"].asBool());
   tapButton("LevelScreen", "nextPageButton");
   advance(0.45);
   EXPECT_EQ(CureentPageLavelScene2, 17) << "no page after the last";
 
   // Level 68 sits at the bottom right of page 17, on screen.
   const Json box = state()["screen"]["LevelScreen"]["levelButtons"][67];
-  EXPECT_GT(box[0].number(), 640.0);
-  EXPECT_GT(box[1].number(), 384.0);
-  EXPECT_LT(box[0].number() + box[2].number(), 1280.0);
+  EXPECT_GT(box[0].asNumber(), 640.0);
+  EXPECT_GT(box[1].asNumber(), 384.0);
+  EXPECT_LT(box[0].asNumber() + box[2].asNumber(), 1280.0);
   tapLevelButton(68);
   advance(0.55);
   EXPECT_EQ(scene(), "PlayAreaScene");
@@ -147,9 +147,74 @@ TEST_F(GameFlow, PauseResumeRetryAndTheMenuButton) {
   tapNode(board()->menuButton);
   EXPECT_EQ(board()->isScheduled("tick"), false) << "the board's callbacks are cancelled";
   advance(0.1);
-  EXPECT_TRUE(state()["transition"].boolean());
+  EXPECT_TRUE(state()["transition"].asBool());
   advance(0.5);
   EXPECT_EQ(scene(), "LevelScreen");
+}
+
+// Touches that reach the board in the frame after a button has sent it away (a slow frame hands
+// them over together) must not open a popup whose flag outlives the board and makes the next board
+// drop every touch.
+TEST_F(GameFlow, TouchesBehindAButtonThatLeavesTheBoardOpenNoPopup) {
+  bool first = true;
+  for (const char* leave : {"menuButton", "nextLevelButton", "retryButton", "levelsButton"}) {
+    SCOPED_TRACE(leave);
+    if (!first) {
+      ASSERT_EQ(run("relaunch"), "ok");
+    }
+    first = false;
+    NativeInterface::DeductCoins(NativeInterface::GetCoins() - 99);  // the hint button would ask for coins
+    play();
+    tapLevelButton(1);
+    advance(0.75);
+    tapButton("HintPopup", "closeButton");
+    advance(0.3);
+    if (std::string(leave) == "menuButton") {
+      tapNode(board()->menuButton);
+    } else {
+      IsVictoryScene = true;
+      board()->OpenGameComplete(0.0f);
+      tapButton("GameOverScene", leave);
+    }
+    tapNode(board()->hintButton);
+    tapNode(board()->pauseButton);
+    EXPECT_FALSE(IsPauseScene);
+    EXPECT_FALSE(IsCoinScene);
+    advance(0.6);
+    if (scene() == "LevelScreen") {
+      tapLevelButton(1);
+      advance(0.55);
+    }
+    ASSERT_NE(board(), nullptr);
+    tapNode(board()->pauseButton);
+    EXPECT_EQ(state()["popups"].strings(), std::vector<std::string>{"PauseScene"})
+        << "the next board takes touches";
+  }
+}
+
+// The pause popup still shrinks for 0.2 s after its board resumed: the hint button can open the
+// coin popup meanwhile, and the shrinking popup's retry button still starts a new board, which
+// must not inherit the coin popup's flag.
+TEST_F(GameFlow, ANewBoardStartsWithNoPopupFlagSet) {
+  NativeInterface::DeductCoins(1);  // 99: the hint button asks for coins
+  play();
+  tapLevelButton(1);
+  advance(0.75);
+  tapButton("HintPopup", "closeButton");
+  advance(0.3);
+  tapNode(board()->pauseButton);
+  tapButton("PauseScene", "resumeButton");
+  advance(0.35);
+  tapNode(board()->hintButton);
+  ASSERT_EQ(state()["popups"].strings(), (std::vector<std::string>{"PauseScene", "CoinScene"}));
+  tapButton("PauseScene", "retryButton");
+  advance(0.6);
+  ASSERT_NE(board(), nullptr);
+  EXPECT_FALSE(IsCoinScene);
+  EXPECT_FALSE(IsPauseScene);
+  tapNode(board()->pauseButton);
+  EXPECT_EQ(state()["popups"].strings(), std::vector<std::string>{"PauseScene"})
+      << "the new board takes touches";
 }
 
 TEST_F(GameFlow, LevelCompleteNextOn67And68) {
@@ -175,9 +240,9 @@ TEST_F(GameFlow, LevelCompleteNextOn67And68) {
   tapButton("GameOverScene", "nextLevelButton");
   advance(0.6);
   const Json levels = state();
-  EXPECT_EQ(levels["scene"].string(), "LevelScreen");
-  EXPECT_EQ(levels["globals"]["WhichLevel"].integer(), 1);
-  EXPECT_EQ(levels["screen"]["LevelScreen"]["page"].integer(), 17) << "the page last shown";
+  EXPECT_EQ(levels["scene"].asString(), "LevelScreen");
+  EXPECT_EQ(levels["globals"]["WhichLevel"].asInt(), 1);
+  EXPECT_EQ(levels["screen"]["LevelScreen"]["page"].asInt(), 17) << "the page last shown";
 }
 
 TEST_F(GameFlow, HomeGoesBackToTheTitleWhereTouchesWorkAgain) {
@@ -188,13 +253,13 @@ TEST_F(GameFlow, HomeGoesBackToTheTitleWhereTouchesWorkAgain) {
   EXPECT_EQ(state()["sounds"].strings(), std::vector<std::string>{"btn.mp3"}) << "home works once";
   advance(0.6);
   const Json title = state();
-  EXPECT_EQ(title["scene"].string(), "MainScreen");
+  EXPECT_EQ(title["scene"].asString(), "MainScreen");
   ASSERT_EQ(title["music"].size(), 1u) << "the title screen asks for its music each time it is entered";
-  EXPECT_EQ(title["globals"]["WhichLevel"].integer(), 1);
+  EXPECT_EQ(title["globals"]["WhichLevel"].asInt(), 1);
   tapButton("MainScreen", "soundButton");
   const Json switched = state();
-  EXPECT_EQ(switched["volumes"]["music"].number(), 0.0) << "touches work again after the home button";
-  EXPECT_EQ(switched["screen"]["MainScreen"]["soundButton"]["picture"].string(), "btn_sound_off.png");
+  EXPECT_EQ(switched["volumes"]["music"].asNumber(), 0.0) << "touches work again after the home button";
+  EXPECT_EQ(switched["screen"]["MainScreen"]["soundButton"]["picture"].asString(), "btn_sound_off.png");
   play();
 }
 
@@ -203,21 +268,21 @@ TEST_F(GameFlow, TheSwitchesAreVolumesAndKeepTheirPictures) {
   Json now = state();
   EXPECT_EQ(now["sounds"].strings(), std::vector<std::string>{"btn.mp3"})
       << "switching effects off still clicks";
-  EXPECT_EQ(now["volumes"]["effects"].number(), 0.0);
-  EXPECT_FALSE(now["globals"]["isEffectOn"].boolean());
-  EXPECT_EQ(now["screen"]["MainScreen"]["musicButton"]["picture"].string(), "btn_music_off.png");
+  EXPECT_EQ(now["volumes"]["effects"].asNumber(), 0.0);
+  EXPECT_FALSE(now["globals"]["isEffectOn"].asBool());
+  EXPECT_EQ(now["screen"]["MainScreen"]["musicButton"]["picture"].asString(), "btn_music_off.png");
   tapButton("MainScreen", "soundButton");
   play();
   tapButton("LevelScreen", "homeButton");
   advance(0.6);
   now = state();
-  EXPECT_EQ(now["screen"]["MainScreen"]["soundButton"]["picture"].string(), "btn_sound_off.png");
-  EXPECT_EQ(now["screen"]["MainScreen"]["musicButton"]["picture"].string(), "btn_music_off.png");
-  EXPECT_EQ(now["volumes"]["music"].number(), 0.0);
+  EXPECT_EQ(now["screen"]["MainScreen"]["soundButton"]["picture"].asString(), "btn_sound_off.png");
+  EXPECT_EQ(now["screen"]["MainScreen"]["musicButton"]["picture"].asString(), "btn_music_off.png");
+  EXPECT_EQ(now["volumes"]["music"].asNumber(), 0.0);
   ASSERT_EQ(run("relaunch"), "ok");
   now = state();
-  EXPECT_EQ(now["volumes"]["music"].number(), 1.0) << "a new run starts with sound on";
-  EXPECT_EQ(now["screen"]["MainScreen"]["soundButton"]["picture"].string(), "btn_sound_on.png");
+  EXPECT_EQ(now["volumes"]["music"].asNumber(), 1.0) << "a new run starts with sound on";
+  EXPECT_EQ(now["screen"]["MainScreen"]["soundButton"]["picture"].asString(), "btn_sound_on.png");
 }
 
 TEST_F(GameFlow, StoreLinksAndTheirPulse) {
@@ -239,17 +304,17 @@ TEST_F(GameFlow, TheBackKey) {
   ASSERT_EQ(run("key escape"), "ok");
   advance(0.6);
   EXPECT_EQ(scene(), "MainScreen") << "on the level select it goes home";
-  EXPECT_FALSE(state()["ended"].boolean());
+  EXPECT_FALSE(state()["ended"].asBool());
   tapButton("MainScreen", "playButton");
   advance(1.05);
   tapLevelButton(1);
   advance(0.55);
   ASSERT_EQ(run("key escape"), "ok");
   EXPECT_EQ(scene(), "PlayAreaScene") << "the board ignores it";
-  EXPECT_FALSE(state()["ended"].boolean());
+  EXPECT_FALSE(state()["ended"].asBool());
   ASSERT_EQ(run("relaunch"), "ok");
   ASSERT_EQ(run("key escape"), "ok");
-  EXPECT_TRUE(state()["ended"].boolean()) << "on the title screen it ends the application";
+  EXPECT_TRUE(state()["ended"].asBool()) << "on the title screen it ends the application";
 }
 
 TEST_F(GameFlow, AHintWithTooFewCoinsAndAVideoThatPaysSurviveARelaunch) {
@@ -267,10 +332,10 @@ TEST_F(GameFlow, AHintWithTooFewCoinsAndAVideoThatPaysSurviveARelaunch) {
   frames(1);
   ASSERT_EQ(run("video finish completed"), "ok");
   frames(1);
-  EXPECT_EQ(state()["settings"]["TotaleCoins"].integer(), 119);
+  EXPECT_EQ(state()["settings"]["TotaleCoins"].asInt(), 119);
   EXPECT_EQ(board()->coinLabel->getString(), "119");
   ASSERT_EQ(run("relaunch"), "ok");
-  EXPECT_EQ(state()["settings"]["TotaleCoins"].integer(), 119) << "the balance was flushed";
+  EXPECT_EQ(state()["settings"]["TotaleCoins"].asInt(), 119) << "the balance was flushed";
   play();
   const Json label = state()["screen"]["LevelScreen"]["coinCountLabel"];
   EXPECT_FALSE(label.isNull());

@@ -1,6 +1,7 @@
 #include "engine/SettingsStore.hpp"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,6 +223,96 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsTheOldFileAndTheValuesInMemory) {
   EXPECT_TRUE(store->flush());
   EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 140);
 }
+
+// Two real ways a write fails as on a full disk, with no root needed: this process's file size
+// limit lowered to nothing (write() fails with EFBIG; SIGXFSZ, sent with it, is ignored meanwhile),
+// or the temporary file's name pointing at /dev/full (write() fails with ENOSPC).
+enum class FullDisk { FileSizeLimit, DevFull };
+
+struct FullDiskCase {
+  FullDisk way;
+  const char* name;
+  const char* reason;  // in the log line
+};
+
+class SettingsStoreFullDisk : public SettingsStoreTest, public ::testing::WithParamInterface<FullDiskCase> {
+ protected:
+  void SetUp() override {
+    SettingsStoreTest::SetUp();
+    getrlimit(RLIMIT_FSIZE, &savedLimit_);
+    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+    if (GetParam().way == FullDisk::DevFull && access("/dev/full", W_OK) != 0) {
+      GTEST_SKIP() << "no writable /dev/full here";
+    }
+  }
+  void TearDown() override {
+    empty();
+    signal(SIGXFSZ, savedSignal_);
+    SettingsStoreTest::TearDown();
+  }
+
+  // Makes the next write fail. Nothing but the store may write files until empty(): a test's own
+  // output could be lost too.
+  void fill() {
+    if (GetParam().way == FullDisk::FileSizeLimit) {
+      rlimit none = savedLimit_;
+      none.rlim_cur = 0;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    } else if (!fs::is_symlink(path() + ".tmp")) {
+      fs::create_symlink("/dev/full", path() + ".tmp");
+    }
+  }
+  void empty() {
+    setrlimit(RLIMIT_FSIZE, &savedLimit_);
+    std::error_code error;
+    if (fs::is_symlink(path() + ".tmp", error)) {
+      fs::remove(path() + ".tmp", error);
+    }
+  }
+
+ private:
+  rlimit savedLimit_{};
+  void (*savedSignal_)(int) = SIG_DFL;
+};
+
+TEST_P(SettingsStoreFullDisk, IsLoggedOnceTheValuesStayInMemoryAndTheNextPossibleFlushStoresThem) {
+  {
+    std::unique_ptr<engine::SettingsStore> store = open();
+    store->setIntegerForKey("TotaleCoins", 100);
+    ASSERT_TRUE(store->flush());
+  }
+  engine::takeLogLines();
+  std::unique_ptr<engine::SettingsStore> store = open();
+
+  store->setIntegerForKey("TotaleCoins", 140);
+  fill();
+  const bool firstFlush = store->flush();
+  store->setBoolForKey("ForFirstTime", true);
+  fill();
+  const bool secondFlush = store->flush();
+  empty();
+  EXPECT_FALSE(firstFlush);
+  EXPECT_FALSE(secondFlush);
+  EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 140) << "the values stay in memory";
+  const std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 1u) << "a failing write is logged once";
+  EXPECT_EQ(lines[0], "Couldn't save the settings to " + path() + ": can't write " + path() +
+                          ".tmp: " + GetParam().reason);
+  EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 100) << "the stored copy is the old one, whole";
+  EXPECT_FALSE(fs::exists(path() + ".tmp")) << "the half-written temporary file is gone";
+
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(engine::takeLogLines(), (std::vector<std::string>{"Saved the settings to " + path() + " again"}));
+  const std::unique_ptr<engine::SettingsStore> reread = open();
+  EXPECT_EQ(reread->getIntegerForKey("TotaleCoins"), 140);
+  EXPECT_TRUE(reread->getBoolForKey("ForFirstTime"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SettingsStoreFullDisk,
+    ::testing::Values(FullDiskCase{FullDisk::FileSizeLimit, "FileSizeLimit", "File too large"},
+                      FullDiskCase{FullDisk::DevFull, "DevFull", "No space left on device"}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 // Holds its text in memory and can be told to refuse moving a damaged copy aside.
 class MemoryBackend final : public engine::SettingsBackend {

@@ -70,8 +70,8 @@ TEST_F(CoinPopup, WithNoVideoEachTapShowsTheMessageBoxAgain) {
     tapNode(coins->videoButton);  // during its pulse: nothing
     const testing_support::Json now = state();
     ASSERT_EQ(now["messageBoxes"].size(), 1u);
-    EXPECT_EQ(now["messageBoxes"][0]["title"].string(), "No Ads To Display.");
-    EXPECT_EQ(now["messageBoxes"][0]["message"].string(), "Please Try After Sometime.");
+    EXPECT_EQ(now["messageBoxes"][0]["title"].asString(), "No Ads To Display.");
+    EXPECT_EQ(now["messageBoxes"][0]["message"].asString(), "Please Try After Sometime.");
     advance(0.25);
   }
   EXPECT_NE(popup<CoinScene>(), nullptr) << "the popup stays";

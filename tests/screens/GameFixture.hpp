@@ -14,8 +14,8 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
-#include "tests/e2e/TestJson.hpp"
 #include "tests/engine/TempFolder.hpp"
+#include "tests/support/Json.hpp"
 
 #ifndef VELMORA_TEST_ASSETS
 #define VELMORA_TEST_ASSETS ""
@@ -134,8 +134,8 @@ class GameFixture : public ::testing::Test {
     out.sounds = now["sounds"].strings();
     out.log = now["log"].strings();
     for (const testing_support::Json& event : now["analytics"].items()) {
-      if (event["event"].string() == "screen") {
-        out.screens.push_back(event["name"].string());
+      if (event["event"].asString() == "screen") {
+        out.screens.push_back(event["name"].asString());
       }
     }
     return out;

@@ -90,7 +90,7 @@ TEST_F(LevelComplete, ShareOffersScoreZeroAndWorksAgainAfterItsPulse) {
   tapNode(complete->shareButton);
   const testing_support::Json now = state();
   ASSERT_EQ(now["platformCalls"].size(), 2u);
-  EXPECT_EQ(now["platformCalls"][0]["method"].string(), "OpenShareActivityWithScore");
+  EXPECT_EQ(now["platformCalls"][0]["method"].asString(), "OpenShareActivityWithScore");
   EXPECT_EQ(now["platformCalls"][0]["args"].strings(), std::vector<std::string>{"0"});
   EXPECT_NE(popup<GameOverScene>(), nullptr) << "the popup stays";
 }

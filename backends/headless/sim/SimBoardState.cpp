@@ -109,6 +109,7 @@ void writeBoard(JsonOut& json, const PlayAreaScene& board) {
   json.beginObject();
   json.key("cardsLeft").value(board.cardsLeft);
   json.key("touchLocked").value(board.touchLocked);
+  json.key("paused").value(board.isPaused());
   json.key("pickCount").value(board.pickCount);
   json.key("firstPick");
   writeCell(json, board.firstPick);

@@ -207,6 +207,11 @@ void Driver::addBuiltinStateKeys() {
     json.value(director != nullptr && director->isInTransition());
   });
 
+  addStateKey("sceneChangeWaiting", [](JsonOut& json) {
+    const engine::Director* director = engine::Director::peekInstance();
+    json.value(director != nullptr && director->isSceneChangeWaiting());
+  });
+
   addStateKey("animating", [this](JsonOut& json) {
     const engine::Director* director = engine::Director::peekInstance();
     json.value(process_.isLaunched() && director != nullptr && director->isAnimating());

@@ -144,6 +144,11 @@ std::vector<NamedNode> buttonsOf(const engine::Node* node) {
   return {};
 }
 
+// A popup closes in steps: RemoveClass (it starts to shrink) and Deleteclass (it leaves the scene).
+bool isClosing(const engine::Layer* popup) {
+  return popup->isScheduled("RemoveClass") || popup->isScheduled("Deleteclass");
+}
+
 void writeScreen(JsonOut& json, const engine::Layer* node) {
   json.beginObject();
   json.key("class").value(node->getDescription());
@@ -187,6 +192,16 @@ void addScreenCommandsAndState(Driver& driver) {
     json.beginArray();
     for (const engine::Layer* popup : popupsOf(runningScreen())) {
       json.value(popup->getDescription());
+    }
+    json.endArray();
+  });
+
+  driver.addStateKey("closingPopups", [](JsonOut& json) {
+    json.beginArray();
+    for (const engine::Layer* popup : popupsOf(runningScreen())) {
+      if (isClosing(popup)) {
+        json.value(popup->getDescription());
+      }
     }
     json.endArray();
   });

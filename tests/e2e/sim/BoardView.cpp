@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "tests/e2e/sim/SimSession.hpp"
@@ -41,7 +42,9 @@ Box boxOf(const Json& box) {
 }
 
 std::string Card::cell() const {
-  return "(" + std::to_string(layer) + ", " + std::to_string(row) + ", " + std::to_string(column) + ")";
+  char text[48];
+  std::snprintf(text, sizeof text, "(%d, %d, %d)", layer, row, column);
+  return text;
 }
 
 std::vector<Card> cardsOf(const Json& state) {

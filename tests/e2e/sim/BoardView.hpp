@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/sim/Json.hpp"
+#include "tests/support/Json.hpp"
 
 namespace e2e {
+
+using testing_support::Json;
 
 class SimSession;
 

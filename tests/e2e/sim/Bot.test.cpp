@@ -1,15 +1,21 @@
 // A bot plays every level to its end in both modes through velmora-sim, with touches only: it picks
 // free matching pairs from the board's state, buys a hint and re-deals now and then, and checks the
-// board's rules and the coin balance after every touch.
+// board's rules, the popup flags and the coin balance after every touch. It also times every touch
+// that re-dealt the board (the shuffle button, or a pair that left no move): with VELMORA_BOT_REPORT
+// naming a file, each game appends "GAME REDEALS WORST_SECONDS" to it for the benchmark report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/sim/BoardInvariants.hpp"
 #include "tests/e2e/sim/BoardView.hpp"
+#include "tests/e2e/sim/Invariants.hpp"
 #include "tests/e2e/sim/SimSession.hpp"
 
 namespace e2e {
@@ -29,15 +35,12 @@ class Bot : public ::testing::TestWithParam<Game> {
   // Reads the state after a touch and checks it; `what` names the touch in messages.
   Json look(SimSession& sim, const std::string& what) {
     Json now = sim.state();
-    for (const std::string& fault : boardInvariantFaults(now)) {
+    for (const std::string& fault : invariantFaults(now)) {
       ADD_FAILURE() << "after " << what << ": " << fault;
     }
-    const int coins = now["settings"]["TotaleCoins"].asInt();
-    const std::string coinFault = coinChangeFault(coins_, coins, GetParam().timer);
-    if (!coinFault.empty()) {
-      ADD_FAILURE() << "after " << what << ": " << coinFault;
+    if (const std::string fault = coins_->look(now); !fault.empty()) {
+      ADD_FAILURE() << "after " << what << ": " << fault;
     }
-    coins_ = coins;
     return now;
   }
 
@@ -46,7 +49,54 @@ class Bot : public ::testing::TestWithParam<Game> {
     sim.tap(p.x, p.y);
   }
 
-  int coins_ = 0;
+  // Taps a window pixel and checks the state after it. When the touch re-dealt the board, its time
+  // (the tap command's, round trip included) counts among the re-deals.
+  Json timedTap(SimSession& sim, Point p, const Json& before, const std::string& what) {
+    const auto start = std::chrono::steady_clock::now();
+    sim.tap(p.x, p.y);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Json now = look(sim, what);
+    if (redealt(before, now)) {
+      ++redeals_;
+      worstRedeal_ = std::max(worstRedeal_, seconds);
+    }
+    return now;
+  }
+  Json timedButton(SimSession& sim, const Json& state, const char* name, const std::string& what) {
+    return timedTap(sim, boxOf(state["board"]["buttons"][name]["box"]).centre(), state, what);
+  }
+
+  // A card that is on the board in both states shows another face in the second.
+  static bool redealt(const Json& before, const Json& after) {
+    const std::vector<Card> old = cardsOf(before);
+    for (const Card& card : cardsOf(after)) {
+      const std::optional<Card> was = findCard(old, card.layer, card.row, card.column);
+      if (card.inGrid && was && was->inGrid && was->face != card.face) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void TearDown() override {
+    const char* report = std::getenv("VELMORA_BOT_REPORT");
+    if (report == nullptr || *report == '\0') {
+      return;
+    }
+    if (std::FILE* file = std::fopen(report, "a")) {
+      std::fprintf(file, "%s %d %.6f\n", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                   redeals_, worstRedeal_);
+      std::fclose(file);
+    } else {
+      ADD_FAILURE() << "can't append to " << report;
+    }
+  }
+
+  int coins() const { return coins_->balance(); }
+
+  std::optional<CoinWatch> coins_;
+  int redeals_ = 0;
+  double worstRedeal_ = 0.0;
 };
 
 TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
@@ -58,26 +108,25 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
     GTEST_SKIP()
         << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
   }
-  coins_ = now["settings"]["TotaleCoins"].asInt();
+  coins_.emplace(now);
   now = look(sim, "the deal");
   const int dealt = now["board"]["cardsLeft"].asInt();
   ASSERT_GT(dealt, 0);
 
   int pairs = 0;
   int stuck = 0;
-  const int rewardBefore = coins_;
+  const int rewardBefore = coins();
   int spent = 0;
   while (now["board"]["cardsLeft"].asInt() > 0 && !HasFailure()) {
-    if (pairs % 16 == 5 && coins_ >= 100) {
-      const int before = coins_;
+    if (pairs % 16 == 5 && coins() >= 100) {
+      const int before = coins();
       tapButton(sim, now, "hintButton");
       now = look(sim, "the hint button");
-      spent += before - coins_;
+      spent += before - coins();
       sim.wait(0.2);
     }
     if (pairs % 20 == 11) {
-      tapButton(sim, now, "shuffleButton");
-      now = look(sim, "the shuffle button");
+      now = timedButton(sim, now, "shuffleButton", "the shuffle button");
       sim.wait(1.0);
       now = look(sim, "the re-deal");
     }
@@ -87,16 +136,19 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
       // Free pairs may all be hidden under other cards on screen; a re-deal shows new ones.
       ASSERT_LT(++stuck, 40) << "no pair the bot can tap with " << now["board"]["cardsLeft"].asInt()
                              << " cards left, even after re-deals";
-      tapButton(sim, now, "shuffleButton");
+      now = timedButton(sim, now, "shuffleButton", "a re-deal when stuck");
       sim.wait(1.0);
-      now = look(sim, "a re-deal when stuck");
+      now = look(sim, "the wait after a re-deal");
       continue;
     }
     tapCard(sim, cards, pair->first);
     now = look(sim, "the first card " + pair->first.cell());
     EXPECT_EQ(now["board"]["pickCount"].asInt(), 1) << "the first card is picked";
-    tapCard(sim, cards, pair->second);
-    now = look(sim, "the second card " + pair->second.cell());
+    // The first pick changes no other card, so the second tap point still holds.
+    const std::optional<Point> second = tapPointOf(cards, pair->second);
+    ASSERT_TRUE(second.has_value()) << "no point picks the card at " << pair->second.cell();
+    const Json beforePair = now;
+    now = timedTap(sim, *second, beforePair, "the second card " + pair->second.cell());
     sim.wait(1.0);
     now = look(sim, "the wait after a pair");
     ++pairs;
@@ -105,7 +157,7 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
   EXPECT_TRUE(now["globals"]["IsVictoryScene"].asBool()) << "the level is done";
   sim.wait(1.0);
   now = look(sim, "the end of the level");
-  const int reward = coins_ - rewardBefore + spent;
+  const int reward = coins() - rewardBefore + spent;
   if (game.timer) {
     EXPECT_TRUE(reward >= 100 && reward <= 500) << "a timer level pays 100 to 500, not " << reward;
   } else {

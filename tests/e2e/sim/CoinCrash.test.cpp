@@ -2,13 +2,17 @@
 // levels and spends them on hints, and is killed with SIGKILL at random moments, most of them while
 // a balance change is being stored. After each kill the stored balance must be one the game stored
 // and the next launch must start normally on it. A data folder that cannot take the settings file
-// is reported once while the game plays on, and the first store that can be written keeps the
-// balance.
+// (something in the way, a full disk) is reported once while the game plays on, and the first store
+// that can be written keeps the balance.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -227,12 +231,49 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
   std::printf("%d kills, %d of them after a stored change\n", kills, changesCaught);
 }
 
-// The settings file's temporary copy is blocked by a folder of that name, so no store can succeed
-// (this works for root too, where a read-only folder would not).
-TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
+// Ways a data folder refuses the settings file for a while, all of them real write failures that
+// need no root: a folder in the way of the temporary copy (a read-only folder would not stop root),
+// or a full disk, made by lowering the running program's file size limit to nothing (its writes
+// fail with EFBIG; it was started with SIGXFSZ ignored, as that signal comes with them).
+enum class Refusal { FolderInTheWay, FullDisk };
+
+struct RefusalCase {
+  Refusal way;
+  const char* name;
+  const char* reason;  // in the log line
+};
+
+class UnwritableData : public ::testing::TestWithParam<RefusalCase> {
+ protected:
+  void refuse(const fs::path& folder, pid_t program) {
+    if (GetParam().way == Refusal::FolderInTheWay) {
+      fs::create_directories(folder / "settings.txt.tmp" / "inside");
+      return;
+    }
+    ASSERT_EQ(prlimit(program, RLIMIT_FSIZE, nullptr, &saved_), 0) << std::strerror(errno);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ASSERT_EQ(prlimit(program, RLIMIT_FSIZE, &none, nullptr), 0) << std::strerror(errno);
+  }
+  void allow(const fs::path& folder, pid_t program) {
+    if (GetParam().way == Refusal::FolderInTheWay) {
+      fs::remove_all(folder / "settings.txt.tmp");
+      return;
+    }
+    ASSERT_EQ(prlimit(program, RLIMIT_FSIZE, &saved_, nullptr), 0) << std::strerror(errno);
+  }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   DataFolder folder;
   ASSERT_FALSE(folder.path().empty());
+  // The program keeps the ignored signal through its start.
+  void (*const previous)(int) = signal(SIGXFSZ, SIG_IGN);
   SimSession sim(5, {"--data", folder.path().string()});
+  signal(SIGXFSZ, previous);
   sim.expectOk("launch");
   Json now = sim.openLevel(43);
   if (!cardsHaveSizes(now)) {
@@ -240,9 +281,8 @@ TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeeps
         << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
   }
   ASSERT_EQ(now["settings"]["TotaleCoins"].asInt(), 100);
-  // Earn 300 by finishing the level, with the store blocked.
-  const fs::path blocker = folder.path() / "settings.txt.tmp";
-  fs::create_directories(blocker / "inside");
+  // Earn 300 by finishing the level, with the store refused.
+  refuse(folder.path(), sim.pid());
   now = playUntilPairsLeft(sim, 1);
   std::vector<Card> cards = cardsOf(now);
   const std::optional<std::pair<Card, Card>> last = freeMatchingPair(cards);
@@ -253,9 +293,10 @@ TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeeps
   now = sim.state();
   EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 400) << "the game plays on with the balance in memory";
   EXPECT_EQ(countLogLines(now, "Couldn't save the settings"), 1) << "the failure is logged";
+  EXPECT_TRUE(logMentions(now, GetParam().reason)) << "the log says why";
   EXPECT_EQ(storedBalance(folder.path()), 100) << "the stored copy is the old one, unharmed";
 
-  // Spend 100 while it is still blocked: no second log line.
+  // Spend 100 while it is still refused: no second log line.
   now = sim.openLevel(43);
   Point hint = hintButton(now);
   sim.tap(hint.x, hint.y);
@@ -266,8 +307,8 @@ TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeeps
       << "the failure is logged once, not per store";
   EXPECT_EQ(storedBalance(folder.path()), 100);
 
-  // Unblocked: the next store writes the balance held in memory.
-  fs::remove_all(blocker);
+  // Allowed again: the next store writes the balance held in memory.
+  allow(folder.path(), sim.pid());
   sim.wait(1.0);
   hint = hintButton(sim.state());
   sim.tap(hint.x, hint.y);
@@ -279,6 +320,12 @@ TEST(CoinCrash, AnUnwritableDataFolderIsReportedOnceAndTheNextPossibleStoreKeeps
   sim.expectOk("relaunch");
   EXPECT_EQ(sim.state()["settings"]["TotaleCoins"].asInt(), 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnwritableData,
+                         ::testing::Values(RefusalCase{Refusal::FolderInTheWay, "FolderInTheWay",
+                                                       "Is a directory"},
+                                           RefusalCase{Refusal::FullDisk, "FullDisk", "File too large"}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

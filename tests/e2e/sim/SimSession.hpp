@@ -1,17 +1,19 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/sim/Json.hpp"
+#include "tests/support/Json.hpp"
+#include "tests/support/SimProgram.hpp"
 
 namespace e2e {
 
+using testing_support::Json;
+
 // One running velmora-sim program, driven line by line: send a command, read its one answer line.
-// Its data folder is a fresh temporary one that the program removes when it ends.
+// Its data folder is a fresh temporary one that the program removes when it ends. Ending the
+// session quits the program and checks that it ended normally.
 class SimSession {
  public:
   // Starts the program with `--seed seed` and the extra arguments.
@@ -21,10 +23,12 @@ class SimSession {
   SimSession& operator=(const SimSession&) = delete;
 
   // False when the program could not be started or has ended.
-  bool isRunning() const { return pid_ > 0 && !ended_; }
+  bool isRunning() const { return program_.isRunning(); }
+  // The program's process id.
+  pid_t pid() const { return program_.pid(); }
 
   // Sends one command and returns its answer line ("" when the program has gone).
-  std::string send(const std::string& line);
+  std::string send(const std::string& line) { return program_.send(line); }
   // Sends a command that must answer "ok" (a failed check otherwise).
   void expectOk(const std::string& line);
   // The state object (a null value, with a failed check, when the answer is not JSON).
@@ -36,7 +40,7 @@ class SimSession {
   Json openLevel(int level, bool timerMode = false);
 
   // Writes a command and returns at once, without its answer (it may still be running).
-  void sendWithoutAnswer(const std::string& line);
+  void sendWithoutAnswer(const std::string& line) { program_.sendWithoutAnswer(line); }
   // Ends the program with SIGKILL, as a crash or a power cut would, and waits for it.
   void kill();
 
@@ -46,13 +50,7 @@ class SimSession {
   void wait(double seconds);
 
  private:
-  bool readLine(std::string& line);
-
-  pid_t pid_ = -1;
-  int toSim_ = -1;
-  int fromSim_ = -1;
-  std::string buffer_;
-  bool ended_ = false;
+  testing_support::SimProgram program_;
   bool killed_ = false;
 };
 

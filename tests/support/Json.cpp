@@ -1,9 +1,27 @@
-#include "tests/e2e/sim/Json.hpp"
+#include "tests/support/Json.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
-namespace e2e {
+namespace testing_support {
+
+std::vector<std::string> Json::strings() const {
+  std::vector<std::string> out;
+  out.reserve(items_.size());
+  for (const Json& item : items_) {
+    out.push_back(item.string_);
+  }
+  return out;
+}
+
+const Json* Json::find(std::string_view key) const {
+  for (const auto& [name, value] : members_) {
+    if (name == key) {
+      return &value;
+    }
+  }
+  return nullptr;
+}
 
 const Json& Json::operator[](std::size_t index) const {
   static const Json kNull;
@@ -12,8 +30,8 @@ const Json& Json::operator[](std::size_t index) const {
 
 const Json& Json::operator[](const std::string& key) const {
   static const Json kNull;
-  const auto found = members_.find(key);
-  return found != members_.end() ? found->second : kNull;
+  const Json* found = find(key);
+  return found != nullptr ? *found : kNull;
 }
 
 // Recursive descent over the whole text; the first fault ends the parse with a message.
@@ -107,10 +125,9 @@ class JsonParser {
     if (start == position_) {
       return fail("unexpected character");
     }
-    const std::string number(text_.substr(start, position_ - start));
-    char* end = nullptr;
-    out.number_ = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size()) {
+    const char* end = text_.data() + position_;
+    const std::from_chars_result read = std::from_chars(text_.data() + start, end, out.number_);
+    if (read.ec != std::errc() || read.ptr != end) {
       return fail("bad number");
     }
     out.kind_ = Json::Kind::Number;
@@ -215,7 +232,14 @@ class JsonParser {
       if (!parseValue(value, depth + 1)) {
         return false;
       }
-      out.members_.insert_or_assign(std::move(key), std::move(value));
+      // A repeated key keeps its last value.
+      auto earlier = std::find_if(out.members_.begin(), out.members_.end(),
+                                  [&key](const auto& member) { return member.first == key; });
+      if (earlier != out.members_.end()) {
+        earlier->second = std::move(value);
+      } else {
+        out.members_.emplace_back(std::move(key), std::move(value));
+      }
     } while (take(','));
     return take('}') || fail("',' or '}' expected");
   }
@@ -229,4 +253,9 @@ std::optional<Json> Json::parse(std::string_view text, std::string& error) {
   return JsonParser(text).parseAll(error);
 }
 
-}  // namespace e2e
+Json Json::parse(std::string_view text) {
+  std::string error;
+  return parse(text, error).value_or(Json{});
+}
+
+}  // namespace testing_support
