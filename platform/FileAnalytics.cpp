@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 
@@ -80,6 +81,9 @@ void FileAnalytics::dispatch() {
     }
     return;
   }
+  // Where this dispatch starts, so that a write cut short (a full disk) can be taken back to the
+  // last whole line instead of leaving half a line for the next dispatch to append after.
+  const off_t start = lseek(fd, 0, SEEK_END);
   size_t written = 0;
   while (written < text.size()) {
     const ssize_t count = write(fd, text.data() + written, text.size() - written);
@@ -92,14 +96,24 @@ void FileAnalytics::dispatch() {
     written += static_cast<size_t>(count);
   }
   const int writeError = errno;
-  close(fd);
   if (written < text.size()) {
+    size_t whole = 0;
+    size_t lines = 0;
+    while (lines < queued_.size() && whole + queued_[lines].size() <= written) {
+      whole += queued_[lines].size();
+      ++lines;
+    }
+    if (start >= 0 && ftruncate(fd, start + static_cast<off_t>(whole)) == 0) {
+      queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(lines));
+    }
+    close(fd);
     if (!failureLogged_) {
       failureLogged_ = true;
       engine::log("Couldn't write %s: %s", path_.c_str(), std::strerror(writeError));
     }
     return;
   }
+  close(fd);
   failureLogged_ = false;
   queued_.clear();
 }

@@ -1,7 +1,10 @@
 #include "platform/FileAnalytics.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
@@ -16,6 +19,10 @@ std::vector<std::string> linesWithoutTimes(const std::string& path) {
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a torn last line: " << text.substr(start);
+      break;
+    }
     std::string line = text.substr(start, end - start);
     const size_t time = line.find(",\"time\":\"");
     EXPECT_NE(time, std::string::npos) << line;
@@ -67,6 +74,45 @@ TEST(FileAnalytics, NeverWritesThroughASymlink) {
   const std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find("Couldn't open"), std::string::npos) << lines[0];
+  engine::setLogToStderr(true);
+}
+
+// A disk that fills up in the middle of a dispatch: the lines written whole stay, the torn one is
+// taken back, and the next dispatch that can be written adds each remaining event once.
+TEST(FileAnalytics, AWriteCutShortLeavesWholeLinesAndNothingTwice) {
+  testing_support::TempFolder folder;
+  const std::string path = folder / "analytics.jsonl";
+  engine::setLogToStderr(false);
+  engine::resetLog();
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  {
+    platform::FileAnalytics analytics(path);
+    analytics.initialize();
+    analytics.startSession();
+    analytics.setScreenName("Velmora : MainScreen");
+    analytics.setScreenName("Velmora : LevelScreen");
+    // Room for the first line and part of the second.
+    rlimit small = saved;
+    small.rlim_cur = 80;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    analytics.dispatch();
+    analytics.dispatch();  // still full: logged once
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(linesWithoutTimes(path), (std::vector<std::string>{"{\"event\":\"session_start\"}"}))
+        << "only whole lines are left in the file";
+    analytics.dispatch();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_EQ(linesWithoutTimes(path),
+            (std::vector<std::string>{"{\"event\":\"session_start\"}",
+                                      "{\"event\":\"screen\",\"name\":\"Velmora : MainScreen\"}",
+                                      "{\"event\":\"screen\",\"name\":\"Velmora : LevelScreen\"}"}));
+  const std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Couldn't write"), std::string::npos) << lines[0];
   engine::setLogToStderr(true);
 }
 
