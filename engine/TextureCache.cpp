@@ -33,6 +33,9 @@ std::string TextureCache::keyFor(const std::string& fileName) const {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
+  if (defersPixels_) {
+    return addImageDeferred(fileName);
+  }
   const std::string key = keyFor(fileName);
   const auto found = textures_.find(key);
   if (found != textures_.end()) {

@@ -25,6 +25,11 @@ class TextureCache {
   // drawn); its size comes from the file's header. For a screen with many pictures of which few
   // show at once. An already cached texture is returned as it is.
   std::shared_ptr<Texture> addImageDeferred(const std::string& fileName);
+  // With it on, addImage(fileName) too registers a picture file by its size alone, and nothing
+  // decodes it unless its pixels are asked for: for a backend that draws pictures straight from
+  // their files (the browser decodes and draws them itself). Off by default.
+  void setDefersPixels(bool defers) { defersPixels_ = defers; }
+  bool defersPixels() const { return defersPixels_; }
   // Adds a picture made in memory under `key` (replacing one with that key); density as above.
   std::shared_ptr<Texture> addImage(const std::string& key, Image image);
 
@@ -44,6 +49,7 @@ class TextureCache {
   std::string keyFor(const std::string& fileName) const;
 
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  bool defersPixels_ = false;
 };
 
 }  // namespace engine

@@ -58,4 +58,19 @@ std::optional<CanvasQuad> canvasQuadFor(std::span<const engine::DrawVertex, 4> c
   return quad;
 }
 
+bool quadShowsOnCanvas(std::span<const engine::DrawVertex, 4> corners, engine::Size designSize,
+                       int canvasWidth, int canvasHeight) {
+  if (designSize.width <= 0.0f || designSize.height <= 0.0f) {
+    return false;
+  }
+  // In design space: the canvas is the design area itself.
+  float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+  for (const engine::DrawVertex& corner : corners.subspan<1>()) {
+    left = std::min(left, corner.x), right = std::max(right, corner.x);
+    bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+  }
+  return canvasWidth > 0 && canvasHeight > 0 && right > 0.0f && left < designSize.width && top > 0.0f &&
+         bottom < designSize.height;
+}
+
 }  // namespace web

@@ -26,4 +26,10 @@ std::optional<CanvasQuad> canvasQuadFor(std::span<const engine::DrawVertex, 4> c
                                         float textureHeight, engine::Size designSize, int canvasWidth,
                                         int canvasHeight);
 
+// Whether any of the quad lies on the canvas (the design area stretched over `canvasWidth` x
+// `canvasHeight` pixels). A quad wholly off it, such as a picture on another page of a sliding
+// screen, is neither drawn nor handed to the browser.
+bool quadShowsOnCanvas(std::span<const engine::DrawVertex, 4> corners, engine::Size designSize,
+                       int canvasWidth, int canvasHeight);
+
 }  // namespace web

@@ -7,24 +7,55 @@
 #include "backends/web/CanvasQuad.hpp"
 #include "backends/web/WebJs.hpp"
 #include "engine/DrawList.hpp"
+#include "engine/Log.hpp"
 #include "engine/Texture.hpp"
 
 namespace web {
 
-int pageTextureFor(const engine::Texture& texture) {
+namespace {
+
+void deletePageTexture(void* handle) {
+  velmoraTextureDelete(static_cast<int>(reinterpret_cast<std::uintptr_t>(handle)));
+}
+
+}  // namespace
+
+int CanvasRenderer::pageTextureFor(const engine::Texture& texture) {
   if (void* handle = texture.getBackendHandle()) {
     return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle));
   }
-  const engine::Image& image = texture.getImage();
-  if (!image.isValid()) {
-    return 0;
+  int id = 0;
+  if (texture.canReleaseImage()) {
+    if (missing_.count(texture.getKey()) != 0) {
+      return 0;
+    }
+    int width = 0;
+    int height = 0;
+    id = velmoraPictureTexture(texture.getKey().c_str(), &width, &height);
+    if (id != 0 && (width != texture.getPixelsWide() || height != texture.getPixelsHigh())) {
+      engine::logOnce(
+          "Couldn't draw the picture %s: the browser decoded it as %d x %d, its file says %d x %d",
+          texture.getKey().c_str(), width, height, texture.getPixelsWide(), texture.getPixelsHigh());
+      velmoraTextureDelete(id);
+      id = 0;
+    } else if (id == 0) {
+      engine::logOnce("Couldn't draw the picture %s: the browser has not decoded it",
+                      texture.getKey().c_str());
+    }
+    if (id == 0) {
+      missing_.insert(texture.getKey());
+      return 0;
+    }
+  } else {
+    const engine::Image& image = texture.getImage();
+    if (!image.isValid()) {
+      return 0;
+    }
+    id = velmoraTextureCreate(image.pixels.data(), image.width, image.height, image.premultiplied ? 1 : 0);
   }
-  const int id =
-      velmoraTextureCreate(image.pixels.data(), image.width, image.height, image.premultiplied ? 1 : 0);
   // The handle is the page's id; the texture is const to the renderer but owns its handle.
   const_cast<engine::Texture&>(texture).setBackendHandle(
-      reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)),
-      [](void* h) { velmoraTextureDelete(static_cast<int>(reinterpret_cast<std::uintptr_t>(h))); });
+      reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)), deletePageTexture);
   return id;
 }
 
@@ -34,6 +65,15 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
   const std::vector<engine::DrawVertex>& vertices = list.vertices();
   packed_.reserve(list.quadCount() * kFloatsPerQuad);
   for (const engine::DrawBatch& batch : list.batches()) {
+    const std::uint32_t end = batch.firstVertex + batch.vertexCount;
+    bool shows = false;
+    for (std::uint32_t first = batch.firstVertex; first + 4 <= end && !shows; first += 4) {
+      shows = quadShowsOnCanvas(std::span<const engine::DrawVertex, 4>(&vertices[first], 4), designSize,
+                                canvasWidth, canvasHeight);
+    }
+    if (!shows) {
+      continue;  // nor is its picture asked for before it shows
+    }
     int id = 0;
     float texWidth = 0.0f;
     float texHeight = 0.0f;
@@ -45,11 +85,10 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
       texWidth = static_cast<float>(batch.texture->getPixelsWide());
       texHeight = static_cast<float>(batch.texture->getPixelsHigh());
     }
-    for (std::uint32_t first = batch.firstVertex; first + 4 <= batch.firstVertex + batch.vertexCount;
-         first += 4) {
+    for (std::uint32_t first = batch.firstVertex; first + 4 <= end; first += 4) {
       const std::span<const engine::DrawVertex, 4> corners(&vertices[first], 4);
       const float alpha = static_cast<float>(corners[0].a) / 255.0f;
-      if (alpha <= 0.0f) {
+      if (alpha <= 0.0f || !quadShowsOnCanvas(corners, designSize, canvasWidth, canvasHeight)) {
         continue;
       }
       const std::optional<CanvasQuad> q =

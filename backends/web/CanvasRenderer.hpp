@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Geometry.hpp"
@@ -14,7 +16,11 @@ namespace web {
 // Draws a draw list on the page's 2D canvas. Every quad is an affine image of its texture
 // rectangle, so it becomes one drawImage under a transform with the quad's alpha; a quad without
 // a texture is a filled unit square under the same transform. The design area is stretched over
-// the whole canvas (exact fit). Each texture is uploaded once, when first drawn, and freed with it.
+// the whole canvas (exact fit); quads wholly off the canvas are skipped.
+//
+// A picture read from a file is drawn from the browser's own decoding of that file: the engine
+// keeps only its size, and its pixels never come into the game's memory. A picture made in memory
+// is copied to the page once, when first drawn. Either way the page's picture goes with the texture.
 class CanvasRenderer {
  public:
   // Floats the page reads per quad (see velmoraDrawQuads).
@@ -24,11 +30,12 @@ class CanvasRenderer {
 
  private:
   void pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight);
+  // The page's picture id for `texture` (0: it cannot be drawn), made the first time.
+  int pageTextureFor(const engine::Texture& texture);
 
   std::vector<float> packed_;
+  // Picture files the page has no picture of: asked once, not every frame.
+  std::unordered_set<std::string> missing_;
 };
-
-// The page's picture id for `texture`, uploading its pixels the first time.
-int pageTextureFor(const engine::Texture& texture);
 
 }  // namespace web

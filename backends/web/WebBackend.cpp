@@ -19,6 +19,7 @@
 #include "engine/Log.hpp"
 #include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/TextureCache.hpp"
 
 namespace web {
 namespace {
@@ -40,6 +41,8 @@ double nowSeconds() {
 void WebBackend::start(engine::Application& app) {
   app_ = &app;
   engine::ImageDecoder::install(std::make_unique<WebImageDecoder>());
+  // The canvas draws each picture file from the browser's decoding: the game keeps its size only.
+  engine::TextureCache::getInstance().setDefersPixels(true);
   engine::AudioEngine::install(std::make_unique<WebAudioEngine>());
   engine::MessageBox::install(std::make_unique<WebMessageBox>());
   engine::SettingsStore::install(std::make_unique<LocalStorageSettingsBackend>());

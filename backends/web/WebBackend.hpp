@@ -20,8 +20,9 @@ class WebBackend {
   // The canvas the game draws on.
   static constexpr const char* kCanvas = "#canvas";
 
-  // Installs the browser's picture decoder, sound, settings storage and message box, launches
-  // `app` and hands the frame loop to the browser. Returns at once; `app` must outlive the page.
+  // Installs the browser's picture decoder (picture files drawn as the browser decoded them),
+  // sound, settings storage and message box, launches `app` and hands the frame loop to the
+  // browser. Returns at once; `app` must outlive the page.
   void start(engine::Application& app);
 
  private:

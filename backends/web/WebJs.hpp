@@ -2,6 +2,7 @@
 
 // The page side of the web backend (velmora_web.js), as C functions.
 extern "C" {
+int velmoraPictureTexture(const char* path, int* width, int* height);
 int velmoraTextureCreate(const void* pixels, int width, int height, int premultiplied);
 void velmoraTextureDelete(int id);
 void velmoraDrawBegin();

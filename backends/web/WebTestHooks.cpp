@@ -4,13 +4,17 @@
 // the popups open over it with theirs (the level select adds its level buttons), and while a
 // board runs, its cards: cell, match class (tag), name, opacity, visibility and on-screen box.
 // Every box is [left, top, width, height] in canvas pixels, origin top left, so a test can tap
-// what it sees. Two more entry points make the game's platform requests (a link, a shared
-// score), show the rewarded video and start music as its screens will.
+// what it sees. More entry points make the game's platform requests (a link, a shared score),
+// show the rewarded video and start music as its screens will, and read a picture's pixels back
+// from the browser on demand (the game itself never does).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "engine/EventDispatcher.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Geometry.hpp"
+#include "engine/ImageDecoder.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
@@ -301,4 +306,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestPlayMusic(const char* fileName) 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShowVideo() {
   platform::rewardedVideo().show("test");
+}
+
+// Pixel (x, y) of a picture file as the game's decoder copies it out of the browser, with the
+// picture's size: "[r,g,b,a,width,height]", or null when the file cannot be decoded or the pixel
+// is outside it. Malloc'd; the caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestPicturePixel(const char* fileName, int x, int y) {
+  std::string reason;
+  const std::optional<engine::Image> image = engine::ImageDecoder::getInstance().decodeFile(fileName, reason);
+  if (!image || x < 0 || y < 0 || x >= image->width || y >= image->height) {
+    return strdup("null");
+  }
+  const std::uint8_t* pixel =
+      image->pixels.data() +
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)) *
+          4;
+  std::string answer = "[";
+  for (int c = 0; c < 4; ++c) {
+    answer += std::to_string(pixel[c]) + ",";
+  }
+  answer += std::to_string(image->width) + "," + std::to_string(image->height) + "]";
+  return strdup(answer.c_str());
 }

@@ -6,12 +6,12 @@ mergeInto(LibraryManager.library, {
   $Velmora: {
     canvas: null,
     context: null,
-    textures: {},        // id -> canvas holding the picture's pixels
+    textures: {},        // id -> the image element of a picture file, or a canvas of pixels made in memory
     tinted: {},          // "id:rgb" -> canvas of the picture multiplied by that colour
     nextTexture: 1,
     decoded: null,       // byte hash -> image element of a picture file (see velmoraPreparePictures)
+    pictureAt: {},       // path in the asset package -> its image element
     decodedList: [],
-    fromPictures: {},    // pixel buffer address -> the picture its pixels were decoded from
     audio: null,         // { context, music, effects, buffers, pending, playing, nextId }
     frames: 0,
     firstFrameAt: 0,
@@ -50,19 +50,31 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- drawing ---------------------------------------------------------------------------------
-  // A texture of the pixels at `pixels`. Pixels the browser decoded from a picture file (see
-  // velmoraImageRead), still as they were, are drawn from that picture itself; others are copied
-  // into a canvas of their own.
+  // A texture of the picture file at `path`, drawn from the browser's own decoding of it: the
+  // prepared picture of that path, or of the same bytes in another folder. Returns its id (0: the
+  // browser has no such picture) and writes its size.
+  velmoraPictureTexture__deps: ['$Velmora'],
+  velmoraPictureTexture: function(pathPointer, widthOut, heightOut) {
+    var path = UTF8ToString(pathPointer);
+    var image = Velmora.pictureAt[path];
+    if (!image && Velmora.decoded) {
+      try {
+        image = Velmora.decoded[Velmora.hashBytes(FS.readFile(path))];
+      } catch (e) {
+        image = null;
+      }
+    }
+    if (!image) return 0;
+    HEAP32[widthOut >> 2] = image.naturalWidth;
+    HEAP32[heightOut >> 2] = image.naturalHeight;
+    var id = Velmora.nextTexture++;
+    Velmora.textures[id] = image;
+    return id;
+  },
+
+  // A texture of the pixels at `pixels` (a picture made in memory), copied into a canvas of its own.
   velmoraTextureCreate__deps: ['$Velmora'],
   velmoraTextureCreate: function(pixels, width, height, premultiplied) {
-    var known = Velmora.fromPictures[pixels];
-    delete Velmora.fromPictures[pixels];
-    if (known && known.width == width && known.height == height && !premultiplied &&
-        known.samples.every(function(sample) { return HEAP32[(pixels >> 2) + sample[0]] === sample[1]; })) {
-      var pictureId = Velmora.nextTexture++;
-      Velmora.textures[pictureId] = known.image;
-      return pictureId;
-    }
     var canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
@@ -185,7 +197,8 @@ mergeInto(LibraryManager.library, {
   // ---- pictures -------------------------------------------------------------------------------
   // Before the game starts, every PNG and JPEG under `folder` becomes an image element the browser
   // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
-  // its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture uses.
+  // its path or its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture
+  // uses, and no picture's pixels go into the game's memory unless it asks (velmoraImageRead).
   velmoraPreparePictures__deps: ['$Velmora'],
   velmoraPreparePictures: function(folderPointer) {
     var folder = UTF8ToString(folderPointer);
@@ -212,6 +225,7 @@ mergeInto(LibraryManager.library, {
         var image = new Image();
         image.onload = function() {
           Velmora.decoded[Velmora.hashBytes(bytes)] = image;
+          Velmora.pictureAt[path] = image;
           resolve();
         };
         image.onerror = function() {
@@ -236,7 +250,8 @@ mergeInto(LibraryManager.library, {
     return Velmora.decodedList.length;
   },
 
-  // Decodes a found picture into `out` as RGBA (not premultiplied) and forgets the handle.
+  // Copies a found picture's pixels into `out` as RGBA (not premultiplied) and forgets the handle.
+  // Only for something that needs the pixels themselves: drawing never does.
   velmoraImageRead__deps: ['$Velmora'],
   velmoraImageRead: function(handle, out) {
     var image = Velmora.decodedList[handle - 1];
@@ -249,15 +264,6 @@ mergeInto(LibraryManager.library, {
     var context = canvas.getContext('2d', { willReadFrequently: true });
     context.drawImage(image, 0, 0);
     HEAPU8.set(context.getImageData(0, 0, canvas.width, canvas.height).data, out);
-    // Remembered with a few of its pixels, so a texture made of exactly these pixels can draw the
-    // picture itself (see velmoraTextureCreate).
-    var count = canvas.width * canvas.height;
-    var samples = [];
-    for (var i = 0; i < 16; ++i) {
-      var index = Math.floor((count - 1) * i / 15);
-      samples.push([index, HEAP32[(out >> 2) + index]]);
-    }
-    Velmora.fromPictures[out] = { image: image, width: canvas.width, height: canvas.height, samples: samples };
     return 1;
   },
 

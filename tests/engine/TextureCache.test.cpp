@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/FileUtils.hpp"
@@ -14,6 +19,28 @@ namespace {
 
 using testing_support::TempFolder;
 using testing_support::TestImageDecoder;
+
+// The test format's decoder that also reads a picture's size from its "rgba W H" line, as a real
+// one reads it from a PNG header.
+class SizedTestDecoder final : public engine::ImageDecoder {
+ public:
+  std::optional<engine::Image> decode(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                                      std::string& reason) override {
+    return pixels.decode(bytes, fileName, reason);
+  }
+  std::optional<engine::PictureSize> readSize(std::span<const std::uint8_t> bytes,
+                                              std::string& reason) override {
+    const std::string text(bytes.begin(), bytes.end());
+    engine::PictureSize size;
+    if (std::sscanf(text.c_str(), "rgba %d %d\n", &size.width, &size.height) != 2) {
+      reason = "not a test picture";
+      return std::nullopt;
+    }
+    return size;
+  }
+
+  TestImageDecoder pixels;
+};
 
 class TextureCacheTest : public ::testing::Test {
  protected:
@@ -174,6 +201,39 @@ TEST_F(TextureCacheTest, ADeferredPictureIsTheCachedOneOrNullWhenItsSizeCannotBe
                 "Couldn't load the picture card_1.png: no PNG or JPEG header with a size",
             }));
   EXPECT_EQ(cache().getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, DeferringPixelsLoadsFilesByTheirSizeAndDecodesThemOnlyWhenAsked) {
+  auto owned = std::make_unique<SizedTestDecoder>();
+  const TestImageDecoder& decodes = owned->pixels;
+  engine::ImageDecoder::install(std::move(owned));
+  cache().setDefersPixels(true);
+
+  const std::shared_ptr<engine::Texture> card = cache().addImage("card_0.png");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->getPixelsWide(), 4);
+  EXPECT_EQ(card->getPixelsHigh(), 6);
+  EXPECT_TRUE(card->isImageReleased());
+  EXPECT_EQ(cache().addImage("card_0.png"), card);
+  EXPECT_EQ(decodes.decodes, 0) << "a backend that draws from the file never needs the pixels";
+  EXPECT_EQ(card->getImage().pixels.size(), 4u * 6 * 4) << "asked for, they are decoded";
+  EXPECT_EQ(decodes.decodes, 1);
+
+  EXPECT_EQ(cache().addImage("missing.png"), nullptr);
+  EXPECT_EQ(engine::takeLogLines(),
+            std::vector<std::string>{"Couldn't load the picture missing.png: not found"});
+  engine::Image image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {1, 2, 3, 4};
+  EXPECT_EQ(cache().addImage("made:glyphs", image)->getImage().pixels, image.pixels)
+      << "a picture made in memory keeps its pixels";
+
+  cache().setDefersPixels(false);
+  const std::shared_ptr<engine::Texture> other = cache().addImage("card_1.png");
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->isImageReleased());
+  EXPECT_EQ(decodes.decodes, 2) << "switched off, a file is decoded when it is loaded";
 }
 
 }  // namespace

@@ -96,4 +96,34 @@ TEST(CanvasQuad, NothingIsDrawnForAnEmptySourceOrAnEmptyDesignArea) {
   EXPECT_FALSE(web::canvasQuadFor(quad, 64, 64, engine::Size{}, kCanvasWidth, kCanvasHeight).has_value());
 }
 
+// A 20 x 10 quad at a position of the 100 x 50 design area: drawn when any of it is on the canvas.
+TEST(CanvasQuad, OnlyAQuadWithSomeOfItOnTheCanvasShows) {
+  struct Case {
+    const char* where;
+    float left, bottom;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"inside", 40, 20, true},
+      {"over the left edge", -15, 20, true},
+      {"over the top right corner", 90, 45, true},
+      {"on the next page to the right", 100, 20, false},
+      {"a page to the left, touching the edge", -20, 20, false},
+      {"below", 40, -10, false},
+      {"above", 40, 50, false},
+  };
+  for (const Case& c : cases) {
+    const engine::DrawVertex corners[4] = {{c.left, c.bottom + 10, 0, 0},
+                                           {c.left + 20, c.bottom + 10, 1, 0},
+                                           {c.left, c.bottom, 0, 1},
+                                           {c.left + 20, c.bottom, 1, 1}};
+    EXPECT_EQ(web::quadShowsOnCanvas(corners, kDesign, kCanvasWidth, kCanvasHeight), c.shows) << c.where;
+  }
+  // Turned 45 degrees beside the canvas with one corner over its right edge.
+  const engine::DrawVertex turned[4] = {{105, 25, 0, 0}, {115, 35, 1, 0}, {95, 35, 0, 1}, {105, 45, 1, 1}};
+  EXPECT_TRUE(web::quadShowsOnCanvas(turned, kDesign, kCanvasWidth, kCanvasHeight));
+  const engine::DrawVertex quad[4] = {{0, 10, 0, 0}, {10, 10, 1, 0}, {0, 0, 0, 1}, {10, 0, 1, 1}};
+  EXPECT_FALSE(web::quadShowsOnCanvas(quad, engine::Size{}, kCanvasWidth, kCanvasHeight));
+}
+
 }  // namespace
