@@ -25,35 +25,19 @@ if [ ! -x "$game" ]; then
   echo "desktop_idle_cpu: no program at $game (build first)" >&2
   exit 2
 fi
-if ! command -v Xvfb >/dev/null; then
-  echo "desktop_idle_cpu: Xvfb is not installed" >&2
-  exit 2
-fi
+. bench/desktop_common.sh
 
 work=$(mktemp -d)
-xvfb_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
+start_xvfb "$work" || { echo "desktop_idle_cpu: no X server" >&2; exit 2; }
 
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q . "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-display=":$(head -n1 "$work/display")"
-if [ "$display" = ":" ]; then
-  echo "desktop_idle_cpu: Xvfb did not start" >&2
-  exit 2
-fi
-
-DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" ${args[@]+"${args[@]}"} >"$work/log" 2>&1 &
+SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" ${args[@]+"${args[@]}"} >"$work/log" 2>&1 &
 game_pid=$!
 sleep "$settle"
 if ! kill -0 "$game_pid" 2>/dev/null; then
