@@ -20,7 +20,7 @@ namespace {
 constexpr double kMargin = 2 * 44;  // 2 x I5Width
 
 struct Placed {
-  std::string picture;
+  const char* picture;  // a literal: a std::string here trips a false GCC warning at -O3
   double x, y;
   double scale = 1.0;
 };
@@ -187,7 +187,7 @@ TEST(ScreenShapes, RoundButtonsAreRoundOnTheDesktopWindowAndHitWhereDrawn) {
     EXPECT_NEAR(ink.width / ink.height, 1.0, 0.03)
         << "the button shows " << ink.width << " x " << ink.height << " pixels: a circle is as wide as tall";
     // The hit box is the picture: no wider than the circle and its rim, shadow and margin.
-    Box box = boxOf({picture, 0, 0});
+    Box box = boxOf({picture.c_str(), 0, 0});
     double boxWidth = (box.right - box.left) * kPixelsPerUnitAcross;
     EXPECT_LT(boxWidth, ink.width * 1.15)
         << "a " << boxWidth << " pixel wide hit box around a " << ink.width << " pixel wide circle";
