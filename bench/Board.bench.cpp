@@ -175,57 +175,10 @@ engine::Vec2 windowPointOf(const engine::Node* node) {
   return engine::Director::getInstance()->getOpenGLView()->convertToView(world);
 }
 
-// Two free cards of one class, or false when the board has none.
-bool findFreePair(const PlayAreaScene& board, engine::Sprite*& first, engine::Sprite*& second) {
-  std::map<int, engine::Sprite*> seen;
-  for (int layer = 0; layer < kBoardLayers; ++layer) {
-    for (int row = 0; row < kBoardRows; ++row) {
-      for (int column = 0; column < kBoardColumns; ++column) {
-        engine::Sprite* card = board.cardSprites[layer][row][column];
-        if (card == nullptr || board.cardGrid[layer][row][column] == 0 || card->getOpacity() != 255) {
-          continue;
-        }
-        auto [it, inserted] = seen.emplace(card->getTag(), card);
-        if (!inserted) {
-          first = it->second;
-          second = card;
-          return true;
-        }
-      }
-    }
-  }
-  return false;
-}
-
-void BM_MatchingTouchLevel44(benchmark::State& state) {
-  Engine e;
-  PlayAreaScene* board = e.showBoard(44);
-  for (auto _ : state) {
-    state.PauseTiming();
-    engine::Sprite* first = nullptr;
-    engine::Sprite* second = nullptr;
-    if (board->cardsLeft == 0 || !findFreePair(*board, first, second)) {
-      board->removeFromParent();
-      e.backend->step();
-      board = e.showBoard(44);
-      findFreePair(*board, first, second);
-    }
-    const engine::Vec2 a = windowPointOf(first);
-    const engine::Vec2 b = windowPointOf(second);
-    e.backend->tap(a.x, a.y);
-    state.ResumeTiming();
-    e.backend->tap(b.x, b.y);  // the second pick: the pair goes, the free pass and the move check run
-    state.PauseTiming();
-    board->touchLocked = false;
-    engine::takeLogLines();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_MatchingTouchLevel44)->Unit(benchmark::kMicrosecond);
-
-// Two free cards of one class whose centres a touch picks: the touch picks the first free card
-// under it, top layer first, and a card over an empty cell may cover a free card below.
-bool findTappablePair(const PlayAreaScene& board, engine::Sprite*& first, engine::Sprite*& second) {
+// Two free cards of one class, or false when the board has none. With `tappable`, only cards whose
+// centres a touch picks: the touch picks the first free card under it, top layer first, and a card
+// over an empty cell may cover a free card below.
+bool findPair(const PlayAreaScene& board, bool tappable, engine::Sprite*& first, engine::Sprite*& second) {
   auto isFree = [&board](int layer, int row, int column) {
     const engine::Sprite* card = board.cardSprites[layer][row][column];
     return card != nullptr && board.cardGrid[layer][row][column] != 0 && card->getOpacity() == 255;
@@ -251,11 +204,13 @@ bool findTappablePair(const PlayAreaScene& board, engine::Sprite*& first, engine
         if (!isFree(layer, row, column)) {
           continue;
         }
-        const engine::Rect box = card->getBoundingBox();
-        const engine::Vec2 centre{box.origin.x + box.size.width / 2.0f,
-                                  box.origin.y + box.size.height / 2.0f};
-        if (firstHit(centre) != card) {
-          continue;
+        if (tappable) {
+          const engine::Rect box = card->getBoundingBox();
+          const engine::Vec2 centre{box.origin.x + box.size.width / 2.0f,
+                                    box.origin.y + box.size.height / 2.0f};
+          if (firstHit(centre) != card) {
+            continue;
+          }
         }
         auto [it, inserted] = seen.emplace(card->getTag(), card);
         if (!inserted) {
@@ -268,6 +223,32 @@ bool findTappablePair(const PlayAreaScene& board, engine::Sprite*& first, engine
   }
   return false;
 }
+
+void BM_MatchingTouchLevel44(benchmark::State& state) {
+  Engine e;
+  PlayAreaScene* board = e.showBoard(44);
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Sprite* first = nullptr;
+    engine::Sprite* second = nullptr;
+    if (board->cardsLeft == 0 || !findPair(*board, false, first, second)) {
+      board->removeFromParent();
+      e.backend->step();
+      board = e.showBoard(44);
+      findPair(*board, false, first, second);
+    }
+    const engine::Vec2 a = windowPointOf(first);
+    const engine::Vec2 b = windowPointOf(second);
+    e.backend->tap(a.x, a.y);
+    state.ResumeTiming();
+    e.backend->tap(b.x, b.y);  // the second pick: the pair goes, the free pass and the move check run
+    state.PauseTiming();
+    board->touchLocked = false;
+    engine::takeLogLines();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MatchingTouchLevel44)->Unit(benchmark::kMicrosecond);
 
 int particleSystemsOn(const engine::Node& board) {
   int count = 0;
@@ -309,11 +290,11 @@ void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
       }
       engine::Sprite* first = nullptr;
       engine::Sprite* second = nullptr;
-      if (board->cardsLeft == 0 || !findTappablePair(*board, first, second)) {
+      if (board->cardsLeft == 0 || !findPair(*board, true, first, second)) {
         board->removeFromParent();
         e.backend->step();
         board = e.showBoard(44);
-        findTappablePair(*board, first, second);
+        findPair(*board, true, first, second);
       }
       const engine::Vec2 a = windowPointOf(first);
       const engine::Vec2 b = windowPointOf(second);
