@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
@@ -178,11 +179,13 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
   const SDL_Color colour = vertices_[first].color;
   SDL_Texture* texture = handle.texture;
   const SDL_Rect* from = &copy->from;
+  ScaledPictureCache::Resized resized;
   if (static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) <=
       kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) * static_cast<std::size_t>(lastHeight_)) {
-    if (SDL_Texture* resized = scaled_.resized(handle.texture, copy->from, to.w, to.h, frame_)) {
-      texture = resized;
-      from = nullptr;
+    resized = scaled_.resized(handle.texture, copy->from, to.w, to.h, handle.opaque, frame_);
+    if (resized.texture != nullptr) {
+      texture = resized.texture;
+      from = &resized.from;
     }
   }
   // A picture with no transparent pixel, drawn at full opacity, covers what is below it whole.
@@ -293,19 +296,7 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
       const SDL_FRect box = quad.box();
       dirty_.add(box.x, box.y, box.x + box.w, box.y + box.h);
     };
-    for (std::size_t i = 0; i < std::max(previous_.size(), current_.size()); ++i) {
-      const bool hadOne = i < previous_.size();
-      const bool hasOne = i < current_.size();
-      if (hadOne && hasOne && previous_[i].sameAs(current_[i])) {
-        continue;
-      }
-      if (hadOne) {
-        mark(previous_[i]);
-      }
-      if (hasOne) {
-        mark(current_[i]);
-      }
-    }
+    markChanges(mark);
     full = dirty_.coverage() > kMostChangedShare;
   }
 
@@ -332,6 +323,38 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     scaled_.forgetUnseenSince(frame_, kKeepResizedFrames);
   }
   forgetUnseenPictures();
+}
+
+void SdlDrawListRenderer::markChanges(const std::function<void(const Quad&)>& mark) const {
+  const std::size_t before = previous_.size();
+  const std::size_t now = current_.size();
+  if (before == now) {
+    // Quad for quad: a moving flake or a shrinking card marks its old box and its new one.
+    for (std::size_t i = 0; i < now; ++i) {
+      if (!previous_[i].sameAs(current_[i])) {
+        mark(previous_[i]);
+        mark(current_[i]);
+      }
+    }
+    return;
+  }
+  // Quads came or went (a flake born, a card taken): what precedes and what follows the change
+  // stays where it was in the order; only the quads between those are marked.
+  std::size_t first = 0;
+  while (first < std::min(before, now) && previous_[first].sameAs(current_[first])) {
+    ++first;
+  }
+  std::size_t last = 0;
+  while (last < std::min(before, now) - first &&
+         previous_[before - 1 - last].sameAs(current_[now - 1 - last])) {
+    ++last;
+  }
+  for (std::size_t i = first; i < before - last; ++i) {
+    mark(previous_[i]);
+  }
+  for (std::size_t i = first; i < now - last; ++i) {
+    mark(current_[i]);
+  }
 }
 
 void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area) {
@@ -445,19 +468,35 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   const bool onePixel = isOneColour(image);
   const int width = onePixel ? 1 : image.width;
   const int height = onePixel ? 1 : image.height;
-  SDL_Texture* uploaded =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  // The software renderer's blitters work fastest on ARGB8888, the format its canvases and most
+  // displays use: its pictures are converted once, straight into the texture. The GPU takes the
+  // pixels as they are.
+  const Uint32 format = software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  SDL_Texture* uploaded = SDL_CreateTexture(
+      renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
     engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
   }
+  std::vector<std::uint8_t> straight;
+  const std::uint8_t* pixels = image.pixels.data();
   if (onePixel || image.premultiplied) {
-    const std::vector<std::uint8_t> pixels = straightPixels(
+    straight = straightPixels(
         onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
         image.premultiplied);
-    SDL_UpdateTexture(uploaded, nullptr, pixels.data(), width * 4);
+    pixels = straight.data();
+  }
+  void* into = nullptr;
+  int pitch = 0;
+  if (!software_) {
+    SDL_UpdateTexture(uploaded, nullptr, pixels, width * 4);
+  } else if (SDL_LockTexture(uploaded, nullptr, &into, &pitch) == 0) {
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, format, into, pitch);
+    SDL_UnlockTexture(uploaded);
   } else {
-    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), width * 4);
+    engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
+    SDL_DestroyTexture(uploaded);
+    return nullptr;
   }
   SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
   ++uploads_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -100,6 +101,8 @@ class SdlDrawListRenderer {
   void forgetUnseenPictures();
   // Fills current_ from vertices_ and the list's batches.
   void collectQuads(const engine::DrawList& list);
+  // Calls `mark` with every quad, of the last frame or this one, whose box may show a change.
+  void markChanges(const std::function<void(const Quad&)>& mark) const;
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();
   // Draws the quads that show and cross `area` (all of them when null), in order.
