@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include <time.h>
+
 #include <SDL_image.h>
 
 #include "backends/desktop/RendererChoice.hpp"
@@ -414,6 +416,16 @@ double DesktopBackend::stepScript(double now) {
         std::printf("%s\n", memoryReport().c_str());
         std::fflush(stdout);
         break;
+      case ScriptStep::Kind::Frames: {
+        // The main thread's own CPU time: the sound's thread is not the drawing's cost.
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::printf("frames: drawn=%llu main_cpu_ms=%.3f clock=%.6f\n",
+                    static_cast<unsigned long long>(framesDrawn_),
+                    static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6, now);
+        std::fflush(stdout);
+        break;
+      }
       case ScriptStep::Kind::Quit: {
         SDL_Event event{};
         event.type = SDL_QUIT;
