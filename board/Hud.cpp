@@ -259,3 +259,11 @@ void PlayAreaScene::openLevelCompletePopup() {
     addChild(popup, kLevelCompletePopupZOrder);
   }
 }
+
+std::vector<NamedMember> PlayAreaScene::namedMembers() const {
+  return {{"shuffleButton", shuffleButton},
+          {"hintButton", hintButton},
+          {"helpButton", helpButton},
+          {"menuButton", menuButton},
+          {"pauseButton", pauseButton}};
+}

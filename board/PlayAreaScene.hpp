@@ -8,6 +8,7 @@
 #include "board/LevelLayout.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Label;
@@ -34,8 +35,11 @@ struct CardCell {
 // opacity its free state: 255 free, 254 blocked or picked.
 //
 // The members are public so that the headless driver and the tests can read the whole state.
-class PlayAreaScene : public engine::Layer {
+class PlayAreaScene : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   // A new scene holding a new board for `WhichLevel` as its only child.
   static engine::Scene* createScene();
   // A new board, built; null if building failed.
