@@ -8,7 +8,7 @@
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "engine/DrawList.hpp"
 #include "tests/e2e/sim/BoardView.hpp"
-#include "tests/screens/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 namespace {
 

@@ -2,9 +2,8 @@
 
 #include <random>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
+#include "backends/sdl/SdlImageDecoder.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -21,15 +20,13 @@
 #include "engine/RecordingMessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/ProcessState.hpp"
 #include "platform/AppActivity.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
-
-#include "engine/ImageDecoder.hpp"
-#if VELMORA_SIM_SDL
-#include "backends/sdl/SdlImageDecoder.hpp"
-#endif
 
 namespace sim {
 
@@ -56,9 +53,7 @@ void SimProcess::launch(int width, int height) {
   setShuffleSeedForTesting(config_.seed);
 
   // Real pictures: the cards' and buttons' sizes decide what a tap hits.
-#if VELMORA_SIM_SDL
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
-#endif
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
   engine::AudioEngine::install(std::move(audio));
@@ -146,25 +141,12 @@ void SimProcess::teardown() {
   engine::Director::reset();
   velmoraAppShutdown();
   collect();
-  platform::resetServices();
   video_ = nullptr;
   analytics_ = nullptr;
-  platform::unregisterAppActivity();
-  engine::AudioEngine::install(nullptr);
   audio_ = nullptr;
-  engine::MessageBox::install(nullptr);
   messageBox_ = nullptr;
-  engine::TextureCache::resetInstance();
-  engine::ImageDecoder::install(nullptr);
-  engine::ParticleDescriptionCache::resetInstance();
-  engine::BitmapFontCache::resetInstance();
-  engine::clearMainThreadQueue();
-  engine::SettingsStore::resetInstance();
-  engine::FileUtils::resetInstance();
-  engine::GLView::setGLContextAttrs({});
+  resetProcessState();
   backend_.reset();
-  resetPlayerState();
-  setShuffleSeedForTesting(std::nullopt);
   collect();
   // A new process has seen no once-only log line yet.
   engine::resetLog();
