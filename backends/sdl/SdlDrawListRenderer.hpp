@@ -37,6 +37,10 @@ class SdlDrawListRenderer {
   // Clears the output to black and draws `list`, whose coordinates are in a design area of
   // `designSize`. Does not present.
   void draw(const engine::DrawList& list, engine::Size designSize);
+  // The same inside `surface` (output pixels) alone: the rest of the output is the letterbox,
+  // filled with its colour, and nothing of the list is drawn there.
+  void draw(const engine::DrawList& list, engine::Size designSize, const SDL_Rect& surface);
+  void setLetterboxColour(SDL_Color colour) { letterbox_ = colour; }
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   // Whether a picture read from a file gives up the engine's copy of its pixels once uploaded
@@ -64,6 +68,9 @@ class SdlDrawListRenderer {
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
   // SDL has freed its textures with it), they know not to touch their SDL_Texture.
   std::shared_ptr<int> alive_;
+  void drawInViewport(const engine::DrawList& list, engine::Size designSize, int outWidth, int outHeight);
+
+  SDL_Color letterbox_{0, 0, 0, 255};
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int uploads_ = 0;
