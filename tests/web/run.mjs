@@ -12,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { startServer } from './server.mjs';
 import { chromium } from 'playwright-core';
+import { viewTests } from './view.mjs';
 
 const site = path.resolve(process.argv[2] || '');
 if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
@@ -869,6 +870,9 @@ for (const input of Object.keys(inputs)) {
          assert.deepEqual(problems, [], 'no page errors');
        });
 }
+
+viewTests({ test, skip, newPage, gameState, waitForState, onScreen, popupClasses, settled, freePair, figures,
+            outputFolder, url: () => server.url });
 
 after(() => {
   const sizes = {};
