@@ -2,10 +2,7 @@
 
 #include <random>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
-#include "app/ProcessState.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -22,6 +19,9 @@
 #include "engine/RecordingMessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/ProcessState.hpp"
 #include "platform/AppActivity.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
