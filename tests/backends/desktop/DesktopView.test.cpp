@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "XvfbServer.hpp"
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -26,11 +24,15 @@
 #include "engine/FileUtils.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Log.hpp"
+#include "engine/MemorySettingsBackend.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SurfaceFit.hpp"
-#include "engine/TextureCache.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/LevelStart.hpp"
+#include "game/ProcessState.hpp"
 #include "platform/DesktopServices.hpp"
 #include "screens/HintPopup.hpp"
 
@@ -41,14 +43,6 @@ constexpr int kScreenWidth = 2560;
 constexpr int kScreenHeight = 1440;
 // What the window shows around the surface.
 constexpr int kLetterboxR = 0x10, kLetterboxG = 0x24, kLetterboxB = 0x1c;
-
-class NoSettings final : public engine::SettingsBackend {
- public:
-  LoadStatus load(std::string&, std::string&) override { return LoadStatus::Absent; }
-  bool store(const std::string&, std::string&) override { return true; }
-  bool moveAside(std::string&, std::string&) override { return true; }
-  std::string describe() const override { return "nowhere"; }
-};
 
 class XvfbEnvironment final : public ::testing::Environment {
  public:
@@ -165,11 +159,7 @@ std::vector<Seen> playShapes(Shape start, const std::vector<Shape>& resizes) {
   options.renderer = desktop::RendererChoice::Software;
   desktop::DesktopBackend backend(options);
   GameApp* app = velmoraAppInit();
-  app->setFirstScene([] {
-    WhichLevel = 1;
-    IsTimerMode = false;
-    return PlayAreaScene::createScene();
-  });
+  openLevelAtStart(*app, 1, false);
 
   std::vector<Seen> seen;
   std::size_t next = 0;    // the resize to ask for once this shape is looked at
@@ -284,10 +274,9 @@ class DesktopViewTest : public ::testing::TestWithParam<Shape> {
                    << (XvfbEnvironment::server ? XvfbEnvironment::server->failure() : "none started");
     }
     ASSERT_TRUE(XvfbEnvironment::failure.empty()) << XvfbEnvironment::failure;
-    engine::Director::reset();
+    resetProcessState();
     engine::resetLog();
-    resetPlayerState();
-    engine::SettingsStore::install(std::make_unique<NoSettings>());
+    engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());
     data_ = std::filesystem::temp_directory_path() / ("velmora-view-" + std::to_string(getpid()));
     std::filesystem::create_directories(data_);
     engine::FileUtils::getInstance().setPackagedAssetPath(VELMORA_TEST_ASSETS);
@@ -311,9 +300,7 @@ class DesktopViewTest : public ::testing::TestWithParam<Shape> {
       guardStop_.notify_all();
       guard_.join();
     }
-    engine::Director::reset();
-    engine::TextureCache::resetInstance();
-    engine::SettingsStore::resetInstance();
+    resetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(data_, ignored);
   }
