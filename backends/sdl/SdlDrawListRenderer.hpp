@@ -17,8 +17,8 @@ class Texture;
 namespace sdl {
 
 // Draws the engine's draw list with SDL_RenderGeometry, one call per batch (two triangles per quad).
-// The design area is stretched over the whole output with the exact-fit rule: x and y scaled
-// independently, y flipped (design space has its origin bottom left). Engine textures are uploaded
+// The design area is stretched over the drawing surface (the whole output, or the rectangle a
+// window letterboxes) with the exact-fit rule: x and y scaled independently, y flipped (design space has its origin bottom left). Engine textures are uploaded
 // on first use and the SDL_Texture is kept in the texture's backend slot, so it goes when the
 // texture goes; a texture uploaded by another renderer is uploaded again for this one.
 //
