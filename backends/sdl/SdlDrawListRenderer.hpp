@@ -18,9 +18,10 @@ namespace sdl {
 
 // Draws the engine's draw list with SDL_RenderGeometry, one call per batch (two triangles per quad).
 // The design area is stretched over the drawing surface (the whole output, or the rectangle a
-// window letterboxes) with the exact-fit rule: x and y scaled independently, y flipped (design space has its origin bottom left). Engine textures are uploaded
-// on first use and the SDL_Texture is kept in the texture's backend slot, so it goes when the
-// texture goes; a texture uploaded by another renderer is uploaded again for this one.
+// window letterboxes) with the exact-fit rule: x and y scaled independently, y flipped (design space has its
+// origin bottom left). Engine textures are uploaded on first use and the SDL_Texture is kept in the texture's
+// backend slot, so it goes when the texture goes; a texture uploaded by another renderer is uploaded again
+// for this one.
 //
 // On SDL's software renderer, a textured quad that stands upright (no skew, no turn, no mirror)
 // and has one colour is drawn with SDL_RenderCopy instead: SDL 2.26's software geometry path

@@ -80,18 +80,18 @@ async function noteButtons(page, sizes) {
   const place = await canvasPlace(page);
   const ratio = place.pixels[0] / place.width;
   const state = await gameState(page);
-  const add = (owner, buttons) => {
-    for (const [name, button] of Object.entries(buttons || {})) {
-      if (!button.visible || button.opacity === 0) continue;
+  const add = (owner, members) => {
+    for (const [name, button] of Object.entries(members || {})) {
+      if (!name.endsWith('Button') || !button.box || button.visible === false || button.opacity === 0) continue;
       sizes[`${owner}.${name}`] = [Number((button.box[2] / ratio).toFixed(1)),
                                    Number((button.box[3] / ratio).toFixed(1))];
     }
   };
-  add(state.screen.class, state.screen.buttons);
-  for (const popup of state.popups) add(popup.class, popup.buttons);
+  for (const [owner, members] of Object.entries(state.screen)) add(owner, members);
   if (state.board) add('PlayAreaScene', state.board.buttons);
-  if (state.screen.levelButtons) {
-    const box = state.screen.levelButtons[0];
+  const levels = state.screen.LevelScreen?.levelButtons;
+  if (levels) {
+    const box = levels[0];
     sizes['LevelScreen.levelButton'] = [Number((box[2] / ratio).toFixed(1)), Number((box[3] / ratio).toFixed(1))];
   }
 }
@@ -115,25 +115,25 @@ async function tapEveryHeadsUpButton(page, what, sizes) {
   if (state.settings.TotaleCoins < 100) {
     await tap(page, state.board.buttons.hintButton.box);
     state = await waitForState(page, `${what}: the coin popup`,
-                               (s) => popupClasses(s) === 'CoinScene' && settled(s.popups[0].buttons.closeButton));
+                               (s) => popupClasses(s) === 'CoinScene' && settled(s.screen[s.popups[0]].closeButton));
     if (sizes) await noteButtons(page, sizes);
-    await tap(page, state.popups[0].buttons.closeButton.box);
+    await tap(page, state.screen[state.popups[0]].closeButton.box);
     state = await waitForState(page, `${what}: the coin popup closed`, (s) => s.popups.length === 0 && !s.board.paused);
   }
 
   state = await waitForState(page, `${what}: the help button`, (s) => settled(s.board.buttons.helpButton));
   await tap(page, state.board.buttons.helpButton.box);
   state = await waitForState(page, `${what}: the help popup`,
-                             (s) => popupClasses(s) === 'HintPopup' && settled(s.popups[0].buttons.closeButton));
-  await tap(page, state.popups[0].buttons.closeButton.box);
+                             (s) => popupClasses(s) === 'HintPopup' && settled(s.screen[s.popups[0]].closeButton));
+  await tap(page, state.screen[state.popups[0]].closeButton.box);
   state = await waitForState(page, `${what}: the help closed`, (s) => s.popups.length === 0 && !s.board.paused);
 
   state = await waitForState(page, `${what}: the pause button`, (s) => settled(s.board.buttons.pauseButton));
   await tap(page, state.board.buttons.pauseButton.box);
   state = await waitForState(page, `${what}: the pause popup`,
-                             (s) => popupClasses(s) === 'PauseScene' && settled(s.popups[0].buttons.resumeButton));
+                             (s) => popupClasses(s) === 'PauseScene' && settled(s.screen.PauseScene.resumeButton));
   if (sizes) await noteButtons(page, sizes);
-  await tap(page, state.popups[0].buttons.resumeButton.box);
+  await tap(page, state.screen.PauseScene.resumeButton.box);
   state = await waitForState(page, `${what}: resumed`, (s) => s.popups.length === 0 && !s.board.paused);
 
   state = await waitForState(page, `${what}: the menu button`, (s) => settled(s.board.buttons.menuButton));
@@ -162,18 +162,18 @@ test('the game keeps its shape on every viewport, and taps reach every heads-up 
     await page.waitForTimeout(300);
     await shoot('title');
     if (sizes) await noteButtons(page, sizes);
-    await tap(page, state.screen.buttons.playButton.box);
+    await tap(page, state.screen.MainScreen.playButton.box);
     state = await waitForState(page, `${name}: the level select`,
-                               (s) => onScreen('LevelScreen')(s) && settled(s.screen.buttons.homeButton));
+                               (s) => onScreen('LevelScreen')(s) && settled(s.screen.LevelScreen.homeButton));
     await page.waitForTimeout(300);
     await shoot('levels');
     if (sizes) await noteButtons(page, sizes);
-    await tap(page, state.screen.levelButtons[0]);
+    await tap(page, state.screen.LevelScreen.levelButtons[0]);
     state = await waitForState(page, `${name}: level 1 and its help`,
                                (s) => onScreen('PlayAreaScene')(s) && popupClasses(s) === 'HintPopup' &&
-                                      settled(s.popups[0].buttons.closeButton));
+                                      settled(s.screen[s.popups[0]].closeButton));
     if (sizes) await noteButtons(page, sizes);
-    await tap(page, state.popups[0].buttons.closeButton.box);
+    await tap(page, state.screen[state.popups[0]].closeButton.box);
     await waitForState(page, `${name}: the help closed`, (s) => s.popups.length === 0 && !s.board.paused);
     await page.waitForTimeout(300);
     await shoot('board');
@@ -199,8 +199,8 @@ for (const [from, to] of [[[844, 390], [390, 844]], [[390, 844], [844, 390]]]) {
     await page.goto(server.url + 'index.html?level=1');
     await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
     let state = await waitForState(page, 'the help the first board opens',
-                                   (s) => popupClasses(s) === 'HintPopup' && settled(s.popups[0].buttons.closeButton));
-    await tap(page, state.popups[0].buttons.closeButton.box);
+                                   (s) => popupClasses(s) === 'HintPopup' && settled(s.screen[s.popups[0]].closeButton));
+    await tap(page, state.screen[state.popups[0]].closeButton.box);
     state = await waitForState(page, 'the board ready', (s) => s.board && s.popups.length === 0 && !s.board.touchLocked);
     const pair = freePair(state.board);
     assert.ok(pair, 'level 1 has a free pair');
