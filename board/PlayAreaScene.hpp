@@ -174,8 +174,6 @@ class PlayAreaScene : public engine::Layer, public NamedMembers {
 
   // Heads-up display.
   void tapHeadsUpButtons();
-  void pulseButton(engine::Sprite* button, float seconds);
-  void playEffect(const char* fileName);
   // The popups come from the installed BoardScreens; without them these do nothing.
   // Hint with too few coins: pause the board, set IsCoinScene, add the coin popup at z-order 5000.
   void openCoinPopup();
