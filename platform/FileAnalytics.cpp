@@ -85,10 +85,10 @@ void FileAnalytics::dispatch() {
     if (!failureLogged_) {
       failureLogged_ = true;
       engine::log("Couldn't open %s: %s", path_.c_str(),
-                  fd >= 0       ? "not a regular file, left alone"
+                  fd >= 0          ? "not a regular file, left alone"
                   : error == ENXIO ? "a FIFO, not a regular file, left alone"
                   : error == ELOOP ? "a symbolic link, not followed"
-                                 : std::strerror(error));
+                                   : std::strerror(error));
     }
     if (fd >= 0) {
       close(fd);

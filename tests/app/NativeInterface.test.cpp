@@ -38,14 +38,15 @@ TEST_P(BalanceTest, ReadsWritesAndFlushes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, BalanceTest,
-    ::testing::Values(BalanceCase{"video reward", 100, true, 20, 120, std::nullopt},
-                      BalanceCase{"hint", 100, false, 100, 0, std::nullopt},
-                      BalanceCase{"from nothing", std::nullopt, true, 300, 300, std::nullopt},
-                      BalanceCase{"no check below zero, and below zero reads as 0", 50, false, 100, -50, 0},
-                      BalanceCase{"add saturates", INT_MAX - 5, true, 20, INT_MAX, std::nullopt},
-                      BalanceCase{"a negative add on a balance below zero counts from 0", INT_MIN + 5, true, -20, -20, 0},
-                      BalanceCase{"a deduction from a balance below zero counts from 0", INT_MIN + 5, false, 20, -20, 0},
-                      BalanceCase{"deducting the most negative amount", 0, false, INT_MIN, INT_MAX, std::nullopt}));
+    ::testing::Values(
+        BalanceCase{"video reward", 100, true, 20, 120, std::nullopt},
+        BalanceCase{"hint", 100, false, 100, 0, std::nullopt},
+        BalanceCase{"from nothing", std::nullopt, true, 300, 300, std::nullopt},
+        BalanceCase{"no check below zero, and below zero reads as 0", 50, false, 100, -50, 0},
+        BalanceCase{"add saturates", INT_MAX - 5, true, 20, INT_MAX, std::nullopt},
+        BalanceCase{"a negative add on a balance below zero counts from 0", INT_MIN + 5, true, -20, -20, 0},
+        BalanceCase{"a deduction from a balance below zero counts from 0", INT_MIN + 5, false, 20, -20, 0},
+        BalanceCase{"deducting the most negative amount", 0, false, INT_MIN, INT_MAX, std::nullopt}));
 
 // A settings file with a good checksum can still hold a balance the game never makes.
 TEST_F(NativeInterfaceTest, AStoredBalanceBelowZeroIsReadAsZeroAndLoggedOnce) {

@@ -177,10 +177,10 @@ TEST_F(SettingsStoreTest, AFileLargerThanAnySettingsTextIsDamageAndIsNotRead) {
     folder.write("settings.txt", std::string(64 * 1024 + 1, '\n'));
     fs::resize_file(path(), size);
     std::unique_ptr<engine::SettingsStore> store = open();
-    EXPECT_EQ(engine::takeLogLines(),
-              (std::vector<std::string>{"Settings " + path() +
-                                        ": it is damaged (larger than 64 KiB); kept it as " + folder.path() +
-                                        "settings.corrupt-1 and started from defaults"}));
+    EXPECT_EQ(
+        engine::takeLogLines(),
+        (std::vector<std::string>{"Settings " + path() + ": it is damaged (larger than 64 KiB); kept it as " +
+                                  folder.path() + "settings.corrupt-1 and started from defaults"}));
     EXPECT_EQ(fs::file_size(folder / "settings.corrupt-1"), size) << "kept as it was";
     store->setIntegerForKey("TotaleCoins", 100);
     EXPECT_TRUE(store->flush());
@@ -300,8 +300,9 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheNextFlushThatCanWriteSto
   EXPECT_EQ(store.getIntegerForKey("TotaleCoins"), 120) << "the values stay in memory";
   std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_EQ(lines.size(), 1u) << "a failing write is logged once";
-  EXPECT_EQ(lines[0], "Couldn't save the settings to " + data +
-                          "/settings.txt: can't create a temporary file beside it: No such file or directory");
+  EXPECT_EQ(lines[0],
+            "Couldn't save the settings to " + data +
+                "/settings.txt: can't create a temporary file beside it: No such file or directory");
 
   fs::create_directories(data);
   EXPECT_TRUE(store.flush());

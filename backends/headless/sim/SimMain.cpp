@@ -132,9 +132,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-sim: couldn't write an answer: %s\n", std::strerror(errno));
       }
     };
-    const std::string tooLong =
-        sim::Driver::error("line longer than " + std::to_string(sim::CommandTable::kMaxLineLength) +
-                           " characters");
+    const std::string tooLong = sim::Driver::error(
+        "line longer than " + std::to_string(sim::CommandTable::kMaxLineLength) + " characters");
     std::string line;
     while (answered && !driver.isDone()) {
       const sim::LineReader::Result read = input.next(line, [&] { answer(tooLong); });
