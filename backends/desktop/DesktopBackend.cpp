@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include "backends/desktop/RendererChoice.hpp"
+#include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -65,8 +66,8 @@ int DesktopBackend::run(engine::Application& app) {
 
   app.initGLContextAttrs();
   // The game lays itself out for the size the window will have when it shows.
-  int width = options_.windowWidth;
-  int height = options_.windowHeight;
+  int width = windowedWidth_;
+  int height = windowedHeight_;
   SDL_DisplayMode desktop;
   if (options_.fullscreen && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
     width = desktop.w;
@@ -108,8 +109,10 @@ bool DesktopBackend::open() {
     return false;
   }
   // In full screen the size asked for is the window's size once F11 leaves full screen.
-  const int width = options_.windowWidth;
-  const int height = options_.windowHeight;
+  const SDL_Point asked{options_.windowWidth, options_.windowHeight};
+  const SDL_Point shown = clampWindowSize(asked, 0, nullptr);
+  const int width = shown.x;
+  const int height = shown.y;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -140,6 +143,14 @@ bool DesktopBackend::open() {
     engine::log("Couldn't make a renderer: %s", SDL_GetError());
     return false;
   }
+  const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);
+  if (drawable.x != asked.x || drawable.y != asked.y) {
+    engine::log("A %d x %d window is more than this screen and renderer can show: opening %d x %d", asked.x,
+                asked.y, drawable.x, drawable.y);
+    SDL_SetWindowSize(window_, drawable.x, drawable.y);
+  }
+  windowedWidth_ = drawable.x;
+  windowedHeight_ = drawable.y;
   drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
   // The window's renderer lives as long as the game: its copy of each picture is the only one,
   // and a picture that has not shown for two seconds of drawing goes until it shows again.
