@@ -9,9 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
-#include "app/PlayerState.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/CommandLineFiles.hpp"
 #include "backends/desktop/DataFolderOwner.hpp"
@@ -19,11 +16,13 @@
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
-#include "board/PlayAreaScene.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/DataFolderLock.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Random.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/LevelStart.hpp"
 #include "platform/DesktopServices.hpp"
 
 namespace {
@@ -107,11 +106,7 @@ int main(int argc, char** argv) {
       });
   GameApp* app = velmoraAppInit();
   if (options->level > 0) {
-    app->setFirstScene([level = options->level, timerMode = options->timerMode] {
-      WhichLevel = level;
-      IsTimerMode = timerMode;
-      return PlayAreaScene::createScene();
-    });
+    openLevelAtStart(*app, options->level, options->timerMode);
   }
   const int code = backend.run(*app);
   velmoraAppShutdown();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/SimProgram.hpp"
 

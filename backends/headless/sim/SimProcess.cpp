@@ -2,8 +2,6 @@
 
 #include <random>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
@@ -21,6 +19,9 @@
 #include "engine/RecordingMessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/ProcessState.hpp"
 #include "platform/AppActivity.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
@@ -146,25 +147,12 @@ void SimProcess::teardown() {
   engine::Director::reset();
   velmoraAppShutdown();
   collect();
-  platform::resetServices();
   video_ = nullptr;
   analytics_ = nullptr;
-  platform::unregisterAppActivity();
-  engine::AudioEngine::install(nullptr);
   audio_ = nullptr;
-  engine::MessageBox::install(nullptr);
   messageBox_ = nullptr;
-  engine::TextureCache::resetInstance();
-  engine::ImageDecoder::install(nullptr);
-  engine::ParticleDescriptionCache::resetInstance();
-  engine::BitmapFontCache::resetInstance();
-  engine::clearMainThreadQueue();
-  engine::SettingsStore::resetInstance();
-  engine::FileUtils::resetInstance();
-  engine::GLView::setGLContextAttrs({});
+  resetProcessState();
   backend_.reset();
-  resetPlayerState();
-  setShuffleSeedForTesting(std::nullopt);
   collect();
   // A new process has seen no once-only log line yet.
   engine::resetLog();

@@ -18,7 +18,7 @@
 
 #include "XWindowKeys.hpp"
 #include "XvfbServer.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

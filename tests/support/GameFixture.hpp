@@ -14,8 +14,9 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "game/LevelStart.hpp"
 #include "tests/support/Json.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #ifndef VELMORA_TEST_ASSETS
 #define VELMORA_TEST_ASSETS ""
@@ -104,12 +105,10 @@ class GameFixture : public ::testing::Test {
   // Replaces the running scene with a new board for `level` at once, as the level select does.
   // `helpSeen` keeps the first board's help popup from opening by itself.
   void openLevel(int level, bool timer, bool helpSeen = true) {
-    WhichLevel = level;
-    IsTimerMode = timer;
     if (helpSeen) {
       ShowHint = true;
     }
-    director()->replaceScene(PlayAreaScene::createScene());
+    director()->replaceScene(createLevelScene(level, timer));
     frames(1);
     ASSERT_NE(board(), nullptr);
   }
