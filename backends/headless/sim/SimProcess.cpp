@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/PlayerState.hpp"
+#include "backends/sdl/SdlImageDecoder.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -26,11 +27,6 @@
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
-
-#include "engine/ImageDecoder.hpp"
-#if VELMORA_SIM_SDL
-#include "backends/sdl/SdlImageDecoder.hpp"
-#endif
 
 namespace sim {
 
@@ -57,9 +53,7 @@ void SimProcess::launch(int width, int height) {
   setShuffleSeedForTesting(config_.seed);
 
   // Real pictures: the cards' and buttons' sizes decide what a tap hits.
-#if VELMORA_SIM_SDL
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
-#endif
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
   engine::AudioEngine::install(std::move(audio));
