@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/AppActivity.hpp"
-#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/FileAnalytics.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/Services.hpp"
 #include "platform/WebLink.hpp"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempFolder.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/SimProgram.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -399,7 +399,6 @@ TEST_F(SettingsStoreFullDisk, IsLoggedOnceTheValuesStayInMemoryAndTheNextPossibl
   EXPECT_TRUE(reread->getBoolForKey("ForFirstTime"));
 }
 
-
 TEST_F(SettingsStoreTest, ADamagedCopyThatCannotBeMovedAsideIsNeverWrittenOver) {
   // No sum line.
   auto owned = std::make_unique<engine::MemorySettingsBackend>("velmora-settings 1\ni TotaleCoins 5000\n");

@@ -115,7 +115,8 @@ TEST_F(DesktopProgram, RefusesFilesOnItsCommandLineThatItCannotUse) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--script", folder.path()}, "the script " + folder.path() + " can't be read: a folder, not a regular file"},
+      {{"--script", folder.path()},
+       "the script " + folder.path() + " can't be read: a folder, not a regular file"},
       {{"--script", fifo}, "the script " + fifo + " can't be read: a FIFO, not a regular file"},
       {{"--script", folder / "none.txt"},
        "the script " + folder / "none.txt" + " can't be read: No such file or directory"},
