@@ -16,6 +16,7 @@ import './suites/storage.mjs';
 import './suites/platform.mjs';
 import './suites/title.mjs';
 import './suites/view.mjs';
+import './suites/tabs.mjs';
 
 after(() => {
   const sizes = {};
