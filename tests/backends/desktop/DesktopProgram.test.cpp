@@ -152,7 +152,7 @@ TEST_F(DesktopProgramOnADisplay, AWindowLargerThanTheScreenOpensAsLargeAsItFits)
                       errorsFile("errors.txt"));
       EXPECT_EQ(program.finish(), 0) << program.errors();
       const std::string opened = std::string(size) == "10000x10000" ? "1280 x 800" : "1280 x 700";
-      EXPECT_TRUE(contains(program.errors(), "opening " + opened)) << program.errors();
+      EXPECT_TRUE(contains(program.errors(), "opening it at " + opened)) << program.errors();
       EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
     }
   }
