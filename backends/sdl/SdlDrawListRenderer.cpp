@@ -246,21 +246,61 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
   int outWidth = 0;
   int outHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  if (designSize.width <= 0.0f || designSize.height <= 0.0f || outWidth <= 0 || outHeight <= 0) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  draw(list, designSize, SDL_Rect{0, 0, outWidth, outHeight});
+}
+
+void SdlDrawListRenderer::clearOutput(const SDL_Rect& surface, bool whole) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  if (whole) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
+  }
+  SDL_RenderClear(renderer_);
+  if (!whole && surface.w > 0 && surface.h > 0) {
+    SDL_RenderSetViewport(renderer_, &surface);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
+}
+
+void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size designSize,
+                               const SDL_Rect& surface) {
+  int outWidth = 0;
+  int outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  const bool whole = surface.x == 0 && surface.y == 0 && surface.w == outWidth && surface.h == outHeight;
+  if (surface.w <= 0 || surface.h <= 0 || designSize.width <= 0.0f || designSize.height <= 0.0f) {
+    clearOutput(surface, whole);
     changed_.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
     fullNext_ = true;
     return;
   }
-  if (outWidth != lastWidth_ || outHeight != lastHeight_) {
+  if (surface.w != lastWidth_ || surface.h != lastHeight_) {
     // Every picture is drawn at a new size now.
     scaled_.clear();
+    lastWidth_ = surface.w;
+    lastHeight_ = surface.h;
     fullNext_ = true;
-    lastWidth_ = outWidth;
-    lastHeight_ = outHeight;
   }
+  if (surface.x != lastSurface_.x || surface.y != lastSurface_.y || outWidth != lastOutWidth_ ||
+      outHeight != lastOutHeight_) {
+    fullNext_ = true;  // the letterbox moved: what the output holds is in the wrong place
+    lastSurface_ = surface;
+    lastOutWidth_ = outWidth;
+    lastOutHeight_ = outHeight;
+  }
+  drawInViewport(list, designSize, surface, whole);
+}
+
+void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::Size designSize,
+                                         const SDL_Rect& surface, bool whole) {
+  // Everything below is in the surface's pixels; the viewport puts them in their place on the
+  // output (and clip rectangles are relative to it).
+  const int outWidth = surface.w;
+  const int outHeight = surface.h;
   const float scaleX = static_cast<float>(outWidth) / designSize.width;
   const float scaleY = static_cast<float>(outHeight) / designSize.height;
 
@@ -301,15 +341,18 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
   }
 
   if (full) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    clearOutput(surface, whole);
+    if (!whole) {
+      SDL_RenderSetViewport(renderer_, &surface);
+    }
     drawQuads(list, nullptr);
-    changed_.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
+    changed_.assign(1, SDL_Rect{0, 0, lastOutWidth_, lastOutHeight_});
   } else {
-    changed_ = dirty_.rectangles();
-    for (const SDL_Rect& area : changed_) {
+    std::vector<SDL_Rect> tiles = dirty_.rectangles();
+    if (!whole) {
+      SDL_RenderSetViewport(renderer_, &surface);
+    }
+    for (const SDL_Rect& area : tiles) {
       SDL_RenderSetClipRect(renderer_, &area);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -317,6 +360,15 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
       drawQuads(list, &area);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // On the output, where the display must show them.
+    for (SDL_Rect& area : tiles) {
+      area.x += surface.x;
+      area.y += surface.y;
+    }
+    changed_ = std::move(tiles);
+  }
+  if (!whole) {
+    SDL_RenderSetViewport(renderer_, nullptr);
   }
   touchShownPictures();
   if (software_) {
