@@ -3,8 +3,13 @@
 // leave a trail or a hole.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <SDL.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "engine/DrawList.hpp"
 #include "tests/e2e/sim/BoardView.hpp"
@@ -54,6 +59,56 @@ class ChangedOnlyDrawing : public GameFixture {
   int partialFrames = 0;
 };
 
+// A window taller than the surface: the frame is drawn in a band across its middle, with the
+// letterbox above and below.
+class LetterboxedOutput {
+ public:
+  static constexpr int kHeight = 600;
+  static constexpr SDL_Rect kSurface{0, 60, kWidth, 480};
+
+  LetterboxedOutput()
+      : target_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+        renderer_(target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr) {
+    if (renderer_ != nullptr) {
+      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+      drawer_->setDrawsChangesOnly(true);
+      drawer_->setLetterboxColour(SDL_Color{16, 36, 28, 255});
+    }
+  }
+  ~LetterboxedOutput() {
+    drawer_.reset();
+    if (renderer_ != nullptr) {
+      SDL_DestroyRenderer(renderer_);
+    }
+    SDL_FreeSurface(target_);
+  }
+  LetterboxedOutput(const LetterboxedOutput&) = delete;
+  LetterboxedOutput& operator=(const LetterboxedOutput&) = delete;
+
+  bool isValid() const { return drawer_ != nullptr; }
+  sdl::SdlDrawListRenderer& drawer() { return *drawer_; }
+  // Draws, then flushes SDL's queue so the surface holds the frame.
+  void draw(const engine::DrawList& list, engine::Size design) {
+    drawer_->draw(list, design, kSurface);
+    SDL_RenderFlush(renderer_);
+  }
+  std::vector<std::uint32_t> pixels() const {
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      SDL_memcpy(
+          all.data() + static_cast<std::ptrdiff_t>(y) * kWidth,
+          static_cast<const std::uint8_t*>(target_->pixels) + static_cast<std::ptrdiff_t>(y) * target_->pitch,
+          static_cast<std::size_t>(kWidth) * 4);
+    }
+    return all;
+  }
+
+ private:
+  SDL_Surface* target_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
+};
+
 TEST_F(ChangedOnlyDrawing, TheTitleScreensSnowLeavesNoTrail) {
   for (int frame = 0; frame < 40; ++frame) {
     frames(1);
@@ -80,6 +135,32 @@ TEST_F(ChangedOnlyDrawing, AShrinkingPairAndTheClockLeaveNoTrailNorHole) {
     drawAndCompare("board frame " + std::to_string(frame));
   }
   EXPECT_GT(partialFrames, 50) << "a shrinking pair should redraw only part of the board";
+}
+
+TEST_F(ChangedOnlyDrawing, InALetterboxedWindowTheChangesStayInsideTheSurface) {
+  LetterboxedOutput output;
+  ASSERT_TRUE(output.isValid());
+  int partial = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    frames(1);
+    director()->render(list);
+    output.draw(list, director()->getWinSize());
+    const std::vector<SDL_Rect>& changed = output.drawer().changedRectangles();
+    if (changed.size() != 1 || changed[0].h != LetterboxedOutput::kHeight) {
+      ++partial;
+      for (const SDL_Rect& area : changed) {
+        EXPECT_TRUE(area.y >= LetterboxedOutput::kSurface.y &&
+                    area.y + area.h <= LetterboxedOutput::kSurface.y + LetterboxedOutput::kSurface.h)
+            << "frame " << frame << ": a changed rectangle reaches into the letterbox";
+      }
+    }
+    const std::vector<std::uint32_t> changesOnly = output.pixels();
+    output.drawer().invalidate();
+    output.draw(list, director()->getWinSize());
+    ASSERT_EQ(changesOnly, output.pixels())
+        << "frame " << frame << " drawn changes only differs from a full redraw";
+  }
+  EXPECT_GT(partial, 20) << "the snow alone should redraw only part of the surface";
 }
 
 }  // namespace
