@@ -520,35 +520,22 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   const bool onePixel = isOneColour(image);
   const int width = onePixel ? 1 : image.width;
   const int height = onePixel ? 1 : image.height;
-  // The software renderer's blitters work fastest on ARGB8888, the format its canvases and most
-  // displays use: its pictures are converted once, straight into the texture. The GPU takes the
-  // pixels as they are.
-  const Uint32 format = software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-  SDL_Texture* uploaded = SDL_CreateTexture(
-      renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
+  // In the pictures' own byte order: a picture with see-through pixels is then blended by the
+  // same blitter, to the same pixels, whether it is copied or resized first. (The pictures
+  // without any are copied from resized copies in the output's own format.)
+  SDL_Texture* uploaded =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
     engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
   }
-  std::vector<std::uint8_t> straight;
-  const std::uint8_t* pixels = image.pixels.data();
   if (onePixel || image.premultiplied) {
-    straight = straightPixels(
+    const std::vector<std::uint8_t> pixels = straightPixels(
         onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
         image.premultiplied);
-    pixels = straight.data();
-  }
-  void* into = nullptr;
-  int pitch = 0;
-  if (!software_) {
-    SDL_UpdateTexture(uploaded, nullptr, pixels, width * 4);
-  } else if (SDL_LockTexture(uploaded, nullptr, &into, &pitch) == 0) {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, format, into, pitch);
-    SDL_UnlockTexture(uploaded);
+    SDL_UpdateTexture(uploaded, nullptr, pixels.data(), width * 4);
   } else {
-    engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
-    SDL_DestroyTexture(uploaded);
-    return nullptr;
+    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), width * 4);
   }
   SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
   ++uploads_;
