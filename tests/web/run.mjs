@@ -17,6 +17,7 @@ import './suites/platform.mjs';
 import './suites/title.mjs';
 import './suites/view.mjs';
 import './suites/tabs.mjs';
+import './suites/cost.mjs';
 
 after(() => {
   const sizes = {};
@@ -29,5 +30,8 @@ after(() => {
   figures.gzipBytes = Object.fromEntries(Object.keys(sizes).map((file) => [
     file, zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 6 }).length]));
   console.log('web figures: ' + JSON.stringify(figures));
+  // For bench/report, which puts them beside the desktop's.
+  fs.mkdirSync(outputFolder, { recursive: true });
+  fs.writeFileSync(path.join(outputFolder, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (fs.existsSync(outputFolder)) console.log(`web screenshots: ${outputFolder}`);
 });
