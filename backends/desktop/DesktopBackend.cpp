@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include "backends/desktop/RendererChoice.hpp"
+#include "backends/desktop/WindowIcon.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -120,6 +121,7 @@ bool DesktopBackend::open() {
     engine::log("Couldn't open a %d x %d window: %s", width, height, SDL_GetError());
     return false;
   }
+  setWindowIcon(window_);
   bool software = options_.renderer == RendererChoice::Software;
   if (options_.renderer == RendererChoice::Auto && glWouldBeSoftware(window_)) {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");

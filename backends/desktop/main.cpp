@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
     std::printf("%s", desktop::desktopUsage().c_str());
     return 0;
   }
+  if (options->version) {
+    std::printf("%s", desktop::desktopVersion().c_str());
+    return 0;
+  }
   engine::FileUtils::getInstance().setPackagedAssetPath(
       desktop::findAssetFolder(options->assetDir, programFolder(), VELMORA_BUILT_IN_ASSET_DIR));
 
