@@ -15,6 +15,9 @@ import './suites/sound.mjs';
 import './suites/storage.mjs';
 import './suites/platform.mjs';
 import './suites/title.mjs';
+import './suites/back.mjs';
+import './suites/console.mjs';
+import './suites/manifest.mjs';
 
 after(() => {
   const sizes = {};
