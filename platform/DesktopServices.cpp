@@ -4,7 +4,7 @@
 
 #include "platform/AppActivity.hpp"
 #include "platform/DesktopLink.hpp"
-#include "platform/DesktopRewardedVideo.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/FileAnalytics.hpp"
 #include "platform/Services.hpp"
 #include "platform/WebLink.hpp"
@@ -12,7 +12,7 @@
 namespace platform {
 
 void installDesktopServices(RatingPresenter presenter) {
-  installRewardedVideo(std::make_unique<DesktopRewardedVideo>());
+  installRewardedVideo(std::make_unique<LocalClipRewardedVideo>());
   installRatingPrompt(std::make_unique<RatingPrompt>(std::move(presenter), [](const std::string& link) {
     if (const std::optional<std::string> webLink = desktopLinkFor(link)) {
       openWithSystemOpener(*webLink);

@@ -4,11 +4,8 @@ namespace sim {
 
 class Driver;
 
-// The screens around the board, for the driver: `key escape`, and the state keys `popups` (class
-// names of the popups open over the running screen, front-most last), `closingPopups` (those of
-// them that have started to close), `screen` (the running
-// screen's and the open popups' own buttons by member name; on the level select also its page,
-// pageLayer's position and the level buttons' boxes) and `ended` (the application asked to end).
+// The keys the screens take: `key escape` (the back key). What the screens show is in the game's
+// state (gamestate/StateReader.hpp).
 void addScreenCommandsAndState(Driver& driver);
 
 }  // namespace sim
