@@ -4,8 +4,8 @@
 
 #include "platform/AppActivity.hpp"
 #include "platform/DesktopLink.hpp"
-#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/FileAnalytics.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/Services.hpp"
 #include "platform/WebLink.hpp"
 

@@ -5,9 +5,9 @@
 #include "engine/FileUtils.hpp"
 #include "engine/StaticCall.hpp"
 #include "platform/AppActivity.hpp"
-#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/DesktopServices.hpp"
 #include "platform/FileAnalytics.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/RatingPrompt.hpp"
 #include "tests/support/TempFolder.hpp"
 

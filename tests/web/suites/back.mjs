@@ -51,7 +51,7 @@ test('Back goes home from the level select, and leaves the page from the title s
   await page.goto(server.url + 'index.html');
   await waitForFirstFrame(page);
   let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
-  await tapBox(page, 'mouse', state.screen.buttons.playButton.box);
+  await tapBox(page, 'mouse', state.screen.MainScreen.playButton.box);
   await waitForState(page, 'the level select', onScreen('LevelScreen'));
   await pressBack(page);
   await waitForState(page, 'the title screen after Back', onScreen('MainScreen'));
