@@ -15,6 +15,7 @@ import './suites/sound.mjs';
 import './suites/storage.mjs';
 import './suites/platform.mjs';
 import './suites/title.mjs';
+import './suites/view.mjs';
 import './suites/back.mjs';
 import './suites/console.mjs';
 import './suites/manifest.mjs';
