@@ -7,6 +7,7 @@
 
 #include "backends/desktop/RendererChoice.hpp"
 #include "backends/desktop/WindowIcon.hpp"
+#include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -141,8 +142,7 @@ bool DesktopBackend::open() {
     engine::log("A %d x %d window does not fit the screen and the buttons: opening it at %d x %d",
                 options_.windowWidth, options_.windowHeight, width, height);
   }
-  windowedWidth_ = width;
-  windowedHeight_ = height;
+  const SDL_Point shown{width, height};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -175,6 +175,14 @@ bool DesktopBackend::open() {
     engine::log("Couldn't make a renderer: %s", SDL_GetError());
     return false;
   }
+  const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);
+  if (drawable.x != shown.x || drawable.y != shown.y) {
+    engine::log("A %d x %d window is more than this screen and renderer can show: opening %d x %d", shown.x,
+                shown.y, drawable.x, drawable.y);
+    SDL_SetWindowSize(window_, drawable.x, drawable.y);
+  }
+  windowedWidth_ = drawable.x;
+  windowedHeight_ = drawable.y;
   drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
   drawer_->setLetterboxColour(kLetterbox);
   // The window's renderer lives as long as the game: its copy of each picture is the only one,

@@ -16,6 +16,7 @@ import './suites/storage.mjs';
 import './suites/platform.mjs';
 import './suites/title.mjs';
 import './suites/view.mjs';
+import './suites/tabs.mjs';
 import './suites/back.mjs';
 import './suites/console.mjs';
 import './suites/manifest.mjs';
