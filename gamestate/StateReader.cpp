@@ -111,6 +111,8 @@ const std::vector<StateKey>& stateKeys() {
       {"screen", writeScreens},
       {"ended", writeEnded},
       {"board", writeBoard},
+      // Keyboard play adds {"focus", writeFocus} and {"announcements", writeAnnouncements} here, each
+      // in a file of its own beside ScreenState.cpp (see StateReader.hpp).
   };
   return kKeys;
 }
