@@ -74,6 +74,8 @@ class Director {
   // Asks the backend to end the application (it flushes settings and closes).
   void end() { endRequested_ = true; }
   bool isEndRequested() const { return endRequested_; }
+  // For a backend that cannot end (a web page): the request has been acted on some other way.
+  void cancelEnd() { endRequested_ = false; }
 
   // Touch input in window pixels; dropped during a fade and while the dispatcher is off.
   void handleTouchBegan(int id, Vec2 viewPoint);

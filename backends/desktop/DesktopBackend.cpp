@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/desktop/RendererChoice.hpp"
+#include "backends/desktop/WindowIcon.hpp"
 #include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
@@ -155,6 +156,7 @@ bool DesktopBackend::open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
+  setWindowIcon(window_);
   bool software = options_.renderer == RendererChoice::Software;
   if (options_.renderer == RendererChoice::Auto && glWouldBeSoftware(window_)) {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");
