@@ -18,8 +18,6 @@
 #include "engine/Director.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/FileUtils.hpp"
-#include "engine/GLView.hpp"
-#include "engine/Image.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemorySettingsBackend.hpp"
 #include "engine/ParticleDescriptionCache.hpp"
@@ -28,14 +26,16 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/TextureCache.hpp"
 #include "game/ProcessState.hpp"
+#include "tests/support/BoardStage.hpp"
 
 #ifndef VELMORA_BENCH_ASSETS
 #define VELMORA_BENCH_ASSETS ""
 #endif
 
 namespace {
+
+using testing_support::windowPointOf;
 
 // The board writes its free-class list to standard output; keep it away from the report.
 class QuietStdout {
@@ -59,39 +59,15 @@ class QuietStdout {
   int saved_ = -1;
 };
 
-void addPicture(const std::string& name, int width, int height) {
-  engine::Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(static_cast<std::size_t>(width * height * 4), 255);
-  engine::TextureCache::getInstance().addImage(name, std::move(image));
-}
-
 // A running engine with every picture the board uses already in the texture cache.
 struct Engine {
   Engine() {
     resetProcessState();
     engine::setLogToStderr(false);
     engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());
-    backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
-    auto view = std::make_unique<engine::GLView>("bench");
-    view->setFrameSize({1280.0f, 768.0f});
-    view->setDesignResolutionSize(1024.0f, 768.0f, engine::ResolutionPolicy::ExactFit);
-    engine::Director::getInstance()->setOpenGLView(std::move(view));
-    scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(scene);
-    engine::Director::getInstance()->applyPendingScene();
-    for (int face = 0; face < 42; ++face) {
-      addPicture("card_" + std::to_string(face) + ".png", 60, 90);
-    }
-    for (const char* name : {"card_overlay.png", "selected.png", "highlight.png"}) {
-      addPicture(name, 60, 90);
-    }
-    for (const char* name : {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png",
-                             "btn_paused.png", "coin.png", "timer.png", "mahjong.png"}) {
-      addPicture(name, 64, 64);
-    }
-    addPicture("mahjong_bg_1.jpg", 1024, 768);
+    backend = std::make_unique<headless::HeadlessBackend>(testing_support::kBoardWindow);
+    scene = testing_support::runBoardView("bench");
+    testing_support::addBoardPictures();
     WhichLevel = 44;
     IsTimerMode = false;
     IsVictoryScene = false;
@@ -154,12 +130,6 @@ void BM_FreePassAndMoveCheckLevel44(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FreePassAndMoveCheckLevel44)->Unit(benchmark::kMicrosecond);
-
-engine::Vec2 windowPointOf(const engine::Node* node) {
-  const engine::Size size = node->getContentSize();
-  const engine::Vec2 world = node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
-  return engine::Director::getInstance()->getOpenGLView()->convertToView(world);
-}
 
 // Two free cards of one class, or false when the board has none. With `tappable`, only cards whose
 // centres a touch picks: the touch picks the first free card under it, top layer first, and a card
@@ -258,7 +228,7 @@ void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
     state.SkipWithError("no CardTap.plist in the generated assets");
     return;
   }
-  addPicture("particle_spark.png", 32, 32);
+  testing_support::addPicture("particle_spark.png", 32, 32);
   engine::Director* director = engine::Director::getInstance();
   engine::DrawList list;
   constexpr float kFrame = 1.0f / 60.0f;
