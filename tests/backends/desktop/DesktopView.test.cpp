@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "XvfbServer.hpp"
+#include "XvfbEnvironment.hpp"
 #include "app/PlayerState.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -44,29 +44,8 @@ constexpr int kScreenHeight = 1440;
 // What the window shows around the surface.
 constexpr int kLetterboxR = 0x10, kLetterboxG = 0x24, kLetterboxB = 0x1c;
 
-class XvfbEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server = std::make_unique<XvfbServer>(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
-                                          "x24");
-    if (!server->isRunning()) {
-      return;
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      failure = std::string("SDL could not use the X server: ") + SDL_GetError();
-    }
-  }
-  void TearDown() override { server.reset(); }
-
-  static std::unique_ptr<XvfbServer> server;
-  static std::string failure;
-};
-std::unique_ptr<XvfbServer> XvfbEnvironment::server;
-std::string XvfbEnvironment::failure;
-::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(
+    new XvfbEnvironment(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
 
 struct Shape {
   int width;
