@@ -180,6 +180,19 @@ bool findPair(const PlayAreaScene& board, bool tappable, engine::Sprite*& first,
   return false;
 }
 
+// Two free cards of one class (see findPair) on `board`, or, when it has none, on a fresh level-44
+// board that takes its place; returns the board they lie on.
+PlayAreaScene* nextPair(Engine& e, PlayAreaScene* board, bool tappable, engine::Sprite*& first,
+                        engine::Sprite*& second) {
+  if (board->cardsLeft == 0 || !findPair(*board, tappable, first, second)) {
+    board->removeFromParent();
+    e.backend->step();
+    board = e.showBoard(44);
+    findPair(*board, tappable, first, second);
+  }
+  return board;
+}
+
 void BM_MatchingTouchLevel44(benchmark::State& state) {
   Engine e;
   PlayAreaScene* board = e.showBoard(44);
@@ -187,12 +200,7 @@ void BM_MatchingTouchLevel44(benchmark::State& state) {
     state.PauseTiming();
     engine::Sprite* first = nullptr;
     engine::Sprite* second = nullptr;
-    if (board->cardsLeft == 0 || !findPair(*board, false, first, second)) {
-      board->removeFromParent();
-      e.backend->step();
-      board = e.showBoard(44);
-      findPair(*board, false, first, second);
-    }
+    board = nextPair(e, board, false, first, second);
     const engine::Vec2 a = windowPointOf(first);
     const engine::Vec2 b = windowPointOf(second);
     e.backend->tap(a.x, a.y);
@@ -246,12 +254,7 @@ void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
       }
       engine::Sprite* first = nullptr;
       engine::Sprite* second = nullptr;
-      if (board->cardsLeft == 0 || !findPair(*board, true, first, second)) {
-        board->removeFromParent();
-        e.backend->step();
-        board = e.showBoard(44);
-        findPair(*board, true, first, second);
-      }
+      board = nextPair(e, board, true, first, second);
       const engine::Vec2 a = windowPointOf(first);
       const engine::Vec2 b = windowPointOf(second);
       e.backend->tap(a.x, a.y);
