@@ -6,16 +6,15 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "QuitGuard.hpp"
 #include "XvfbEnvironment.hpp"
 #include "app/PlayerState.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
@@ -261,34 +260,17 @@ class DesktopViewTest : public ::testing::TestWithParam<Shape> {
     engine::FileUtils::getInstance().setPackagedAssetPath(VELMORA_TEST_ASSETS);
     engine::FileUtils::getInstance().setWritablePath(data_.string() + "/");
     platform::installDesktopServices({});
-    guard_ = std::thread([this] {
-      std::unique_lock<std::mutex> lock(guardMutex_);
-      if (!guardStop_.wait_for(lock, std::chrono::seconds(60), [this] { return stopGuard_; })) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
+    guard_.emplace(std::chrono::seconds(60));
   }
   void TearDown() override {
-    if (guard_.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(guardMutex_);
-        stopGuard_ = true;
-      }
-      guardStop_.notify_all();
-      guard_.join();
-    }
+    guard_.reset();
     resetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(data_, ignored);
   }
 
   std::filesystem::path data_;
-  std::thread guard_;
-  std::mutex guardMutex_;
-  std::condition_variable guardStop_;
-  bool stopGuard_ = false;
+  std::optional<QuitGuard> guard_;
 };
 
 // Started at one shape, then resized live through all of them (the huge one last, since the

@@ -5,14 +5,13 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "QuitGuard.hpp"
 #include "XvfbEnvironment.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/desktop/InputScript.hpp"
@@ -170,33 +169,17 @@ class DesktopWindowTest : public ::testing::Test {
     auto memory = std::make_unique<engine::MemorySettingsBackend>();
     settings = memory.get();
     engine::SettingsStore::install(std::move(memory));
-    // Whatever happens, the loop ends: a hung window fails the test instead of blocking it.
-    guard = std::thread([this] {
-      std::unique_lock<std::mutex> lock(guardMutex);
-      if (!guardStop.wait_for(lock, std::chrono::seconds(20), [this] { return stopGuard; })) {
-        pushQuit();
-      }
-    });
+    guard.emplace(std::chrono::seconds(20));
   }
 
   void TearDown() override {
-    if (guard.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(guardMutex);
-        stopGuard = true;
-      }
-      guardStop.notify_all();
-      guard.join();
-    }
+    guard.reset();
     resetProcessState();
   }
 
   // What the settings store keeps, to see what a flush stored.
   engine::MemorySettingsBackend* settings = nullptr;
-  std::thread guard;
-  std::mutex guardMutex;
-  std::condition_variable guardStop;
-  bool stopGuard = false;
+  std::optional<QuitGuard> guard;
 };
 
 // Each renderer draws the same frame.
