@@ -300,11 +300,6 @@ PlayAreaScene* showFullRows(Engine& e, int rows) {
   return board;
 }
 
-void reportRuns(benchmark::State& state, long checks) {
-  state.counters["moveChecksPerReDeal"] =
-      benchmark::Counter(static_cast<double>(checks) / static_cast<double>(state.iterations()));
-}
-
 long countMoveChecks() {
   long checks = 0;
   for (const std::string& line : engine::takeLogLines()) {
@@ -313,9 +308,8 @@ long countMoveChecks() {
   return checks;
 }
 
-void BM_ReDealFullRows(benchmark::State& state) {
-  Engine e;
-  PlayAreaScene* board = showFullRows(e, static_cast<int>(state.range(0)));
+// Re-deals `board` once a run, and reports how many move checks a re-deal took on average.
+void reDealEachRun(benchmark::State& state, PlayAreaScene* board) {
   engine::takeLogLines();
   long checks = 0;
   for (auto _ : state) {
@@ -324,22 +318,19 @@ void BM_ReDealFullRows(benchmark::State& state) {
     checks += countMoveChecks();
     state.ResumeTiming();
   }
-  reportRuns(state, checks);
+  state.counters["moveChecksPerReDeal"] =
+      benchmark::Counter(static_cast<double>(checks) / static_cast<double>(state.iterations()));
+}
+
+void BM_ReDealFullRows(benchmark::State& state) {
+  Engine e;
+  reDealEachRun(state, showFullRows(e, static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_ReDealFullRows)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 void BM_ReDealLevel44(benchmark::State& state) {
   Engine e;
-  PlayAreaScene* board = e.showBoard(44);
-  engine::takeLogLines();
-  long checks = 0;
-  for (auto _ : state) {
-    board->shuffle();
-    state.PauseTiming();
-    checks += countMoveChecks();
-    state.ResumeTiming();
-  }
-  reportRuns(state, checks);
+  reDealEachRun(state, e.showBoard(44));
 }
 BENCHMARK(BM_ReDealLevel44)->Unit(benchmark::kMicrosecond);
 
