@@ -89,8 +89,10 @@ struct Engine {
   engine::Scene* scene = nullptr;
 };
 
-void BM_BuildLevel44(benchmark::State& state) {
+// Builds a board of `level` once a run, textures cached; the board is never shown.
+void buildEachRun(benchmark::State& state, int level) {
   Engine e;
+  WhichLevel = level;
   for (auto _ : state) {
     PlayAreaScene* board = PlayAreaScene::create();
     benchmark::DoNotOptimize(board);
@@ -100,20 +102,15 @@ void BM_BuildLevel44(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_BuildLevel44(benchmark::State& state) {
+  buildEachRun(state, 44);
+}
 BENCHMARK(BM_BuildLevel44)->Unit(benchmark::kMicrosecond);
 
-// Every level's construction, textures cached; the report names the slowest.
+// Every level's construction; the report names the slowest.
 void BM_BuildLevel(benchmark::State& state) {
-  Engine e;
-  WhichLevel = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    PlayAreaScene* board = PlayAreaScene::create();
-    benchmark::DoNotOptimize(board);
-    state.PauseTiming();
-    engine::drainAutoreleasePool();
-    engine::takeLogLines();
-    state.ResumeTiming();
-  }
+  buildEachRun(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_BuildLevel)->DenseRange(1, 68)->Unit(benchmark::kMicrosecond);
 
