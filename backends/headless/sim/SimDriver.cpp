@@ -4,6 +4,7 @@
 
 #include "app/PlayerState.hpp"
 #include "backends/headless/sim/SimBoardState.hpp"
+#include "backends/headless/sim/SimKeyboard.hpp"
 #include "backends/headless/sim/SimLevelCommands.hpp"
 #include "backends/headless/sim/SimScreens.hpp"
 #include "backends/headless/sim/SimScreenshotCommand.hpp"
@@ -56,6 +57,7 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
   addScreenshotCommand(*this);
   addBoardStateKey(*this);
   addScreenCommandsAndState(*this);
+  addKeyboardCommandAndState(*this);
 }
 
 void Driver::addCommand(CommandSyntax syntax, Handler handler) {

@@ -179,15 +179,6 @@ void writeScreen(JsonOut& json, const engine::Layer* node) {
 }  // namespace
 
 void addScreenCommandsAndState(Driver& driver) {
-  driver.addCommand({"key", {{"KEY", ArgKind::Word, 0, 0, {"escape"}}}, {}, "key escape"},
-                    [&driver](const Command&) {
-                      if (!driver.process().isLaunched()) {
-                        return Driver::error("not launched");
-                      }
-                      engine::Director::getInstance()->handleKeyReleased(engine::KeyCode::Back);
-                      return Driver::ok();
-                    });
-
   driver.addStateKey("popups", [](JsonOut& json) {
     json.beginArray();
     for (const engine::Layer* popup : popupsOf(runningScreen())) {

@@ -1,0 +1,280 @@
+#include "keyboard/FocusScope.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include "app/PlayerState.hpp"
+#include "board/CardFaces.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "engine/Director.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
+#include "screens/CoinScene.hpp"
+#include "screens/GameOverScene.hpp"
+#include "screens/HintPopup.hpp"
+#include "screens/LevelScreen.hpp"
+#include "screens/MainScreen.hpp"
+#include "screens/PauseScene.hpp"
+
+namespace keyboard {
+namespace {
+
+constexpr int kLevelsPerPage = 4;
+constexpr int kPageCount = 17;
+// The shuffle button is ready above this opacity; below it, it cools down.
+constexpr std::uint8_t kShuffleReadyAbove = 250;
+
+// A screen or popup of the game, not a plain layer (the level select's sliding page is one).
+bool isGameLayer(const engine::Node* node) {
+  const auto* layer = dynamic_cast<const engine::Layer*>(node);
+  return layer != nullptr && layer->getDescription() != "Layer";
+}
+
+// A popup closes in steps: it starts to shrink, then it leaves the scene.
+bool isClosing(const engine::Node* popup) {
+  return popup->isScheduled("RemoveClass") || popup->isScheduled("Deleteclass");
+}
+
+const char* onOff(bool on) {
+  return on ? "on" : "off";
+}
+
+struct Button {
+  const char* name;
+  engine::Sprite* node;
+  std::string label;
+};
+
+void addButtons(FocusScope& scope, std::initializer_list<Button> buttons) {
+  for (const Button& button : buttons) {
+    if (button.node == nullptr || !button.node->isVisible() || button.node->getOpacity() == 0) {
+      continue;
+    }
+    FocusElement element;
+    element.target.kind = FocusTarget::Kind::Button;
+    element.target.button = button.name;
+    element.target.owner = scope.owner->getDescription();
+    element.node = button.node;
+    element.box = worldBoxOf(button.node);
+    element.label = button.label + " button";
+    scope.elements.push_back(std::move(element));
+  }
+}
+
+void describeTitle(FocusScope& scope, MainScreen& title) {
+  scope.title = "Velmora, title screen";
+  addButtons(scope,
+             {{"playButton", title.playButton, "Play"},
+              {"soundButton", title.soundButton, std::string("Music ") + onOff(IsBgMusic) + ","},
+              {"musicButton", title.musicButton, std::string("Sound effects ") + onOff(isEffectOn) + ","},
+              {"rateButton", title.rateButton, "Rate the game"},
+              {"moreButton", title.moreButton, "More games"}});
+  scope.initial = scope.indexOfButton("playButton");
+}
+
+void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
+  scope.levels = &levels;
+  const int page = std::clamp(CureentPageLavelScene2, 1, kPageCount);
+  scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kPageCount) + ", " +
+                (IsTimerMode ? "timer" : "arcade") + " mode";
+  for (int n = (page - 1) * kLevelsPerPage + 1; n <= page * kLevelsPerPage && n < 100; ++n) {
+    if (levels.levelButtons[n] == nullptr) {
+      continue;
+    }
+    FocusElement element;
+    element.target.kind = FocusTarget::Kind::Button;
+    element.target.button = "levelButton";
+    element.target.level = n;
+    element.target.owner = levels.getDescription();
+    element.node = levels.levelButtons[n];
+    element.box = worldBoxOf(levels.levelButtons[n]);
+    element.label = "Level " + std::to_string(n) + " button";
+    if (n == WhichLevel) {
+      scope.initial = static_cast<int>(scope.elements.size());
+    }
+    scope.elements.push_back(std::move(element));
+  }
+  if (scope.initial < 0 && !scope.elements.empty()) {
+    scope.initial = 0;
+  }
+  addButtons(scope,
+             {{"prevPageButton", levels.prevPageButton, "Previous page"},
+              {"nextPageButton", levels.nextPageButton, "Next page"},
+              {"arcadeButton", levels.arcadeButton, IsTimerMode ? "Arcade mode" : "Arcade mode, selected,"},
+              {"timerButton", levels.timerButton, IsTimerMode ? "Timer mode, selected," : "Timer mode"},
+              {"homeButton", levels.homeButton, "Home"}});
+}
+
+void describeBoard(FocusScope& scope, PlayAreaScene& board) {
+  scope.board = &board;
+  scope.title = "Level " + std::to_string(WhichLevel) + (IsTimerMode ? ", timer mode" : "") + ". " +
+                std::to_string(board.cardsLeft) + " tiles";
+  struct Placed {
+    CardCell cell;
+    engine::Sprite* card;
+  };
+  std::vector<Placed> cards;
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        if (board.cardGrid[layer][row][column] != 0 && board.cardSprites[layer][row][column] != nullptr) {
+          cards.push_back({{layer, row, column}, board.cardSprites[layer][row][column]});
+        }
+      }
+    }
+  }
+  // Reading order: rows from the top, columns from the left, the top-most card of a cell first.
+  std::stable_sort(cards.begin(), cards.end(), [](const Placed& a, const Placed& b) {
+    if (a.cell.row != b.cell.row) {
+      return a.cell.row < b.cell.row;
+    }
+    if (a.cell.column != b.cell.column) {
+      return a.cell.column < b.cell.column;
+    }
+    return a.cell.layer > b.cell.layer;
+  });
+  for (const Placed& placed : cards) {
+    FocusElement element;
+    element.target.kind = FocusTarget::Kind::Card;
+    element.target.cell = placed.cell;
+    element.node = placed.card;
+    element.box = worldBoxOf(placed.card);
+    element.layer = placed.cell.layer;
+    element.label = cardLabel(board, placed.cell);
+    const bool free = board.cardPicked[placed.cell.layer][placed.cell.row][placed.cell.column] == 0 &&
+                      placed.card->getOpacity() == PlayAreaScene::kFreeOpacity;
+    // The first free card in reading order is the top-left one.
+    if (scope.initial < 0 && free) {
+      scope.initial = static_cast<int>(scope.elements.size());
+    }
+    scope.elements.push_back(std::move(element));
+  }
+  const bool shuffleReady =
+      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > kShuffleReadyAbove;
+  addButtons(scope,
+             {{"shuffleButton", board.shuffleButton, shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
+              {"hintButton", board.hintButton, "Hint"},
+              {"helpButton", board.helpButton, "Help"},
+              {"menuButton", board.menuButton, "Levels"},
+              {"pauseButton", board.pauseButton, "Pause"}});
+  if (scope.initial < 0 && !scope.elements.empty()) {
+    scope.initial = 0;
+  }
+}
+
+void describePopup(FocusScope& scope, engine::Layer& popup) {
+  if (auto* pause = dynamic_cast<PauseScene*>(&popup)) {
+    scope.title = "Paused";
+    addButtons(scope, {{"resumeButton", pause->resumeButton, "Resume"},
+                       {"retryButton", pause->retryButton, "Retry"}});
+  } else if (auto* complete = dynamic_cast<GameOverScene*>(&popup)) {
+    scope.title = "Level complete";
+    addButtons(scope, {{"nextLevelButton", complete->nextLevelButton, "Next level"},
+                       {"levelsButton", complete->levelsButton, "Levels"},
+                       {"retryButton", complete->retryButton, "Play again"},
+                       {"shareButton", complete->shareButton, "Share"}});
+  } else if (auto* help = dynamic_cast<HintPopup*>(&popup)) {
+    scope.title =
+        "How to play: take the tiles off in pairs of the same face. A tile can be taken when nothing lies on "
+        "it "
+        "and its left or right side is open";
+    addButtons(scope, {{"closeButton", help->closeButton, "Close"}});
+  } else if (auto* coins = dynamic_cast<CoinScene*>(&popup)) {
+    scope.title = "Not enough coins for a hint";
+    addButtons(scope, {{"videoButton", coins->videoButton, "Watch a video for coins"},
+                       {"closeButton", coins->closeButton, "Close"}});
+  }
+  scope.initial = scope.elements.empty() ? -1 : 0;
+}
+
+}  // namespace
+
+int FocusScope::indexOf(const FocusTarget& target) const {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].target == target) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int FocusScope::indexOfButton(const std::string& name) const {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].target.kind == FocusTarget::Kind::Button && elements[i].target.button == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+engine::Rect worldBoxOf(const engine::Node* node) {
+  const engine::Rect box = node->getBoundingBox();
+  const engine::AffineTransform toWorld =
+      node->getParent() != nullptr ? node->getParent()->getNodeToWorldTransform() : engine::AffineTransform{};
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool first = true;
+  for (const engine::Vec2 corner :
+       {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
+        engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
+    const engine::Vec2 world = toWorld.apply(corner);
+    if (first) {
+      left = right = world.x;
+      bottom = top = world.y;
+      first = false;
+    }
+    left = std::min(left, world.x);
+    right = std::max(right, world.x);
+    bottom = std::min(bottom, world.y);
+    top = std::max(top, world.y);
+  }
+  return {{left, bottom}, {right - left, top - bottom}};
+}
+
+std::string cardLabel(const PlayAreaScene& board, const CardCell& cell) {
+  const engine::Sprite* card = board.cardSprites[cell.layer][cell.row][cell.column];
+  if (card == nullptr) {
+    return {};
+  }
+  const char* state = board.cardPicked[cell.layer][cell.row][cell.column] != 0 ? "picked"
+                      : card->getOpacity() == PlayAreaScene::kFreeOpacity      ? "free"
+                                                                               : "blocked";
+  return spokenNameOfFace(faceOfCard(*card)) + ", " + state;
+}
+
+FocusScope currentFocusScope() {
+  FocusScope scope;
+  const engine::Director* director = engine::Director::peekInstance();
+  const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  if (scene == nullptr) {
+    return scope;
+  }
+  for (engine::Node* child : scene->getChildren()) {
+    if (isGameLayer(child)) {
+      scope.screen = static_cast<engine::Layer*>(child);
+      break;
+    }
+  }
+  if (scope.screen == nullptr) {
+    return scope;
+  }
+  scope.owner = scope.screen;
+  for (engine::Node* child : scope.screen->getChildren()) {
+    if (isGameLayer(child) && !isClosing(child)) {
+      scope.owner = static_cast<engine::Layer*>(child);
+    }
+  }
+  if (scope.owner != scope.screen) {
+    describePopup(scope, *scope.owner);
+  } else if (auto* title = dynamic_cast<MainScreen*>(scope.owner)) {
+    describeTitle(scope, *title);
+  } else if (auto* levels = dynamic_cast<LevelScreen*>(scope.owner)) {
+    describeLevelSelect(scope, *levels);
+  } else if (auto* board = dynamic_cast<PlayAreaScene*>(scope.owner)) {
+    describeBoard(scope, *board);
+  }
+  return scope;
+}
+
+}  // namespace keyboard

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tools/assetgen/AssetSet.hpp"
+
+namespace assetgen {
+
+// The keyboard focus ring: a rounded frame the game stretches around the focused card or button.
+void addFocusRing(AssetSet& set);
+
+}  // namespace assetgen
