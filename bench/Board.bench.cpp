@@ -21,11 +21,11 @@
 #include "engine/GLView.hpp"
 #include "engine/Image.hpp"
 #include "engine/Log.hpp"
+#include "engine/MemorySettingsBackend.hpp"
 #include "engine/ParticleDescriptionCache.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Scene.hpp"
-#include "engine/SettingsBackend.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
@@ -35,17 +35,6 @@
 #endif
 
 namespace {
-
-class MemorySettings : public engine::SettingsBackend {
- public:
-  LoadStatus load(std::string&, std::string&) override { return LoadStatus::Absent; }
-  bool store(const std::string&, std::string&) override { return true; }
-  bool moveAside(std::string& newName, std::string&) override {
-    newName = "aside";
-    return true;
-  }
-  std::string describe() const override { return "memory"; }
-};
 
 // The board writes its free-class list to standard output; keep it away from the report.
 class QuietStdout {
@@ -83,7 +72,7 @@ struct Engine {
     engine::Director::reset();
     engine::setLogToStderr(false);
     engine::TextureCache::resetInstance();
-    engine::SettingsStore::install(std::make_unique<MemorySettings>());
+    engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());
     backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
     auto view = std::make_unique<engine::GLView>("bench");
     view->setFrameSize({1280.0f, 768.0f});

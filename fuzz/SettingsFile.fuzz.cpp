@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/SettingsBackend.hpp"
+#include "engine/MemorySettingsBackend.hpp"
 #include "engine/SettingsStore.hpp"
 
 namespace {
@@ -22,28 +22,6 @@ std::uint32_t fnv1a(std::string_view bytes) {
   }
   return hash;
 }
-
-// Hands the store one text and keeps what it stores.
-class MemoryBackend : public engine::SettingsBackend {
- public:
-  explicit MemoryBackend(std::string text) : text_(std::move(text)) {}
-  LoadStatus load(std::string& text, std::string&) override {
-    text = text_;
-    return LoadStatus::Loaded;
-  }
-  bool store(const std::string& text, std::string&) override {
-    text_ = text;
-    return true;
-  }
-  bool moveAside(std::string& newName, std::string&) override {
-    newName = "aside";
-    return true;
-  }
-  std::string describe() const override { return "memory"; }
-
- private:
-  std::string text_;
-};
 
 }  // namespace
 
@@ -72,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  engine::SettingsStore store(std::make_unique<MemoryBackend>(text));
+  engine::SettingsStore store(std::make_unique<engine::MemorySettingsBackend>(text));
   const std::string written = store.serialize();
   const auto again = engine::SettingsStore::parse(written, reason);
   if (!again || again->size() != values->size()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The page side of the web backend (velmora_web.js), as C functions.
+// The page side of the web backend (js/, one file a concern), as C functions.
 extern "C" {
 int velmoraPictureTexture(const char* path, int* width, int* height);
 int velmoraTextureCreate(const void* pixels, int width, int height, int premultiplied);

@@ -8,6 +8,7 @@
 
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
+#include "app/ProcessState.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileSettingsBackend.hpp"
@@ -18,7 +19,7 @@
 #include "engine/StaticCall.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/Services.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 // A fresh process state per test: no engine, no platform class, null services, the process-wide
 // variables at their initial values, and empty data and asset folders. launch() runs the
@@ -39,17 +40,11 @@ class AppFixture : public ::testing::Test {
   }
 
   void freshProcess() {
-    engine::Director::reset();
-    engine::clearMainThreadQueue();
+    resetProcessState();
     engine::resetLog();
     platform::takePlatformLogLines();
-    engine::FileUtils::resetInstance();
     engine::FileUtils::getInstance().setWritablePath(data.path());
     engine::FileUtils::getInstance().setPackagedAssetPath(assets.path());
-    engine::SettingsStore::resetInstance();
-    engine::StaticCall::unregisterAll();
-    platform::resetServices();
-    resetPlayerState();
   }
 
   void launch(float width = 1280.0f, float height = 768.0f) {

@@ -5,7 +5,7 @@
 #include "backends/headless/sim/SimNodeBox.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Node.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

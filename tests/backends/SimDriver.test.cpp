@@ -8,7 +8,7 @@
 #include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "backends/headless/sim/StdoutCapture.hpp"
-#include "tests/engine/TempFolder.hpp"
 #include "tests/support/SimProgram.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

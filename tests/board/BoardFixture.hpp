@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/PlayerState.hpp"
+#include "app/ProcessState.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
 #include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -18,38 +19,13 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Image.hpp"
 #include "engine/Log.hpp"
+#include "engine/MemorySettingsBackend.hpp"
 #include "engine/Random.hpp"
 #include "engine/RecordingAudioEngine.hpp"
 #include "engine/Scene.hpp"
-#include "engine/SettingsBackend.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
-
-// Keeps the settings text in memory.
-class MemorySettingsBackend : public engine::SettingsBackend {
- public:
-  LoadStatus load(std::string& text, std::string&) override {
-    if (stored_.empty()) {
-      return LoadStatus::Absent;
-    }
-    text = stored_;
-    return LoadStatus::Loaded;
-  }
-  bool store(const std::string& text, std::string&) override {
-    stored_ = text;
-    return true;
-  }
-  bool moveAside(std::string& newName, std::string&) override {
-    newName = "aside";
-    stored_.clear();
-    return true;
-  }
-  std::string describe() const override { return "memory"; }
-
- private:
-  std::string stored_;
-};
 
 // One card of a hand-made board.
 struct PlacedCard {
@@ -69,12 +45,10 @@ class BoardFixture : public ::testing::Test {
   static constexpr float kCardHeight = 90.0f;
 
   void SetUp() override {
-    engine::Director::reset();
+    resetProcessState();
     engine::resetLog();
     engine::setLogToStderr(false);
-    engine::FileUtils::resetInstance();
-    engine::TextureCache::resetInstance();
-    engine::SettingsStore::install(std::make_unique<MemorySettingsBackend>());
+    engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     sounds = audio.get();
     engine::AudioEngine::install(std::move(audio));
@@ -117,10 +91,7 @@ class BoardFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    setShuffleSeedForTesting(std::nullopt);
-    engine::Director::reset();
-    engine::AudioEngine::install(nullptr);
-    engine::TextureCache::resetInstance();
+    resetProcessState();
     engine::setLogToStderr(true);
   }
 

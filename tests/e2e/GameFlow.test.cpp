@@ -6,7 +6,7 @@
 #include "screens/LevelScreen.hpp"
 #include "screens/MainScreen.hpp"
 #include "screens/PauseScene.hpp"
-#include "tests/screens/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 namespace {
 

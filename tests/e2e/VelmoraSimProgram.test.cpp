@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/TempFolder.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/SimProgram.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

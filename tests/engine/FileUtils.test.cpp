@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

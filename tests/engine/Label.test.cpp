@@ -6,8 +6,8 @@
 #include "engine/FileUtils.hpp"
 #include "engine/TextureCache.hpp"
 #include "tests/engine/EngineFixture.hpp"
-#include "tests/engine/TempFolder.hpp"
 #include "tests/engine/TestImageDecoder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

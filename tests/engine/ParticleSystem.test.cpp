@@ -7,8 +7,8 @@
 #include "engine/Random.hpp"
 #include "engine/TextureCache.hpp"
 #include "tests/engine/EngineFixture.hpp"
-#include "tests/engine/TempFolder.hpp"
 #include "tests/engine/TestImageDecoder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

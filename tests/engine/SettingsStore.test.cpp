@@ -18,7 +18,8 @@
 #include "engine/FileSettingsBackend.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "engine/MemorySettingsBackend.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -314,41 +315,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{FullDisk::DevFull, "DevFull", "No space left on device"}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
-// Holds its text in memory and can be told to refuse moving a damaged copy aside.
-class MemoryBackend final : public engine::SettingsBackend {
- public:
-  std::string text;
-  bool present = false;
-  bool canMoveAside = false;
-  int stores = 0;
-
-  LoadStatus load(std::string& out, std::string&) override {
-    out = text;
-    return present ? LoadStatus::Loaded : LoadStatus::Absent;
-  }
-  bool store(const std::string& in, std::string&) override {
-    text = in;
-    present = true;
-    ++stores;
-    return true;
-  }
-  bool moveAside(std::string& newName, std::string& reason) override {
-    if (!canMoveAside) {
-      reason = "not allowed";
-      return false;
-    }
-    newName = "memory.corrupt";
-    present = false;
-    return true;
-  }
-  std::string describe() const override { return "memory"; }
-};
-
 TEST_F(SettingsStoreTest, ADamagedCopyThatCannotBeMovedAsideIsNeverWrittenOver) {
-  auto owned = std::make_unique<MemoryBackend>();
-  MemoryBackend& backend = *owned;
-  backend.text = "velmora-settings 1\ni TotaleCoins 5000\n";  // no sum line
-  backend.present = true;
+  // No sum line.
+  auto owned = std::make_unique<engine::MemorySettingsBackend>("velmora-settings 1\ni TotaleCoins 5000\n");
+  engine::MemorySettingsBackend& backend = *owned;
+  backend.setCanMoveAside(false);
   engine::SettingsStore store(std::move(owned));
   EXPECT_EQ(engine::takeLogLines(),
             (std::vector<std::string>{
@@ -358,13 +329,13 @@ TEST_F(SettingsStoreTest, ADamagedCopyThatCannotBeMovedAsideIsNeverWrittenOver) 
   store.setIntegerForKey("TotaleCoins", 100);
   EXPECT_FALSE(store.flush());
   EXPECT_FALSE(store.flush());
-  EXPECT_EQ(backend.stores, 0);
+  EXPECT_EQ(backend.stores(), 0);
   EXPECT_EQ(engine::takeLogLines().size(), 1u) << "the refused flush is logged once";
 
-  backend.canMoveAside = true;
+  backend.setCanMoveAside(true);
   EXPECT_TRUE(store.flush());
-  EXPECT_EQ(backend.stores, 1);
-  EXPECT_EQ(backend.text, withSum("velmora-settings 1\ni TotaleCoins 100\n"));
+  EXPECT_EQ(backend.stores(), 1);
+  EXPECT_EQ(backend.text(), withSum("velmora-settings 1\ni TotaleCoins 100\n"));
 }
 
 TEST_F(SettingsStoreTest, KeysWithWhitespaceOrControlCharactersAreRefused) {

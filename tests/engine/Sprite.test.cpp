@@ -7,8 +7,8 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
-#include "tests/engine/TempFolder.hpp"
 #include "tests/engine/TestImageDecoder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 using testing_support::TempFolder;
 using testing_support::TestImageDecoder;

@@ -12,8 +12,8 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
-#include "tests/engine/TempFolder.hpp"
 #include "tests/engine/TestImageDecoder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/MainThread.hpp"
 #include "engine/SettingsStore.hpp"
 #include "platform/ScriptedRatingPresenter.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 using platform::RatingChoice;
 using platform::RatingPrompt;

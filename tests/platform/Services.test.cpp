@@ -9,7 +9,7 @@
 #include "platform/DesktopServices.hpp"
 #include "platform/FileAnalytics.hpp"
 #include "platform/RatingPrompt.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/NativeInterface.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
-#include "tests/screens/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 namespace {
 

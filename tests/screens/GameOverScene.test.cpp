@@ -2,7 +2,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "screens/LevelScreen.hpp"
-#include "tests/screens/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "screens/HintPopup.hpp"
 
-#include "tests/screens/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 namespace {
 

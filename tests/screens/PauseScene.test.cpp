@@ -1,7 +1,7 @@
 #include "screens/PauseScene.hpp"
 
 #include "app/NativeInterface.hpp"
-#include "tests/screens/GameFixture.hpp"
+#include "tests/support/GameFixture.hpp"
 
 namespace {
 

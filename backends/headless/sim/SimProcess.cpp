@@ -5,6 +5,7 @@
 #include "app/AppEntry.hpp"
 #include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
+#include "app/ProcessState.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -146,25 +147,12 @@ void SimProcess::teardown() {
   engine::Director::reset();
   velmoraAppShutdown();
   collect();
-  platform::resetServices();
   video_ = nullptr;
   analytics_ = nullptr;
-  platform::unregisterAppActivity();
-  engine::AudioEngine::install(nullptr);
   audio_ = nullptr;
-  engine::MessageBox::install(nullptr);
   messageBox_ = nullptr;
-  engine::TextureCache::resetInstance();
-  engine::ImageDecoder::install(nullptr);
-  engine::ParticleDescriptionCache::resetInstance();
-  engine::BitmapFontCache::resetInstance();
-  engine::clearMainThreadQueue();
-  engine::SettingsStore::resetInstance();
-  engine::FileUtils::resetInstance();
-  engine::GLView::setGLContextAttrs({});
+  resetProcessState();
   backend_.reset();
-  resetPlayerState();
-  setShuffleSeedForTesting(std::nullopt);
   collect();
   // A new process has seen no once-only log line yet.
   engine::resetLog();

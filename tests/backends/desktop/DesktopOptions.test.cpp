@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "../../engine/TempFolder.hpp"
 #include "backends/desktop/AssetFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "XvfbServer.hpp"
+#include "app/ProcessState.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/desktop/InputScript.hpp"
 #include "engine/Application.hpp"
@@ -22,28 +23,13 @@
 #include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/MemorySettingsBackend.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
 
 namespace {
-
-// Keeps the settings text in memory, so the test can see what a flush stored.
-class MemorySettings final : public engine::SettingsBackend {
- public:
-  explicit MemorySettings(std::string* stored) : stored_(stored) {}
-  LoadStatus load(std::string&, std::string&) override { return LoadStatus::Absent; }
-  bool store(const std::string& text, std::string&) override {
-    *stored_ = text;
-    return true;
-  }
-  bool moveAside(std::string&, std::string&) override { return true; }
-  std::string describe() const override { return "memory"; }
-
- private:
-  std::string* stored_;
-};
 
 // A game that shows a green left half and a grey right half on a 1024 x 768 design area, keeps
 // every touch it is given and every background/foreground call.
@@ -207,9 +193,11 @@ class DesktopWindowTest : public ::testing::Test {
                    << (XvfbEnvironment::server ? XvfbEnvironment::server->failure() : "none started");
     }
     ASSERT_TRUE(XvfbEnvironment::failure.empty()) << XvfbEnvironment::failure;
-    engine::Director::reset();
+    resetProcessState();
     engine::resetLog();
-    engine::SettingsStore::install(std::make_unique<MemorySettings>(&stored));
+    auto memory = std::make_unique<engine::MemorySettingsBackend>();
+    settings = memory.get();
+    engine::SettingsStore::install(std::move(memory));
     // Whatever happens, the loop ends: a hung window fails the test instead of blocking it.
     guard = std::thread([this] {
       std::unique_lock<std::mutex> lock(guardMutex);
@@ -228,12 +216,11 @@ class DesktopWindowTest : public ::testing::Test {
       guardStop.notify_all();
       guard.join();
     }
-    engine::Director::reset();
-    engine::TextureCache::resetInstance();
-    engine::SettingsStore::resetInstance();
+    resetProcessState();
   }
 
-  std::string stored;
+  // What the settings store keeps, to see what a flush stored.
+  engine::MemorySettingsBackend* settings = nullptr;
   std::thread guard;
   std::mutex guardMutex;
   std::condition_variable guardStop;
@@ -284,8 +271,8 @@ TEST_P(DesktopRendererTest, OpensDrawsAFrameAndClosesWithTheSettingsFlushed) {
   EXPECT_NEAR(pictureTop.r, 173, 3);
   EXPECT_NEAR(pictureTop.g, 45, 3) << "the picture's top row is at the top";
   EXPECT_NEAR(pictureBottom.g, 173, 3);
-  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos)
-      << "settings flushed on close, stored: " << stored;
+  EXPECT_NE(settings->text().find("i TotaleCoins 321"), std::string::npos)
+      << "settings flushed on close, stored: " << settings->text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, DesktopRendererTest,
@@ -321,7 +308,8 @@ TEST_F(DesktopWindowTest, AScriptTapsLikeTheMouseWaitsAndCloses) {
   const std::vector<std::string> expected = {"began 512,576", "ended 512,576", "began 256,192",
                                              "ended 256,192"};
   EXPECT_EQ(app.events, expected);
-  EXPECT_NE(stored.find("i TotaleCoins 321"), std::string::npos) << "closed as the window's button does";
+  EXPECT_NE(settings->text().find("i TotaleCoins 321"), std::string::npos)
+      << "closed as the window's button does";
 }
 
 TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {

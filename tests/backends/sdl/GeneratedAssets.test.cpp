@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ProcessState.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
 #include "engine/AssetManifest.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -74,10 +75,7 @@ class GeneratedAssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::setLogToStderr(false);
-    engine::FileUtils::resetInstance();
-    engine::TextureCache::resetInstance();
-    engine::BitmapFontCache::resetInstance();
-    engine::ParticleDescriptionCache::resetInstance();
+    resetProcessState();
     engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
     engine::FileUtils::getInstance().setPackagedAssetPath(VELMORA_ASSET_DIR);
     manifest = engine::FileUtils::getInstance().getAssetManifest();
@@ -85,11 +83,7 @@ class GeneratedAssetsTest : public ::testing::Test {
     listed.insert(manifest->files.begin(), manifest->files.end());
   }
   void TearDown() override {
-    engine::TextureCache::resetInstance();
-    engine::BitmapFontCache::resetInstance();
-    engine::ParticleDescriptionCache::resetInstance();
-    engine::ImageDecoder::install(nullptr);
-    engine::FileUtils::resetInstance();
+    resetProcessState();
     engine::setLogToStderr(true);
   }
 

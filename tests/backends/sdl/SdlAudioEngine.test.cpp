@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/TempFolder.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 

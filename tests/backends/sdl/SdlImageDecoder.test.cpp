@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/TempFolder.hpp"
+#include "app/ProcessState.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
 #include "engine/TextureCache.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -64,9 +65,7 @@ class SdlImageDecoderTest : public ::testing::Test {
     SDL_FreeSurface(jpeg);
   }
   void TearDown() override {
-    engine::TextureCache::resetInstance();
-    engine::ImageDecoder::install(nullptr);
-    engine::FileUtils::resetInstance();
+    resetProcessState();
     engine::setLogToStderr(true);
   }
 

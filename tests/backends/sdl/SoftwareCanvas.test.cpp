@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "../../engine/TempFolder.hpp"
 #include "SceneFixture.hpp"
+#include "app/ProcessState.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -25,6 +25,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -222,10 +223,7 @@ class TexturedSceneTest : public SceneFixture {
         "char id=65 x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=32 page=0 chnl=15\n");
   }
   void TearDown() override {
-    engine::TextureCache::resetInstance();
-    engine::BitmapFontCache::resetInstance();
-    engine::ImageDecoder::install(nullptr);
-    engine::FileUtils::resetInstance();
+    resetProcessState();
     SceneFixture::TearDown();
   }
 

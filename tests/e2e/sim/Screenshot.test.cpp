@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/sim/SimSession.hpp"
-#include "tests/engine/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace e2e {
 namespace {

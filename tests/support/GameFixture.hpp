@@ -14,8 +14,8 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
-#include "tests/engine/TempFolder.hpp"
 #include "tests/support/Json.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #ifndef VELMORA_TEST_ASSETS
 #define VELMORA_TEST_ASSETS ""

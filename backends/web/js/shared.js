@@ -1,0 +1,49 @@
+// The web backend's shared state, linked with --js-library: the canvas and its context, the
+// textures, the pictures the browser decoded, and small helpers the other page-side files use.
+mergeInto(LibraryManager.library, {
+  $Velmora: {
+    canvas: null,
+    context: null,
+    textures: {},        // id -> the image element of a picture file, or a canvas of pixels made in memory
+    tinted: {},          // "id:rgb" -> canvas of the picture multiplied by that colour
+    nextTexture: 1,
+    decoded: null,       // byte hash -> image element of a picture file (see velmoraPreparePictures)
+    pictureAt: {},       // path in the asset package -> its image element
+    decodedList: [],
+    audio: null,         // { context, music, effects, buffers, pending, playing, nextId }
+    frames: 0,
+    firstFrameAt: 0,
+
+    getCanvas: function() {
+      if (!Velmora.canvas) {
+        Velmora.canvas = Module['canvas'] || document.getElementById('canvas');
+      }
+      return Velmora.canvas;
+    },
+    getContext: function() {
+      if (!Velmora.context) {
+        Velmora.context = Velmora.getCanvas().getContext('2d', { alpha: false });
+      }
+      return Velmora.context;
+    },
+    // FNV-1a over the bytes, with the length: pictures are matched to the browser's decoding by
+    // their content, whatever folder they were copied to.
+    hashBytes: function(bytes) {
+      var hash = 0x811c9dc5;
+      for (var i = 0; i < bytes.length; ++i) {
+        hash ^= bytes[i];
+        hash = Math.imul(hash, 0x01000193) >>> 0;
+      }
+      return hash.toString(16) + ':' + bytes.length;
+    },
+    newString: function(text) {
+      var length = lengthBytesUTF8(text) + 1;
+      var pointer = _malloc(length);
+      stringToUTF8(text, pointer, length);
+      return pointer;
+    },
+    storageKey: function(name) {
+      return 'velmora.' + name;
+    },
+  },
+});

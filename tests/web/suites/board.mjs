@@ -1,0 +1,100 @@
+// A board in the page: drawn where the game says, its pairs taken by touch and mouse, its frames, the
+// rewarded video's clip over it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { skip, server, newPage, figures } from '../support/browser.mjs';
+import { waitForFirstFrame, gameState, waitForState, freePair, centre } from '../support/game.mjs';
+import { pixelsAt, meanColour } from '../support/pixels.mjs';
+
+test('a board draws its background and cards where the game says they are', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await waitForState(page, 'the board ready', (s) => s.board !== null && !s.transition, 30000);
+  const state = await gameState(page);
+  assert.equal(state.scene, 'PlayAreaScene');
+  assert.ok(state.board.cards.length > 0, 'cards are dealt');
+  // The felt left of the board is green.
+  const [felt] = await pixelsAt(page, [[160, 400]]);
+  assert.ok(felt[1] > felt[0] + 20 && felt[1] > felt[2] + 20, `the background is green (${felt})`);
+  // A free top card's face is much lighter than the felt.
+  const top = state.board.cards.filter((card) => card.opacity === 255).sort((a, b) => b.layer - a.layer)[0];
+  const [x, y, w, h] = top.box;
+  const face = await meanColour(page, [Math.round(x + w * 0.25), Math.round(y + h * 0.25), Math.round(w / 2),
+                                       Math.round(h / 2)]);
+  const brightness = (c) => c[0] + c[1] + c[2];
+  assert.ok(brightness(face) > brightness(felt) + 200, `a card face is light (${face} against ${felt})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('tapping two free matching cards takes them off, by touch and by mouse', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await waitForState(page, 'the board ready', (s) => s.board !== null && !s.transition, 30000);
+  for (const input of ['touch', 'mouse']) {
+    // The board takes touches once it has settled (and after a pair has gone).
+    await waitForState(page, 'the board taking touches', (s) => !s.board.touchLocked && s.board.pickCount === 0,
+                       30000);
+    await page.waitForTimeout(500);
+    const before = await gameState(page);
+    const pair = freePair(before.board);
+    assert.ok(pair, 'the board has a free pair');
+    for (const card of pair) {
+      const [x, y] = centre(card);
+      if (input === 'touch') await page.touchscreen.tap(x, y);
+      else await page.mouse.click(x, y);
+      await page.waitForTimeout(150);
+    }
+    await waitForState(page, `the ${input} pair ${JSON.stringify(pair)} gone`,
+                       (s) => s.board.cardsLeft === before.board.cardsLeft - 2, 5000);
+  }
+  const audio = await page.evaluate(() => window.velmoraAudioState());
+  assert.equal(audio.state, 'running', 'sound runs after the first touch');
+  assert.deepEqual(audio.failed, [], 'every sound played decodes');
+  assert.ok(audio.decoded.some((file) => file.endsWith('.mp3')), `the taps' MP3 effects decode (${audio.decoded})`);
+  const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
+  assert.ok(frames.length > 0, 'frames are in the performance timeline');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('level 44: the frame time of a board in motion', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=44');
+  await waitForFirstFrame(page);
+  await waitForState(page, 'the board ready', (s) => s.board !== null && !s.transition, 30000);
+  const state = await gameState(page);
+  await page.evaluate(() => performance.clearMeasures('velmora-frame'));
+  // A hint puts pulsing highlights behind two cards: the board redraws every frame from then on.
+  const [x, y] = centre(state.board.buttons.hintButton);
+  await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(2000);
+  const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
+  assert.ok(frames.length > 10, `frames run while the card moves (${frames.length})`);
+  frames.sort((a, b) => a - b);
+  figures.level44 = { cards: state.board.cards.length, frames: frames.length,
+                      medianMs: Number(frames[Math.floor(frames.length / 2)].toFixed(2)),
+                      p95Ms: Number(frames[Math.floor(frames.length * 0.95)].toFixed(2)) };
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('the rewarded video plays its clip over the board and goes', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  await waitForState(page, 'the board ready', (s) => s.board !== null && !s.transition);
+  const [feltBefore] = await pixelsAt(page, [[160, 400]]);
+  await page.evaluate(() => Module._velmoraTestShowVideo());
+  await page.waitForTimeout(500);
+  assert.equal((await gameState(page)).videoClip, true, 'the clip runs');
+  const [covered] = await pixelsAt(page, [[160, 400]]);
+  assert.notDeepEqual(covered, feltBefore, 'the clip is drawn over the board');
+  await waitForState(page, 'the clip gone', (s) => !s.videoClip);
+  const [after] = await pixelsAt(page, [[160, 400]]);
+  assert.deepEqual(after, feltBefore, 'the board shows again after the clip');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});

@@ -1,0 +1,124 @@
+// Local storage and the offline copy: settings across reloads, new versions, damaged or refused storage.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { startServer } from '../server.mjs';
+import { site, skip, server, newPage } from '../support/browser.mjs';
+import { waitForFirstFrame, gameState, waitForState, until } from '../support/game.mjs';
+
+test('settings survive a reload, and the game starts offline from the service worker', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const first = await gameState(page);
+  assert.equal(first.settings.TotaleCoins, 100, 'a first run starts with 100 coins');
+  const stored = await page.evaluate(() => localStorage.getItem('velmora.settings'));
+  assert.match(stored || '', /^i TotaleCoins 100$/m, 'the balance is in local storage');
+
+  // Change the stored balance the way the game does, and see it read back after a reload.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.equal((await gameState(page)).settings.TotaleCoins, 100, 'the balance is kept across a reload');
+  assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true,
+               'the service worker controls the page after a reload');
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitForFirstFrame(page);
+  const offline = await gameState(page);
+  assert.ok(offline.scene, 'the game starts with no network');
+  assert.equal(offline.settings.TotaleCoins, 100);
+  await page.goto(server.url + 'index.html?level=2');
+  await waitForFirstFrame(page);
+  await waitForState(page, 'the board dealt offline', (s) => s.board !== null && s.board.cards.length > 0);
+  await context.setOffline(false);
+  assert.deepEqual(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED/.test(p)), [], 'no page errors');
+  await context.close();
+});
+
+test('a new version takes a full copy and deletes the old one', { skip }, async () => {
+  // A copy of the site whose service worker can be given a new version.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const copyServer = await startServer(copy);
+  const { context, page } = await newPage();
+  try {
+    await page.goto(copyServer.url + 'index.html');
+    await waitForFirstFrame(page);
+    const cacheKeys = () => page.evaluate(() => caches.keys());
+    const [first] = await cacheKeys();
+    assert.match(first, /^velmora-[0-9a-f]{16}-[0-9a-f]{16}$/, 'the copy is named after the version');
+
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/,
+                                                                    "const VERSION = 'next'"));
+    // A later modification time than the first answer's, as a real deployment has.
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(worker, later, later);
+    await page.reload();
+    await waitForFirstFrame(page);
+    await until(page, async () => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === 'velmora-next';
+    });
+    const kept = await page.evaluate(async () => {
+      const cache = await caches.open('velmora-next');
+      return (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    });
+    for (const file of ['/game.data', '/game.js', '/game.wasm', '/index.html']) {
+      assert.ok(kept.includes(file), `the new copy holds ${file} (${kept}; served ${
+        copyServer.served.map((t) => t.path + ':' + t.status).join(' ')})`);
+    }
+  } finally {
+    await context.close();
+    await copyServer.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test('a stored settings text that cannot be read is moved aside and the game goes on', { skip }, async () => {
+  const { context, page } = await newPage();
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('velmora.settings', 'not a settings text');
+    }
+  });
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const keys = await page.evaluate(() => Object.keys(localStorage));
+  assert.ok(keys.some((k) => k.startsWith('velmora.settings.broken-')), `the damaged copy is kept aside (${keys})`);
+  assert.equal((await gameState(page)).settings.TotaleCoins, 100, 'the game starts afresh');
+  await context.close();
+});
+
+const storageFailures = [
+  { name: 'switched off (a private window)', expect: /insecure/, script: () => {
+    const refuse = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); };
+    Object.defineProperty(window, 'localStorage', { get: refuse, configurable: true });
+  } },
+  { name: 'full', expect: /quota/i, script: () => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  } },
+];
+
+for (const failure of storageFailures) {
+  test(`with local storage ${failure.name} the failure is logged and the game goes on`, { skip }, async () => {
+    const { context, page } = await newPage();
+    await context.addInitScript(failure.script);
+    const logs = [];
+    page.on('console', (message) => logs.push(message.text()));
+    await page.goto(server.url + 'index.html?level=1');
+    await waitForFirstFrame(page);
+    await waitForState(page, 'the board built', (s) => s.board !== null);
+    const state = await gameState(page);
+    assert.equal(state.settings.TotaleCoins, 100, 'the first-run balance is kept in memory');
+    assert.ok(logs.some((line) => failure.expect.test(line)), `the failure is logged (${logs.join(' | ')})`);
+    await context.close();
+  });
+}

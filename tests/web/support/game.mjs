@@ -1,0 +1,84 @@
+// Reading the game's state in the page (the test hooks' JSON) and touching what it reports.
+
+
+import assert from 'node:assert/strict';
+
+export async function waitForFirstFrame(page) {
+  await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+  if (page.url().includes('level=')) await dismissFirstHelp(page);
+}
+
+// The first board of a run opens the help popup by itself 0.1 s after it is built, over the paused
+// board: closed with the mouse on its close button.
+export async function dismissFirstHelp(page) {
+  const state = await waitForState(page, 'the help the first board opens', (s) => popupClasses(s) === 'HintPopup');
+  await tapBox(page, 'mouse', state.popups[0].buttons.closeButton.box);
+  await waitForState(page, 'the help closed', (s) => s.popups.length === 0);
+}
+
+export async function gameState(page) {
+  return page.evaluate(() => {
+    const pointer = Module._velmoraTestState();
+    const text = Module.UTF8ToString(pointer);
+    Module._free(pointer);
+    return JSON.parse(text);
+  });
+}
+
+// Polls the game's state until `check` holds; returns that state.
+export async function waitForState(page, what, check, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const state = await gameState(page);
+    if (check(state)) return state;
+    if (Date.now() > end) {
+      const board = state.board && { ...state.board, cards: state.board.cards.length };
+      assert.fail(`timed out waiting for ${what}: ${state.scene}${state.transition ? ' fading' : ''}, popups [${
+        popupClasses(state)}], screen ${JSON.stringify(state.screen)}, board ${JSON.stringify(board)}`);
+    }
+    await page.waitForTimeout(50);
+  }
+}
+
+// The running screen is `name` and no fade runs.
+export const onScreen = (name) => (state) => state.scene === name && !state.transition;
+
+export const popupClasses = (state) => state.popups.map((popup) => popup.class).join(',');
+
+// A button's own pulse has ended: the screens ignore a button while it still runs one.
+export const settled = (button) => button.actions === 0;
+
+// A tap in the middle of a box the game reports in canvas pixels, with a finger or the mouse.
+export const inputs = {
+  touch: (page, x, y) => page.touchscreen.tap(x, y),
+  mouse: (page, x, y) => page.mouse.click(x, y),
+};
+
+export async function tapBox(page, input, box) {
+  const ratio = await page.evaluate(() => canvas.width / canvas.clientWidth);
+  const [x, y] = centre({ box });
+  await inputs[input](page, x / ratio, y / ratio);
+}
+
+// Waits until the page's async `check` gives true (waitForFunction takes a promise as a true value).
+export async function until(page, check, argument, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(check, argument)) return;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${check}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Two free cards of one match class on the running board, or null.
+export function freePair(board) {
+  const free = board.cards.filter((card) => card.opacity === 255 && card.visible);
+  for (let i = 0; i < free.length; ++i) {
+    for (let j = i + 1; j < free.length; ++j) {
+      if (free[i].tag === free[j].tag) return [free[i], free[j]];
+    }
+  }
+  return null;
+}
+
+export const centre = (card) => [card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2];
