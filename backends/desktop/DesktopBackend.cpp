@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include "backends/desktop/RendererChoice.hpp"
+#include "backends/desktop/SdlKeys.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -247,6 +248,10 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
         toggleFullscreen();
+      } else if (isQuitChord(event.key)) {
+        quit_ = true;  // as closing the window: the settings are flushed on the way out
+      } else if (const std::optional<engine::KeyCode> key = gameKeyOf(event.key)) {
+        director->handleKeyPressed(*key);
       }
       break;
     case SDL_KEYUP:

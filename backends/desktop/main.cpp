@@ -5,9 +5,12 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -98,6 +101,20 @@ int main(int argc, char** argv) {
         desktop::showRatingPrompt(backend.window(), texts, answer);
       });
   GameApp* app = velmoraAppInit();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> announcements(nullptr, std::fclose);
+  if (!options->announceFile.empty()) {
+    announcements.reset(std::fopen(options->announceFile.c_str(), "a"));
+    if (!announcements) {
+      std::fprintf(stderr, "velmora: Couldn't open %s for the announcements: %s\n",
+                   options->announceFile.c_str(), std::strerror(errno));
+      velmoraAppShutdown();
+      return 2;
+    }
+    app->keyboardPlay().setAnnouncementListener([file = announcements.get()](const std::string& line) {
+      std::fprintf(file, "%s\n", line.c_str());
+      std::fflush(file);
+    });
+  }
   if (options->level > 0) {
     app->setFirstScene([level = options->level, timerMode = options->timerMode] {
       WhichLevel = level;
@@ -106,6 +123,7 @@ int main(int argc, char** argv) {
     });
   }
   const int code = backend.run(*app);
+  app->keyboardPlay().setAnnouncementListener({});
   velmoraAppShutdown();
   return code;
 }
