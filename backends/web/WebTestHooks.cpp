@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppEntry.hpp"
 #include "app/NativeInterface.hpp"
+#include "backends/web/WebKeyboard.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
@@ -286,6 +288,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestState() {
   const PlayAreaScene* board = runningBoard(scene);
   answer +=
       ",\"board\":" + (board != nullptr && view != nullptr ? boardJson(*board, *view) : std::string("null"));
+  GameApp* app = velmoraApp();
+  answer += ",\"focus\":" + (app != nullptr ? web::focusJson(*app) : std::string("null"));
   answer += "}";
   return strdup(answer.c_str());
 }

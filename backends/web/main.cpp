@@ -14,6 +14,7 @@
 #include "app/PlayerState.hpp"
 #include "backends/web/WebBackend.hpp"
 #include "backends/web/WebJs.hpp"
+#include "backends/web/WebKeyboard.hpp"
 #include "backends/web/WebServices.hpp"
 #include "board/LevelLayoutTable.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -60,6 +61,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
   started = true;
   GameApp* app = velmoraAppInit();
   openRequestedLevel(*app);
+  web::installKeyboard(*app);
   backend.start(*app);
 }
 

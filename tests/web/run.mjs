@@ -15,6 +15,7 @@ import './suites/sound.mjs';
 import './suites/storage.mjs';
 import './suites/platform.mjs';
 import './suites/title.mjs';
+import './suites/keyboard.mjs';
 
 after(() => {
   const sizes = {};

@@ -154,17 +154,21 @@ TEST_P(KeysOnly, Level43FromTheTitleToTheRewardAndHomeAgain) {
   const int coinsBefore = now["settings"]["TotaleCoins"].asInt();
   ASSERT_TRUE(now["focus"].has("card")) << "a board starts on a card";
 
-  for (int pairs = kLevelCards / 2; pairs > 0; --pairs) {
+  int picks = 0;
+  while (now["board"]["cardsLeft"].asInt() > 0) {
+    const int cardsLeft = now["board"]["cardsLeft"].asInt();
     const std::optional<std::pair<Card, Card>> pair = freeMatchingPair(cardsOf(now));
-    ASSERT_TRUE(pair.has_value()) << "a free matching pair with " << pairs << " pairs left";
+    ASSERT_TRUE(pair.has_value()) << "a free matching pair with " << cardsLeft << " cards left";
     keys.focusCard(pair->first);
     keys.press("return");
     now = keys.state();
     ASSERT_EQ(now["board"]["pickCount"].asInt(), 1) << "Return on a free card picks it";
+    ++picks;
     keys.focusCard(pair->second);
     keys.press("return");
     now = keys.state();
-    ASSERT_EQ(now["board"]["cardsLeft"].asInt(), 2 * (pairs - 1)) << "the second Return takes the pair off";
+    // Two cards left on one stack leave together (only one of them can ever be free).
+    ASSERT_LE(now["board"]["cardsLeft"].asInt(), cardsLeft - 2) << "the second Return takes the pair off";
     keys.wait(1.05);  // the board's input lock after a pair; after the last one, the reward's second
     now = keys.state();
   }
@@ -183,7 +187,7 @@ TEST_P(KeysOnly, Level43FromTheTitleToTheRewardAndHomeAgain) {
   EXPECT_EQ(count("Matched. No tiles left"), 1);
   EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
                           [](const std::string& l) { return l.rfind("Picked ", 0) == 0; }),
-            kLevelCards / 2);
+            picks);
   EXPECT_EQ(count("Level complete. You earned " + std::to_string(reward) + " coins, " +
                   std::to_string(coinsBefore + reward) + " in all. Next level button"),
             1);
