@@ -29,6 +29,7 @@
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/ProcessState.hpp"
 
 #ifndef VELMORA_BENCH_ASSETS
 #define VELMORA_BENCH_ASSETS ""
@@ -69,9 +70,8 @@ void addPicture(const std::string& name, int width, int height) {
 // A running engine with every picture the board uses already in the texture cache.
 struct Engine {
   Engine() {
-    engine::Director::reset();
+    resetProcessState();
     engine::setLogToStderr(false);
-    engine::TextureCache::resetInstance();
     engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());
     backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
     auto view = std::make_unique<engine::GLView>("bench");
@@ -99,10 +99,7 @@ struct Engine {
     isIphone = true;
     I5Width = 44;
   }
-  ~Engine() {
-    engine::Director::reset();
-    engine::TextureCache::resetInstance();
-  }
+  ~Engine() { resetProcessState(); }
 
   PlayAreaScene* showBoard(int level) {
     WhichLevel = level;

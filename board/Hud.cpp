@@ -6,14 +6,13 @@
 #include "app/PlayerState.hpp"
 #include "board/BoardScreens.hpp"
 #include "board/PlayAreaScene.hpp"
-#include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
-#include "engine/IntervalActions.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
+#include "toolkit/ButtonFeedback.hpp"
 
 namespace {
 
@@ -83,10 +82,6 @@ void PlayAreaScene::addHeadsUpDisplay() {
   addHudSprite(this, "mahjong.png", 512.0f, 727.2f);
 }
 
-void PlayAreaScene::playEffect(const char* fileName) {
-  engine::AudioEngine::getInstance().playEffect(fileName, false, 1.0f, 0.0f, 1.0f);
-}
-
 void PlayAreaScene::tick(float) {
   setLabelNumber(coinLabel, NativeInterface::GetCoins());
   if (!IsTimerMode || timerStopped) {
@@ -139,31 +134,26 @@ std::int32_t PlayAreaScene::levelReward() const {
   return 1500 / minUnits;
 }
 
-void PlayAreaScene::pulseButton(engine::Sprite* button, float seconds) {
-  button->runAction(engine::Sequence::create(engine::ScaleTo::create(seconds, 0.9f),
-                                             engine::ScaleTo::create(seconds, 1.0f)));
-}
-
 void PlayAreaScene::tapHeadsUpButtons() {
   auto pressed = [this](const engine::Sprite* button) {
     return button->getBoundingBox().containsPoint(touchPoint) && button->getNumberOfRunningActions() == 0;
   };
   if (pressed(shuffleButton) && shuffleButton->getOpacity() > kShuffleReadyAbove) {
-    playEffect("btn.mp3");
+    toolkit::playEffect("btn.mp3");
     shuffleButton->setOpacity(kShuffleCoolingOpacity);
-    pulseButton(shuffleButton, 0.1f);
+    toolkit::pressPulse(shuffleButton, 0.1f);
     scheduleOnce([this](float dt) { EnableShuffle(dt); }, kShuffleCoolDownSeconds, "EnableShuffle");
     shuffle();
     return;
   }
   if (pressed(helpButton)) {
-    playEffect("btn.mp3");
-    pulseButton(helpButton, 0.1f);
+    toolkit::playEffect("btn.mp3");
+    toolkit::pressPulse(helpButton, 0.1f);
     OpenHintScreen(0.0f);
   }
   if (pressed(hintButton)) {
-    playEffect("hint.mp3");
-    pulseButton(hintButton, 0.1f);
+    toolkit::playEffect("hint.mp3");
+    toolkit::pressPulse(hintButton, 0.1f);
     if (NativeInterface::GetCoins() < kHintCost) {
       openCoinPopup();
     } else {
@@ -174,8 +164,8 @@ void PlayAreaScene::tapHeadsUpButtons() {
   } else if (pressed(menuButton)) {
     openLevelSelect();
   } else if (pressed(pauseButton)) {
-    playEffect("btn.mp3");
-    pulseButton(pauseButton, 0.1f);
+    toolkit::playEffect("btn.mp3");
+    toolkit::pressPulse(pauseButton, 0.1f);
     openPausePopup();
   } else {
     engine::log("x=%f  y=%f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
@@ -195,7 +185,7 @@ void PlayAreaScene::OpenGameComplete(float) {
     timerStopped = true;
   }
   NativeInterface::AddCoins(levelReward());
-  playEffect("victory.mp3");
+  toolkit::playEffect("victory.mp3");
   openLevelCompletePopup();
 }
 
@@ -244,8 +234,8 @@ void PlayAreaScene::openLevelSelect() {
   textures.removeAllTextures();
   textures.removeUnusedTextures();
   unscheduleAllCallbacks();
-  playEffect("btn.mp3");
-  pulseButton(menuButton, 0.5f);
+  toolkit::playEffect("btn.mp3");
+  toolkit::pressPulse(menuButton, 0.5f);
   if (boardScreens().levelSelectScene != nullptr) {
     engine::Director::getInstance()->replaceScene(boardScreens().levelSelectScene(), kFadeSeconds);
   }
@@ -258,4 +248,12 @@ void PlayAreaScene::openLevelCompletePopup() {
   if (engine::Layer* popup = boardScreens().levelCompletePopup(); popup != nullptr) {
     addChild(popup, kLevelCompletePopupZOrder);
   }
+}
+
+std::vector<NamedMember> PlayAreaScene::namedMembers() const {
+  return {{"shuffleButton", shuffleButton},
+          {"hintButton", hintButton},
+          {"helpButton", helpButton},
+          {"menuButton", menuButton},
+          {"pauseButton", pauseButton}};
 }

@@ -8,6 +8,7 @@
 #include "board/LevelLayout.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Label;
@@ -34,8 +35,11 @@ struct CardCell {
 // opacity its free state: 255 free, 254 blocked or picked.
 //
 // The members are public so that the headless driver and the tests can read the whole state.
-class PlayAreaScene : public engine::Layer {
+class PlayAreaScene : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   // A new scene holding a new board for `WhichLevel` as its only child.
   static engine::Scene* createScene();
   // A new board, built; null if building failed.
@@ -170,8 +174,6 @@ class PlayAreaScene : public engine::Layer {
 
   // Heads-up display.
   void tapHeadsUpButtons();
-  void pulseButton(engine::Sprite* button, float seconds);
-  void playEffect(const char* fileName);
   // The popups come from the installed BoardScreens; without them these do nothing.
   // Hint with too few coins: pause the board, set IsCoinScene, add the coin popup at z-order 5000.
   void openCoinPopup();

@@ -9,6 +9,7 @@
 #include "engine/IntervalActions.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
+#include "toolkit/ButtonFeedback.hpp"
 #include "toolkit/SpriteEffects.hpp"
 
 namespace {
@@ -159,7 +160,7 @@ void PlayAreaScene::takeOffStuckCards() {
         havePending = false;
         engine::Sprite* first = spriteAt(pending);
         engine::Sprite* second = spriteAt(cell);
-        playEffect("right_tap.mp3");
+        toolkit::playEffect("right_tap.mp3");
         engine::log("remove = %d - %d", first->getTag(), second->getTag());
         AddParticle(this, "CardTap.plist", first->getPosition(), false, true, 999);
         AddParticle(this, "CardTap.plist", second->getPosition(), false, true, 999);

@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Touch.hpp"
+#include "toolkit/ButtonFeedback.hpp"
 #include "toolkit/SpriteEffects.hpp"
 
 namespace {
@@ -136,7 +137,7 @@ void PlayAreaScene::resolvePair() {
   removeHintHighlights();
   removePickMarkers();
   if (firstPickTag == secondPickTag) {
-    playEffect("right_tap.mp3");
+    toolkit::playEffect("right_tap.mp3");
     engine::log("remove = %d - %d", first->getTag(), second->getTag());
     AddParticle(this, "CardTap.plist", first->getPosition(), false, true, 999);
     AddParticle(this, "CardTap.plist", second->getPosition(), false, true, 999);
@@ -158,7 +159,7 @@ void PlayAreaScene::resolvePair() {
       }
     }
   } else {
-    playEffect("wrong_tap.mp3");
+    toolkit::playEffect("wrong_tap.mp3");
     cardPicked[firstPick.layer][firstPick.row][firstPick.column] = 0;
     cardPicked[secondPick.layer][secondPick.row][secondPick.column] = 0;
     first->setOpacity(kFreeOpacity);

@@ -122,3 +122,7 @@ void CoinScene::onVideoFinished(const std::string& placement, platform::VideoFin
     board->coinLabel->setString(text);
   }
 }
+
+std::vector<NamedMember> CoinScene::namedMembers() const {
+  return {{"videoButton", videoButton}, {"closeButton", closeButton}, {"overlaySprite", overlaySprite}};
+}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Layer.hpp"
 #include "platform/RewardedVideo.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Sprite;
@@ -13,8 +15,11 @@ struct Touch;
 
 // The coin popup over the paused board: each rewarded video watched to its end pays 20 coins,
 // shown at once on the board's coin label. It must be a child of the board.
-class CoinScene : public engine::Layer, public platform::RewardedVideoListener {
+class CoinScene : public engine::Layer, public platform::RewardedVideoListener, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   static CoinScene* create();
   ~CoinScene() override;
 

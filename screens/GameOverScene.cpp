@@ -85,3 +85,11 @@ bool GameOverScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void GameOverScene::onTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GameOverScene::onTouchEnded(engine::Touch*, engine::Event*) {}
+
+std::vector<NamedMember> GameOverScene::namedMembers() const {
+  return {{"nextLevelButton", nextLevelButton},
+          {"retryButton", retryButton},
+          {"levelsButton", levelsButton},
+          {"shareButton", shareButton},
+          {"overlaySprite", overlaySprite}};
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Sprite;
@@ -12,8 +14,11 @@ struct Touch;
 
 // The level-complete popup over the finished board: next level, retry, back to the level select,
 // and share. It never closes by itself; its buttons replace the whole scene.
-class GameOverScene : public engine::Layer {
+class GameOverScene : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   static GameOverScene* create();
 
   bool init() override;

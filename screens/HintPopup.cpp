@@ -50,3 +50,7 @@ void HintPopup::Deleteclass(float) {
   }
   removeFromParent();
 }
+
+std::vector<NamedMember> HintPopup::namedMembers() const {
+  return {{"closeButton", closeButton}, {"overlaySprite", overlaySprite}};
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Sprite;
@@ -12,8 +14,11 @@ struct Touch;
 
 // The help popup: the rules of the game as one picture over the paused board, and a close button.
 // The board knows it is open by its tag.
-class HintPopup : public engine::Layer {
+class HintPopup : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   static HintPopup* create();
 
   bool init() override;

@@ -233,3 +233,10 @@ void LevelScreen::RedirectLevel(float) {
   engine::TextureCache::getInstance().removeAllTextures();
   engine::Director::getInstance()->replaceScene(PlayAreaScene::createScene());
 }
+
+std::vector<NamedMember> LevelScreen::namedMembers() const {
+  return {{"coinCountLabel", coinCountLabel}, {"levelTitle", levelTitle},
+          {"coinBadge", coinBadge},           {"nextPageButton", nextPageButton},
+          {"prevPageButton", prevPageButton}, {"arcadeButton", arcadeButton},
+          {"timerButton", timerButton},       {"homeButton", homeButton}};
+}

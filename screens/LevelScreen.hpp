@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Label;
@@ -16,8 +18,11 @@ struct Touch;
 // The level select: 68 level buttons on 17 pages of four that slide sideways, the arcade and timer
 // switch, the coin balance, the page buttons and the home button back to the title screen. Every
 // level is open. The page shown and the mode are kept for the whole run.
-class LevelScreen : public engine::Layer {
+class LevelScreen : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   static engine::Scene* createScene();
   static LevelScreen* create();
 

@@ -158,3 +158,8 @@ void MainScreen::RedirectLevel(float) {
   engine::TextureCache::getInstance().removeAllTextures();
   engine::Director::getInstance()->replaceScene(LevelScreen::createScene());
 }
+
+std::vector<NamedMember> MainScreen::namedMembers() const {
+  return {{"titleLogo", titleLogo},   {"playButton", playButton}, {"soundButton", soundButton},
+          {"rateButton", rateButton}, {"moreButton", moreButton}, {"musicButton", musicButton}};
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class ParticleSystem;
@@ -17,8 +19,11 @@ struct Touch;
 //
 // The switches' pictures do not match what they switch: `soundButton` switches the music,
 // `musicButton` the sound effects.
-class MainScreen : public engine::Layer {
+class MainScreen : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   static engine::Scene* createScene();
   static MainScreen* create();
 

@@ -65,3 +65,7 @@ void PauseScene::RemoveClass(float) {
 void PauseScene::Deleteclass(float) {
   removeFromParent();
 }
+
+std::vector<NamedMember> PauseScene::namedMembers() const {
+  return {{"resumeButton", resumeButton}, {"retryButton", retryButton}, {"overlaySprite", overlaySprite}};
+}

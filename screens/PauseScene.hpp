@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace engine {
 class Sprite;
@@ -12,8 +14,11 @@ struct Touch;
 
 // The pause popup over the paused board: resume lets the level go on where it stopped, retry
 // starts the same level again with a new deal.
-class PauseScene : public engine::Layer {
+class PauseScene : public engine::Layer, public NamedMembers {
  public:
+  // The members a player sees and touches, by name (see NamedMembers).
+  std::vector<NamedMember> namedMembers() const override;
+
   static PauseScene* create();
 
   bool init() override;

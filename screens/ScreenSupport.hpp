@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "toolkit/ButtonFeedback.hpp"
+
 namespace engine {
 class Node;
 class Sprite;
@@ -12,10 +14,9 @@ namespace screens {
 
 // Forgets every cached texture, then frees those no node uses.
 void emptyTextureCache();
-// A one-shot effect: no loop, pitch 1.0, pan 0.0, gain 1.0.
-void playEffect(const std::string& fileName);
-// The press pulse: scale to `pressed` and back to `resting`, `seconds` each.
-void pressPulse(engine::Node* button, float seconds, float pressed = 0.9f, float resting = 1.0f);
+// The press sound and pulse, shared with the board.
+using toolkit::playEffect;
+using toolkit::pressPulse;
 // A sprite from `fileName` at (x, y), added to `parent` at `zOrder`.
 engine::Sprite* addSprite(engine::Node* parent, const std::string& fileName, float x, float y,
                           int zOrder = 0);

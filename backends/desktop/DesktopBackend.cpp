@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
-
-#include <SDL_image.h>
 
 #include "backends/desktop/RendererChoice.hpp"
 #include "backends/desktop/SdlKeys.hpp"
@@ -169,7 +166,7 @@ void DesktopBackend::loop(engine::Application& app) {
   engine::Director* director = engine::Director::getInstance();
   double last = nowSeconds();
   double nextFrame = last;
-  scriptResumeAt_ = last;
+  script_.start(last);
   while (!quit_) {
     // Sleep until an event comes or the next frame (or script step) is due; with the frame loop
     // stopped (in the background) only an event wakes us.
@@ -177,7 +174,9 @@ void DesktopBackend::loop(engine::Application& app) {
     if (director->isAnimating()) {
       timeout = std::max(0, static_cast<int>(std::ceil((nextFrame - nowSeconds()) * 1000.0)));
     }
-    if (const double untilStep = stepScript(nowSeconds()); untilStep >= 0.0) {
+    const double untilStep = script_.step(nowSeconds(), window_);
+    redraw_ = redraw_ || script_.screenshotWanted();
+    if (untilStep >= 0.0) {
       const int stepTimeout = static_cast<int>(std::ceil(untilStep * 1000.0));
       timeout = timeout < 0 ? stepTimeout : std::min(timeout, stepTimeout);
     }
@@ -316,94 +315,14 @@ void DesktopBackend::drawFrame() {
   if (observer_) {
     observer_(renderer_, framesDrawn_);
   }
-  if (!screenshotPath_.empty()) {
-    saveScreenshot();
+  if (script_.screenshotWanted()) {
+    script_.saveScreenshot(renderer_);
   }
   SDL_RenderPresent(renderer_);
   redraw_ = false;
-  if (measureStartup_ && framesDrawn_ == 1) {
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
-    const double wallClock =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::printf("startup: first frame shown %.1f ms after start (clock %.6f)\n", milliseconds, wallClock);
-    std::fflush(stdout);
+  if (startup_.frameShown(framesDrawn_)) {
     quit_ = true;
   }
-}
-
-void DesktopBackend::saveScreenshot() {
-  const std::string path = std::move(screenshotPath_);
-  screenshotPath_.clear();
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-  if (shot == nullptr ||
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0 ||
-      IMG_SavePNG(shot, path.c_str()) != 0) {
-    engine::log("Couldn't save the screenshot %s: %s", path.c_str(), SDL_GetError());
-  }
-  SDL_FreeSurface(shot);
-}
-
-double DesktopBackend::stepScript(double now) {
-  while (scriptNext_ < script_.size()) {
-    if (now < scriptResumeAt_) {
-      return scriptResumeAt_ - now;
-    }
-    const ScriptStep& step = script_[scriptNext_++];
-    switch (step.kind) {
-      case ScriptStep::Kind::Wait:
-        scriptResumeAt_ = now + step.seconds;
-        break;
-      case ScriptStep::Kind::Tap: {
-        // Through the event queue, so the tap takes the mouse's own path.
-        SDL_Event event{};
-        event.button.type = SDL_MOUSEBUTTONDOWN;
-        event.button.windowID = SDL_GetWindowID(window_);
-        event.button.which = 0;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_PRESSED;
-        event.button.clicks = 1;
-        event.button.x = step.x;
-        event.button.y = step.y;
-        SDL_PushEvent(&event);
-        event.button.type = SDL_MOUSEBUTTONUP;
-        event.button.state = SDL_RELEASED;
-        SDL_PushEvent(&event);
-        break;
-      }
-      case ScriptStep::Kind::Escape: {
-        SDL_Event event{};
-        event.key.type = SDL_KEYDOWN;
-        event.key.windowID = SDL_GetWindowID(window_);
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = SDLK_ESCAPE;
-        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        SDL_PushEvent(&event);
-        event.key.type = SDL_KEYUP;
-        event.key.state = SDL_RELEASED;
-        SDL_PushEvent(&event);
-        break;
-      }
-      case ScriptStep::Kind::Screenshot:
-        screenshotPath_ = step.path;
-        redraw_ = true;
-        break;
-      case ScriptStep::Kind::Memory:
-        std::printf("%s\n", memoryReport().c_str());
-        std::fflush(stdout);
-        break;
-      case ScriptStep::Kind::Quit: {
-        SDL_Event event{};
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
-        break;
-      }
-    }
-  }
-  return -1.0;
 }
 
 void DesktopBackend::toggleFullscreen() {

@@ -11,6 +11,8 @@
 
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/InputScript.hpp"
+#include "backends/desktop/ScriptPlayer.hpp"
+#include "backends/desktop/StartupTimer.hpp"
 #include "engine/DrawList.hpp"
 
 namespace engine {
@@ -48,13 +50,10 @@ class DesktopBackend {
 
   // Plays `steps` into the window once the game runs: taps and the Escape key arrive as the
   // mouse's and the keyboard's events do, waits let the game run, and "memory" prints its line.
-  void playScript(std::vector<ScriptStep> steps) { script_ = std::move(steps); }
+  void playScript(std::vector<ScriptStep> steps) { script_.load(std::move(steps)); }
   // After the first frame is shown, prints "startup: first frame shown T ms after start
   // (clock S)", T from `started`, S the wall clock in seconds, and closes the window.
-  void measureStartup(std::chrono::steady_clock::time_point started) {
-    measureStartup_ = true;
-    started_ = started;
-  }
+  void measureStartup(std::chrono::steady_clock::time_point started) { startup_.arm(started); }
   // The window while run() runs, else null (the parent of dialogs).
   SDL_Window* window() const { return window_; }
 
@@ -68,9 +67,6 @@ class DesktopBackend {
   void followWindowSize();
   void enterBackground(engine::Application& app);
   void enterForeground(engine::Application& app);
-  // Runs the script's steps that are due; returns the seconds until the next one (negative: none).
-  double stepScript(double now);
-  void saveScreenshot();
 
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
@@ -89,12 +85,8 @@ class DesktopBackend {
   // The window's size before it went full screen, restored when it leaves.
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
-  std::vector<ScriptStep> script_;
-  std::size_t scriptNext_ = 0;
-  double scriptResumeAt_ = 0.0;
-  std::string screenshotPath_;  // saved from the next frame drawn
-  bool measureStartup_ = false;
-  std::chrono::steady_clock::time_point started_;
+  ScriptPlayer script_;
+  StartupTimer startup_;
 };
 
 }  // namespace desktop

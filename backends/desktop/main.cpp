@@ -14,18 +14,17 @@
 #include <sstream>
 #include <string>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
-#include "app/PlayerState.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
-#include "board/PlayAreaScene.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Random.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/LevelStart.hpp"
 #include "platform/DesktopServices.hpp"
 
 namespace {
@@ -116,11 +115,7 @@ int main(int argc, char** argv) {
     });
   }
   if (options->level > 0) {
-    app->setFirstScene([level = options->level, timerMode = options->timerMode] {
-      WhichLevel = level;
-      IsTimerMode = timerMode;
-      return PlayAreaScene::createScene();
-    });
+    openLevelAtStart(*app, options->level, options->timerMode);
   }
   const int code = backend.run(*app);
   app->keyboardPlay().setAnnouncementListener({});

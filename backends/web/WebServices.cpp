@@ -11,7 +11,7 @@
 #include "backends/web/WebJs.hpp"
 #include "engine/Log.hpp"
 #include "platform/AppActivity.hpp"
-#include "platform/DesktopRewardedVideo.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/RatingPrompt.hpp"
 #include "platform/Services.hpp"
 #include "platform/WebLink.hpp"
@@ -41,7 +41,7 @@ void presentRating(const platform::RatingTexts& texts, RatingAnswer answer) {
 }  // namespace
 
 void installWebServices() {
-  platform::installRewardedVideo(std::make_unique<platform::DesktopRewardedVideo>());
+  platform::installRewardedVideo(std::make_unique<platform::LocalClipRewardedVideo>());
   platform::installRatingPrompt(
       std::make_unique<platform::RatingPrompt>(presentRating, [](const std::string& link) {
         if (const std::optional<std::string> webLink = platform::webLinkFor(link)) {

@@ -9,17 +9,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
-#include "app/PlayerState.hpp"
 #include "backends/web/WebBackend.hpp"
 #include "backends/web/WebJs.hpp"
 #include "backends/web/WebKeyboard.hpp"
 #include "backends/web/WebServices.hpp"
 #include "board/LevelLayoutTable.hpp"
-#include "board/PlayAreaScene.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/LevelStart.hpp"
 
 namespace {
 
@@ -41,11 +40,7 @@ void openRequestedLevel(GameApp& app) {
     return;
   }
   const bool timerMode = web::pageOption("timer") == "1";
-  app.setFirstScene([level = static_cast<int>(number), timerMode] {
-    WhichLevel = level;
-    IsTimerMode = timerMode;
-    return PlayAreaScene::createScene();
-  });
+  openLevelAtStart(app, static_cast<int>(number), timerMode);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cmath>
 
-#include "AppFixture.hpp"
 #include "platform/AppActivity.hpp"
 #include "platform/RecordingAnalytics.hpp"
+#include "tests/support/AppFixture.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "AppFixture.hpp"
+#include "tests/support/AppFixture.hpp"
 
 namespace fs = std::filesystem;
 

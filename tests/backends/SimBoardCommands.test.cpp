@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/sim/SimDriver.hpp"
-#include "backends/headless/sim/SimNodeBox.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Node.hpp"
+#include "gamestate/NodeBox.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -150,7 +150,7 @@ TEST_F(SimBoardCommandsTest, BoxesAreInWindowPixelsAfterEveryTransform) {
   card->setContentSize({60.0f, 90.0f});
   card->setPosition(100.0f, 668.0f);
   card->setScale(0.5f);
-  const engine::Rect box = sim::windowBox(*card);
+  const engine::Rect box = gamestate::windowBox(*card);
   // Centre at design (80, 668), window (100, 100); 30 x 45 design units, 0.8 x 1.25 and 1 wide.
   EXPECT_FLOAT_EQ(box.origin.x, 100.0f - 15.0f);
   EXPECT_FLOAT_EQ(box.origin.y, 100.0f - 22.5f);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/PlayerState.hpp"
-#include "app/ProcessState.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
 #include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -26,6 +25,7 @@
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/ProcessState.hpp"
 
 // One card of a hand-made board.
 struct PlacedCard {

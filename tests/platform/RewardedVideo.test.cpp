@@ -5,7 +5,7 @@
 #include "engine/DrawList.hpp"
 #include "engine/EventDispatcher.hpp"
 #include "engine/GLView.hpp"
-#include "platform/DesktopRewardedVideo.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/VideoClipOverlay.hpp"
 #include "tests/engine/EngineFixture.hpp"
@@ -117,11 +117,11 @@ TEST_F(ScriptedRewardedVideoTest, EventsOutliveTheServiceHarmlessly) {
   EXPECT_TRUE(listener.events.empty());
 }
 
-class DesktopRewardedVideoTest : public EngineFixture {
+class LocalClipRewardedVideoTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    video = std::make_unique<platform::DesktopRewardedVideo>();
+    video = std::make_unique<platform::LocalClipRewardedVideo>();
     video->setListener(&listener);
   }
   void TearDown() override {
@@ -138,11 +138,11 @@ class DesktopRewardedVideoTest : public EngineFixture {
     return nullptr;
   }
 
-  std::unique_ptr<platform::DesktopRewardedVideo> video;
+  std::unique_ptr<platform::LocalClipRewardedVideo> video;
   JournalListener listener;
 };
 
-TEST_F(DesktopRewardedVideoTest, PlaysAFiveSecondClipOverTheGameThenReportsFinished) {
+TEST_F(LocalClipRewardedVideoTest, PlaysAFiveSecondClipOverTheGameThenReportsFinished) {
   EXPECT_FALSE(video->isReady("")) << "not before initialise";
   video->initialize();
   backend->step();
@@ -167,7 +167,7 @@ TEST_F(DesktopRewardedVideoTest, PlaysAFiveSecondClipOverTheGameThenReportsFinis
   EXPECT_TRUE(video->isReady(""));
 }
 
-TEST_F(DesktopRewardedVideoTest, AShowWhilePlayingOrBeforeInitialiseIsAnError) {
+TEST_F(LocalClipRewardedVideoTest, AShowWhilePlayingOrBeforeInitialiseIsAnError) {
   video->show("");
   video->initialize();
   backend->step();
@@ -180,7 +180,7 @@ TEST_F(DesktopRewardedVideoTest, AShowWhilePlayingOrBeforeInitialiseIsAnError) {
   EXPECT_EQ(events[2], "error 3");
 }
 
-TEST_F(DesktopRewardedVideoTest, TheClipStandsStillWhileTheFrameLoopIsStopped) {
+TEST_F(LocalClipRewardedVideoTest, TheClipStandsStillWhileTheFrameLoopIsStopped) {
   video->initialize();
   video->show("");
   director()->stopAnimation();
@@ -192,7 +192,7 @@ TEST_F(DesktopRewardedVideoTest, TheClipStandsStillWhileTheFrameLoopIsStopped) {
   EXPECT_EQ(overlay(), nullptr);
 }
 
-TEST_F(DesktopRewardedVideoTest, AClipCutShortByASceneChangeReportsSkipped) {
+TEST_F(LocalClipRewardedVideoTest, AClipCutShortByASceneChangeReportsSkipped) {
   video->initialize();
   video->show("");
   backend->step();
@@ -203,7 +203,7 @@ TEST_F(DesktopRewardedVideoTest, AClipCutShortByASceneChangeReportsSkipped) {
   EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
 }
 
-TEST_F(DesktopRewardedVideoTest, TheServiceGoingMidClipTakesTheClipWithIt) {
+TEST_F(LocalClipRewardedVideoTest, TheServiceGoingMidClipTakesTheClipWithIt) {
   video->initialize();
   video->show("");
   video.reset();

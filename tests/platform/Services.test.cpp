@@ -5,9 +5,9 @@
 #include "engine/FileUtils.hpp"
 #include "engine/StaticCall.hpp"
 #include "platform/AppActivity.hpp"
-#include "platform/DesktopRewardedVideo.hpp"
 #include "platform/DesktopServices.hpp"
 #include "platform/FileAnalytics.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/RatingPrompt.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -31,7 +31,7 @@ TEST(Services, TheDesktopSetInstallsItsServicesAndThePlatformClass) {
   engine::FileUtils::resetInstance();
   engine::FileUtils::getInstance().setWritablePath(data.path());
   platform::installDesktopServices({});
-  EXPECT_NE(dynamic_cast<platform::DesktopRewardedVideo*>(&platform::rewardedVideo()), nullptr);
+  EXPECT_NE(dynamic_cast<platform::LocalClipRewardedVideo*>(&platform::rewardedVideo()), nullptr);
   EXPECT_NE(dynamic_cast<platform::RatingPrompt*>(&platform::ratingPrompt()), nullptr);
   EXPECT_NE(dynamic_cast<platform::FileAnalytics*>(&platform::analytics()), nullptr);
   engine::StaticMethodInfo info;

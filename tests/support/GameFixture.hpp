@@ -14,6 +14,7 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "game/LevelStart.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -104,12 +105,10 @@ class GameFixture : public ::testing::Test {
   // Replaces the running scene with a new board for `level` at once, as the level select does.
   // `helpSeen` keeps the first board's help popup from opening by itself.
   void openLevel(int level, bool timer, bool helpSeen = true) {
-    WhichLevel = level;
-    IsTimerMode = timer;
     if (helpSeen) {
       ShowHint = true;
     }
-    director()->replaceScene(PlayAreaScene::createScene());
+    director()->replaceScene(createLevelScene(level, timer));
     frames(1);
     ASSERT_NE(board(), nullptr);
   }

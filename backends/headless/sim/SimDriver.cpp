@@ -3,8 +3,6 @@
 #include <cassert>
 
 #include "app/PlayerState.hpp"
-#include "backends/headless/sim/SimBoardState.hpp"
-#include "backends/headless/sim/SimKeyboard.hpp"
 #include "backends/headless/sim/SimLevelCommands.hpp"
 #include "backends/headless/sim/SimScreens.hpp"
 #include "backends/headless/sim/SimScreenshotCommand.hpp"
@@ -16,6 +14,7 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
+#include "gamestate/StateReader.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 
 namespace sim {
@@ -28,25 +27,7 @@ ArgSyntax sideArg(const char* name) {
   return {name, ArgKind::Integer, 1, kMaxWindowSide, {}};
 }
 
-void writeSize(JsonOut& json, engine::Size size) {
-  json.beginArray().value(static_cast<double>(size.width)).value(static_cast<double>(size.height)).endArray();
-}
-
 }  // namespace
-
-std::optional<std::string> runningScreenName() {
-  const engine::Director* director = engine::Director::peekInstance();
-  const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  if (scene == nullptr) {
-    return std::nullopt;
-  }
-  for (const engine::Node* child : scene->getChildren()) {
-    if (dynamic_cast<const engine::Layer*>(child) != nullptr && child->getDescription() != "Layer") {
-      return child->getDescription();
-    }
-  }
-  return scene->getDescription();
-}
 
 Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
     : process_(std::move(config)), takeStdout_(std::move(takeStdout)) {
@@ -55,9 +36,11 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
   addTouchCommands(*this);
   addLevelCommands(*this);
   addScreenshotCommand(*this);
-  addBoardStateKey(*this);
+  // The game's own state, in the shape the browser tests read too.
+  for (const gamestate::StateKey& key : gamestate::stateKeys()) {
+    addStateKey(key.name, key.write);
+  }
   addScreenCommandsAndState(*this);
-  addKeyboardCommandAndState(*this);
 }
 
 void Driver::addCommand(CommandSyntax syntax, Handler handler) {
@@ -199,21 +182,6 @@ void Driver::addBuiltinCommands() {
 void Driver::addBuiltinStateKeys() {
   addStateKey("launched", [this](JsonOut& json) { json.value(process_.isLaunched()); });
 
-  addStateKey("scene", [](JsonOut& json) {
-    const std::optional<std::string> name = runningScreenName();
-    name ? json.value(*name) : json.null();
-  });
-
-  addStateKey("transition", [](JsonOut& json) {
-    const engine::Director* director = engine::Director::peekInstance();
-    json.value(director != nullptr && director->isInTransition());
-  });
-
-  addStateKey("sceneChangeWaiting", [](JsonOut& json) {
-    const engine::Director* director = engine::Director::peekInstance();
-    json.value(director != nullptr && director->isSceneChangeWaiting());
-  });
-
   addStateKey("animating", [this](JsonOut& json) {
     const engine::Director* director = engine::Director::peekInstance();
     json.value(process_.isLaunched() && director != nullptr && director->isAnimating());
@@ -243,36 +211,12 @@ void Driver::addBuiltinStateKeys() {
     json.endObject();
   });
 
-  addStateKey("settings", [this](JsonOut& json) {
-    if (!process_.isLaunched()) {
-      json.null();
-      return;
-    }
-    const engine::SettingsStore& settings = engine::SettingsStore::getInstance();
-    json.beginObject();
-    json.key(kForFirstTimeKey).value(settings.getBoolForKey(kForFirstTimeKey));
-    json.key(kTotaleCoinsKey).value(settings.getIntegerForKey(kTotaleCoinsKey));
-    json.endObject();
-  });
-
   addStateKey("volumes", [](JsonOut& json) {
     const engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     json.beginObject();
     json.key("music").value(static_cast<double>(audio.getBackgroundMusicVolume()));
     json.key("effects").value(static_cast<double>(audio.getEffectsVolume()));
     json.endObject();
-  });
-
-  addStateKey("design", [](JsonOut& json) {
-    const engine::Director* director = engine::Director::peekInstance();
-    const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
-    view != nullptr ? writeSize(json, view->getDesignResolutionSize()) : void(json.null());
-  });
-
-  addStateKey("window", [](JsonOut& json) {
-    const engine::Director* director = engine::Director::peekInstance();
-    const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
-    view != nullptr ? writeSize(json, view->getFrameSize()) : void(json.null());
   });
 
   addStateKey("log", [this](JsonOut& json) { json.strings(journals_.log); });

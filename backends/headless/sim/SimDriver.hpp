@@ -69,8 +69,4 @@ class Driver {
   bool done_ = false;
 };
 
-// The class name the driver shows for the running scene: the game's screen layer inside it when
-// there is one, else the scene's own class name; null without a scene.
-std::optional<std::string> runningScreenName();
-
 }  // namespace sim

@@ -1,10 +1,9 @@
 #include "backends/headless/sim/SimLevelCommands.hpp"
 
-#include "app/PlayerState.hpp"
 #include "backends/headless/sim/SimDriver.hpp"
-#include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/Scene.hpp"
+#include "game/LevelStart.hpp"
 
 namespace sim {
 namespace {
@@ -29,9 +28,8 @@ void addLevelCommands(Driver& driver) {
         if (director->isInTransition()) {
           return Driver::error("a fade is running (wait for it to end)");
         }
-        WhichLevel = static_cast<int>(command.args[0].integer);
-        IsTimerMode = command.args.size() == 2;
-        director->replaceScene(PlayAreaScene::createScene());
+        director->replaceScene(
+            createLevelScene(static_cast<int>(command.args[0].integer), command.args.size() == 2));
         director->applyPendingScene();
         return Driver::ok();
       });

@@ -2,35 +2,25 @@
 
 #include <random>
 
-#include "app/AppEntry.hpp"
-#include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
-#include "app/ProcessState.hpp"
+#include "backends/sdl/SdlImageDecoder.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/AudioEngine.hpp"
-#include "engine/BitmapFontCache.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
-#include "engine/GLView.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
-#include "engine/MainThread.hpp"
 #include "engine/MessageBox.hpp"
-#include "engine/ParticleDescriptionCache.hpp"
 #include "engine/Random.hpp"
 #include "engine/RecordingAudioEngine.hpp"
 #include "engine/RecordingMessageBox.hpp"
-#include "engine/SettingsStore.hpp"
-#include "engine/TextureCache.hpp"
+#include "game/AppEntry.hpp"
+#include "game/GameApp.hpp"
+#include "game/ProcessState.hpp"
 #include "platform/AppActivity.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
-
-#include "engine/ImageDecoder.hpp"
-#if VELMORA_SIM_SDL
-#include "backends/sdl/SdlImageDecoder.hpp"
-#endif
 
 namespace sim {
 
@@ -57,9 +47,7 @@ void SimProcess::launch(int width, int height) {
   setShuffleSeedForTesting(config_.seed);
 
   // Real pictures: the cards' and buttons' sizes decide what a tap hits.
-#if VELMORA_SIM_SDL
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
-#endif
   auto audio = std::make_unique<engine::RecordingAudioEngine>();
   audio_ = audio.get();
   engine::AudioEngine::install(std::move(audio));

@@ -4,11 +4,10 @@ namespace sim {
 
 class Driver;
 
-// The screens around the board, for the driver: the state keys `popups` (class
-// names of the popups open over the running screen, front-most last), `closingPopups` (those of
-// them that have started to close), `screen` (the running
-// screen's and the open popups' own buttons by member name; on the level select also its page,
-// pageLayer's position and the level buttons' boxes) and `ended` (the application asked to end).
+// The keys the game takes: `key NAME` (escape is the back key, heard as it comes up; return,
+// space, left, right, up, down, tab, shift-tab, h, s, p and f1 go down and move or use the
+// keyboard focus). What the screens show, the focus and what was said are in the game's state
+// (gamestate/StateReader.hpp).
 void addScreenCommandsAndState(Driver& driver);
 
 }  // namespace sim

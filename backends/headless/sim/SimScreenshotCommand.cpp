@@ -4,9 +4,7 @@
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
 
-#if VELMORA_SIM_SDL
 #include "backends/sdl/SoftwareCanvas.hpp"
-#endif
 
 namespace sim {
 namespace {
@@ -29,7 +27,6 @@ void addScreenshotCommand(Driver& driver) {
         if (!process->isLaunched()) {
           return Driver::error("not launched");
         }
-#if VELMORA_SIM_SDL
         const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
         const engine::Size window = process->backend().windowSize();
         const engine::DrawList& frame = process->backend().render();
@@ -38,9 +35,6 @@ void addScreenshotCommand(Driver& driver) {
           return Driver::error("couldn't save " + file + " (the log says why)");
         }
         return Driver::ok();
-#else
-        return Driver::error("screenshots need the SDL software renderer, which this build lacks");
-#endif
       });
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "XvfbServer.hpp"
-#include "app/ProcessState.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/desktop/InputScript.hpp"
 #include "engine/Application.hpp"
@@ -28,6 +27,7 @@
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/ProcessState.hpp"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/ProcessState.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
 #include "engine/AssetManifest.hpp"
 #include "engine/BitmapFontCache.hpp"
@@ -19,6 +18,7 @@
 #include "engine/ParticleDescriptionCache.hpp"
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/ProcessState.hpp"
 
 #if defined(VELMORA_ASSET_DIR) && defined(VELMORA_SOURCE_DIR)
 

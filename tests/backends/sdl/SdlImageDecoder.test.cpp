@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ProcessState.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/ProcessState.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {

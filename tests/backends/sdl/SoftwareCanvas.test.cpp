@@ -12,7 +12,6 @@
 #include <string>
 
 #include "SceneFixture.hpp"
-#include "app/ProcessState.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -25,6 +24,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
+#include "game/ProcessState.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {

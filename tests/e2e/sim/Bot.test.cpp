@@ -104,10 +104,7 @@ TEST_P(Bot, PlaysTheLevelToItsEndKeepingEveryRule) {
   SimSession sim(static_cast<std::uint32_t>(game.level * 2 + (game.timer ? 1 : 0)));
   sim.expectOk("launch");
   Json now = sim.openLevel(game.level, game.timer);
-  if (!cardsHaveSizes(now)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
-  }
+  ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   coins_.emplace(now);
   now = look(sim, "the deal");
   const int dealt = now["board"]["cardsLeft"].asInt();

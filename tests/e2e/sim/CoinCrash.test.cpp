@@ -192,13 +192,11 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
   DataFolder folder;
   ASSERT_FALSE(folder.path().empty());
   {
-    // Learn whether taps can hit anything in this build.
+    // A first run stores the first balance.
     SimSession probe(1, {"--data", folder.path().string()});
     probe.expectOk("launch");
-    if (!cardsHaveSizes(probe.openLevel(43))) {
-      GTEST_SKIP()
-          << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
-    }
+    ASSERT_TRUE(cardsHaveSizes(probe.openLevel(43)))
+        << "cards and buttons have their pictures' sizes, so taps hit them";
   }
   std::optional<int> stored = storedBalance(folder.path());
   ASSERT_TRUE(stored.has_value());
@@ -276,10 +274,7 @@ TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   signal(SIGXFSZ, previous);
   sim.expectOk("launch");
   Json now = sim.openLevel(43);
-  if (!cardsHaveSizes(now)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
-  }
+  ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   ASSERT_EQ(now["settings"]["TotaleCoins"].asInt(), 100);
   // Earn 300 by finishing the level, with the store refused.
   refuse(folder.path(), sim.pid());

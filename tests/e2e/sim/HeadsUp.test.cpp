@@ -48,10 +48,7 @@ TEST(HeadsUp, TheHintCostsOneHundredCoinsAndHighlightsTwoFreeCardsOfOneClass) {
   SimSession sim(21);
   sim.expectOk("launch");
   Json now = sim.openLevel(43);
-  if (!cardsHaveSizes(now)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
-  }
+  ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   ASSERT_EQ(now["settings"]["TotaleCoins"].asInt(), 100) << "a first run starts with 100 coins";
   const Point hint = buttonCentre(now, "hintButton");
 
@@ -84,10 +81,7 @@ TEST(HeadsUp, PickingACardTakesTheHighlightsAway) {
   SimSession sim(22);
   sim.expectOk("launch");
   Json now = sim.openLevel(1);
-  if (!cardsHaveSizes(now)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
-  }
+  ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   const Point hint = buttonCentre(now, "hintButton");
   sim.tap(hint.x, hint.y);
   std::vector<Card> cards = cardsOf(sim.state());
@@ -103,10 +97,7 @@ TEST(HeadsUp, ASecondShuffleTapWithinThirtySecondsDoesNothing) {
   SimSession sim(31);
   sim.expectOk("launch");
   Json now = sim.openLevel(1);
-  if (!cardsHaveSizes(now)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a button";
-  }
+  ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   const Point shuffle = buttonCentre(now, "shuffleButton");
   const std::vector<Card> dealt = cardsOf(now);
 

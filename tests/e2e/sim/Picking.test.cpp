@@ -13,10 +13,7 @@ TEST(Picking, AMismatchPutsBothBackAndLocksTheCardsForOneSecond) {
   SimSession sim(5);
   sim.expectOk("launch");
   const Json opened = sim.openLevel(1);
-  if (!cardsHaveSizes(opened)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
-  }
+  ASSERT_TRUE(cardsHaveSizes(opened)) << "cards and buttons have their pictures' sizes, so taps hit them";
   std::vector<Card> cards = cardsOf(opened);
   const std::optional<std::pair<Card, Card>> pair = freeMismatchedPair(cards);
   ASSERT_TRUE(pair.has_value());
@@ -73,9 +70,7 @@ TEST(Picking, ACardIsPickedWhenTheFingerGoesDownNotWhenItLifts) {
   SimSession sim(6);
   sim.expectOk("launch");
   const Json opened = sim.openLevel(43);
-  if (!cardsHaveSizes(opened)) {
-    GTEST_SKIP() << "this velmora-sim decodes no pictures, so no touch hits a card";
-  }
+  ASSERT_TRUE(cardsHaveSizes(opened)) << "cards and buttons have their pictures' sizes, so taps hit them";
   const std::vector<Card> cards = cardsOf(opened);
   const std::optional<std::pair<Card, Card>> pair = freeMatchingPair(cards);
   ASSERT_TRUE(pair.has_value());

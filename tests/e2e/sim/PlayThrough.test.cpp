@@ -27,10 +27,7 @@ TEST_P(PlayThrough, ToTheLastPairThenTheRewardASecondLater) {
   sim.expectOk("launch");
   const Json opened = sim.openLevel(play.level);
   ASSERT_EQ(opened["board"]["cardsLeft"].asInt(), play.cards);
-  if (!cardsHaveSizes(opened)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
-  }
+  ASSERT_TRUE(cardsHaveSizes(opened)) << "cards and buttons have their pictures' sizes, so taps hit them";
   const int coinsBefore = opened["settings"]["TotaleCoins"].asInt();
 
   Json now = playUntilPairsLeft(sim, 1);

@@ -24,9 +24,6 @@ TEST(Screenshot, TheBoardIsSavedAsAPngOfTheWindowsSize) {
   sim.openLevel(44);
   const std::string file = folder.path() + "board.png";
   const std::string answer = sim.send("screenshot " + file);
-  if (answer.rfind("error: screenshots need the SDL software renderer", 0) == 0) {
-    GTEST_SKIP() << "this velmora-sim is built without the SDL layer: " << answer;
-  }
   ASSERT_EQ(answer, "ok");
   std::ifstream in(file, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),

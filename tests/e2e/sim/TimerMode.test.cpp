@@ -39,10 +39,7 @@ TEST_P(TimerMode, TheRewardFollowsTheClock) {
   SimSession sim(77);
   sim.expectOk("launch");
   Json now = sim.openLevel(43, true);
-  if (!cardsHaveSizes(now)) {
-    GTEST_SKIP()
-        << "this velmora-sim decodes no pictures (built without the SDL layer), so no tap hits a card";
-  }
+  ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   EXPECT_EQ(now["board"]["clock"].asString(), "00:00");
   // Half a second off the ticks, so that no tap or callback falls on the frame of a tick.
   sim.wait(0.5);

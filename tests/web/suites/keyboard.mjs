@@ -99,7 +99,7 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   assert.ok(firstPair.includes(`Matched. ${cards - 2} tiles left`), `the match is said (${firstPair})`);
 
   state = await waitForState(page, 'the level-complete popup',
-                             (s) => s.popups.some((p) => p.class === 'GameOverScene'), 5000);
+                             (s) => s.popups.includes('GameOverScene'), 5000);
   assert.equal(state.settings.TotaleCoins, coinsBefore + 300, 'an arcade level pays 300, as by touch');
   await page.waitForTimeout(200);
   const end = await spoken(page);

@@ -17,15 +17,15 @@ async function playFromTheTitle(page, input) {
   await page.goto(server.url + 'index.html');
   await waitForFirstFrame(page);
   let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
-  await tap(state.screen.buttons.playButton.box);
+  await tap(state.screen.MainScreen.playButton.box);
   state = await waitForState(page, 'the level select after play', onScreen('LevelScreen'));
-  assert.equal(state.screen.levelButtons.length, 68, 'the level select has every level');
+  assert.equal(state.screen.LevelScreen.levelButtons.length, 68, 'the level select has every level');
 
-  await tap(state.screen.levelButtons[0]);
+  await tap(state.screen.LevelScreen.levelButtons[0]);
   state = await waitForState(page, 'level 1 with the help it opens by itself',
                              (s) => onScreen('PlayAreaScene')(s) && popupClasses(s) === 'HintPopup');
   assert.equal(state.board.paused, true, 'the board stands still under the help');
-  await tap(state.popups[0].buttons.closeButton.box);
+  await tap(state.screen.HintPopup.closeButton.box);
   state = await waitForState(page, 'the help closed and the board ready',
                              (s) => s.popups.length === 0 && !s.board.paused && !s.board.touchLocked);
 
@@ -41,19 +41,19 @@ async function playFromTheTitle(page, input) {
   state = await waitForState(page, 'the pause button', (s) => settled(s.board.buttons.pauseButton));
   await tap(state.board.buttons.pauseButton.box);
   state = await waitForState(page, 'the pause popup',
-                             (s) => popupClasses(s) === 'PauseScene' && settled(s.popups[0].buttons.resumeButton));
+                             (s) => popupClasses(s) === 'PauseScene' && settled(s.screen.PauseScene.resumeButton));
   assert.equal(state.board.paused, true, 'the board stands still under the pause popup');
-  await tap(state.popups[0].buttons.resumeButton.box);
+  await tap(state.screen.PauseScene.resumeButton.box);
   state = await waitForState(page, 'the board going on after resume', (s) => s.popups.length === 0 && !s.board.paused);
 
   state = await waitForState(page, 'the menu button', (s) => settled(s.board.buttons.menuButton));
   await tap(state.board.buttons.menuButton.box);
   state = await waitForState(page, 'the level select after the menu',
-                             (s) => onScreen('LevelScreen')(s) && settled(s.screen.buttons.homeButton));
-  await tap(state.screen.buttons.homeButton.box);
+                             (s) => onScreen('LevelScreen')(s) && settled(s.screen.LevelScreen.homeButton));
+  await tap(state.screen.LevelScreen.homeButton.box);
   state = await waitForState(page, 'the title screen after home', onScreen('MainScreen'));
   assert.equal(state.touchesEnabled, true, 'touches are on again on the title screen');
-  await tap(state.screen.buttons.playButton.box);
+  await tap(state.screen.MainScreen.playButton.box);
   await waitForState(page, 'the level select after play from the title screen again', onScreen('LevelScreen'));
 }
 
@@ -66,7 +66,7 @@ test('the title screen and the pause popup are drawn in their pictures\' colours
   await waitForFirstFrame(page);
   let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
   const title = await page.screenshot({ path: path.join(outputFolder, 'title.png') });
-  const play = state.screen.buttons.playButton.box;
+  const play = state.screen.MainScreen.playButton.box;
   await checkColours(page, title, [
     { what: 'the night sky at the top', at: [[200, 4], [420, 4], [1180, 4]], colour: kNightTop, tolerance: 12 },
     { what: 'the snow between the bottom buttons', at: [640, 752], colour: kSnowHill, tolerance: 24 },
@@ -82,14 +82,14 @@ test('the title screen and the pause popup are drawn in their pictures\' colours
   const [bare] = await mediansAt(page, await page.screenshot(), [felt]);
   await tapBox(page, 'touch', state.board.buttons.pauseButton.box);
   state = await waitForState(page, 'the pause popup',
-                             (s) => popupClasses(s) === 'PauseScene' && settled(s.popups[0].buttons.resumeButton));
+                             (s) => popupClasses(s) === 'PauseScene' && settled(s.screen.PauseScene.resumeButton));
   const paused = await page.screenshot({ path: path.join(outputFolder, 'pause.png') });
   const dimmed = bare.map((v, c) => v * (1 - kOverlay.alpha) + kOverlay.colour[c] * kOverlay.alpha);
   await checkColours(page, paused, [
     { what: 'the felt under the dimming', at: felt, colour: dimmed, tolerance: 6 },
     { what: 'the panel near its top', at: [400, 300], colour: kPanelTop, tolerance: 16 },
     { what: 'the panel near its bottom', at: [400, 520], colour: kPanelBottom, tolerance: 12 },
-    { what: 'the resume button left of its triangle', at: inside(state.popups[0].buttons.resumeButton.box, 0.25, 0.5),
+    { what: 'the resume button left of its triangle', at: inside(state.screen.PauseScene.resumeButton.box, 0.25, 0.5),
       colour: kButtonGreen, tolerance: 24 },
   ]);
   assert.deepEqual(problems, [], 'no page errors');
@@ -122,7 +122,7 @@ async function levelSelectFigures(page, slowdown) {
         for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
       }).observe({ type: 'longtask' });
     });
-    await tapBox(page, 'mouse', state.screen.buttons.playButton.box);
+    await tapBox(page, 'mouse', state.screen.MainScreen.playButton.box);
     const levels = await waitForState(page, 'the level select', onScreen('LevelScreen'), 30000);
     await page.waitForTimeout(300 * slowdown);
     const { frames, tasks } = await page.evaluate(() => ({
@@ -131,7 +131,7 @@ async function levelSelectFigures(page, slowdown) {
     }));
     const after = await pageMemory(page);
     return { buildFrameMs: Math.round(Math.max(0, ...frames)), longestTaskMs: Math.round(Math.max(0, ...tasks)),
-             before, after, firstLevel: levels.screen.levelButtons[0] };
+             before, after, firstLevel: levels.screen.LevelScreen.levelButtons[0] };
   } finally {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await cdp.detach();

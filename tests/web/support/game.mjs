@@ -12,7 +12,7 @@ export async function waitForFirstFrame(page) {
 // board: closed with the mouse on its close button.
 export async function dismissFirstHelp(page) {
   const state = await waitForState(page, 'the help the first board opens', (s) => popupClasses(s) === 'HintPopup');
-  await tapBox(page, 'mouse', state.popups[0].buttons.closeButton.box);
+  await tapBox(page, 'mouse', state.screen.HintPopup.closeButton.box);
   await waitForState(page, 'the help closed', (s) => s.popups.length === 0);
 }
 
@@ -43,7 +43,7 @@ export async function waitForState(page, what, check, timeout = 10000) {
 // The running screen is `name` and no fade runs.
 export const onScreen = (name) => (state) => state.scene === name && !state.transition;
 
-export const popupClasses = (state) => state.popups.map((popup) => popup.class).join(',');
+export const popupClasses = (state) => state.popups.join(',');
 
 // A button's own pulse has ended: the screens ignore a button while it still runs one.
 export const settled = (button) => button.actions === 0;

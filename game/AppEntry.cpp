@@ -1,8 +1,8 @@
-#include "app/AppEntry.hpp"
+#include "game/AppEntry.hpp"
 
 #include <memory>
 
-#include "app/GameApp.hpp"
+#include "game/GameApp.hpp"
 #include "platform/PlatformLog.hpp"
 
 namespace {

@@ -1,34 +1,19 @@
-#include "backends/headless/sim/SimBoardState.hpp"
+#include "gamestate/BoardState.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "backends/headless/sim/SimDriver.hpp"
-#include "backends/headless/sim/SimNodeBox.hpp"
 #include "board/PlayAreaScene.hpp"
-#include "engine/Director.hpp"
 #include "engine/Label.hpp"
-#include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "gamestate/NodeBox.hpp"
+#include "gamestate/RunningScreen.hpp"
+#include "platform/JsonOut.hpp"
 
-namespace sim {
+namespace gamestate {
 namespace {
 
-PlayAreaScene* runningBoard() {
-  const engine::Director* director = engine::Director::peekInstance();
-  const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  if (scene == nullptr) {
-    return nullptr;
-  }
-  for (engine::Node* child : scene->getChildren()) {
-    if (auto* board = dynamic_cast<PlayAreaScene*>(child)) {
-      return board;
-    }
-  }
-  return nullptr;
-}
-
-void writeCell(JsonOut& json, const CardCell& cell) {
+void writeCell(platform::JsonOut& json, const CardCell& cell) {
   json.beginArray().value(cell.layer).value(cell.row).value(cell.column).endArray();
 }
 
@@ -48,7 +33,7 @@ int faceOf(const engine::Sprite& card) {
   return number > 0 ? number : card.getTag();
 }
 
-void writeCards(JsonOut& json, const PlayAreaScene& board) {
+void writeCards(platform::JsonOut& json, const PlayAreaScene& board) {
   json.beginArray();
   for (int layer = 0; layer < kBoardLayers; ++layer) {
     for (int row = 0; row < kBoardRows; ++row) {
@@ -65,13 +50,14 @@ void writeCards(JsonOut& json, const PlayAreaScene& board) {
         json.key("tag").value(card->getTag());
         json.key("name").value(card->getName());
         json.key("opacity").value(static_cast<int>(card->getOpacity()));
+        json.key("visible").value(card->isVisible());
         json.key("overlay").value(overlay != nullptr && overlay->isVisible());
         json.key("picked").value(board.cardPicked[layer][row][column] == 1);
         json.key("scale").value(static_cast<double>(card->getScale()));
         json.key("marker").value(slotOn(board.pickMarkers, card));
         json.key("highlight").value(slotOn(board.hintMarkers, card));
         json.key("box");
-        writeBox(json, windowBox(*card));
+        writeBox(json, *card);
         json.endObject();
       }
     }
@@ -79,30 +65,7 @@ void writeCards(JsonOut& json, const PlayAreaScene& board) {
   json.endArray();
 }
 
-void writeButtons(JsonOut& json, const PlayAreaScene& board) {
-  const std::pair<const char*, const engine::Sprite*> buttons[] = {{"shuffleButton", board.shuffleButton},
-                                                                   {"hintButton", board.hintButton},
-                                                                   {"helpButton", board.helpButton},
-                                                                   {"menuButton", board.menuButton},
-                                                                   {"pauseButton", board.pauseButton}};
-  json.beginObject();
-  for (const auto& [name, button] : buttons) {
-    json.key(name);
-    if (button == nullptr) {
-      json.null();
-      continue;
-    }
-    json.beginObject();
-    json.key("opacity").value(static_cast<int>(button->getOpacity()));
-    json.key("box");
-    writeBox(json, windowBox(*button));
-    json.key("actions").value(button->getNumberOfRunningActions());
-    json.endObject();
-  }
-  json.endObject();
-}
-
-void writeBoard(JsonOut& json, const PlayAreaScene& board) {
+void writeRunningBoard(platform::JsonOut& json, const PlayAreaScene& board) {
   char clock[16];
   std::snprintf(clock, sizeof clock, "%d%d:%d%d", board.minTens, board.minUnits, board.secTens,
                 board.secUnits);
@@ -122,18 +85,20 @@ void writeBoard(JsonOut& json, const PlayAreaScene& board) {
   board.coinLabel != nullptr ? json.value(board.coinLabel->getString()) : json.null();
   json.key("cards");
   writeCards(json, board);
-  json.key("buttons");
-  writeButtons(json, board);
+  json.key("buttons").beginObject();
+  for (const NamedMember& button : board.namedMembers()) {
+    json.key(button.name);
+    writeMember(json, button.node);
+  }
+  json.endObject();
   json.endObject();
 }
 
 }  // namespace
 
-void addBoardStateKey(Driver& driver) {
-  driver.addStateKey("board", [](JsonOut& json) {
-    const PlayAreaScene* board = runningBoard();
-    board != nullptr ? writeBoard(json, *board) : void(json.null());
-  });
+void writeBoard(platform::JsonOut& json) {
+  const PlayAreaScene* board = runningBoard();
+  board != nullptr ? writeRunningBoard(json, *board) : void(json.null());
 }
 
-}  // namespace sim
+}  // namespace gamestate

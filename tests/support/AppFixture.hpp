@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameApp.hpp"
 #include "app/PlayerState.hpp"
-#include "app/ProcessState.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileSettingsBackend.hpp"
@@ -17,6 +15,8 @@
 #include "engine/MainThread.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/StaticCall.hpp"
+#include "game/GameApp.hpp"
+#include "game/ProcessState.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/Services.hpp"
 #include "tests/support/TempFolder.hpp"

@@ -7,18 +7,19 @@
 
 namespace platform {
 
-// The desktop's rewarded video: a local clip (VideoClipOverlay) of a few seconds with a countdown,
-// shown over the running scene. Touches are switched off while it plays. Every placement is ready
-// once initialised and while no clip plays; a clip that plays to its end reports "completed", one
-// cut short (its scene went away) reports "skipped".
-class DesktopRewardedVideo final : public RewardedVideoService {
+// The rewarded video of the desktop and web builds, which have no ad network: a local clip
+// (VideoClipOverlay) of a few seconds with a countdown, shown over the running scene. Touches are
+// switched off while it plays. Every placement is ready once initialised and while no clip plays;
+// a clip that plays to its end reports "completed", one cut short (its scene went away) reports
+// "skipped".
+class LocalClipRewardedVideo final : public RewardedVideoService {
  public:
   static constexpr float kClipSeconds = 5.0f;
   // Drawn over everything the game puts in a scene.
   static constexpr int kOverlayZOrder = 1 << 30;
 
-  DesktopRewardedVideo();
-  ~DesktopRewardedVideo() override;
+  LocalClipRewardedVideo();
+  ~LocalClipRewardedVideo() override;
 
   void initialize() override;
   bool isReady(const std::string& placement) override;

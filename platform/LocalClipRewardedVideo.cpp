@@ -1,4 +1,4 @@
-#include "platform/DesktopRewardedVideo.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 
 #include "engine/Director.hpp"
 #include "engine/Log.hpp"
@@ -8,16 +8,16 @@
 namespace platform {
 
 // Shared with the overlay's end callback, so neither side holds a pointer past the other's life.
-struct DesktopRewardedVideo::Clip {
-  DesktopRewardedVideo* service = nullptr;
+struct LocalClipRewardedVideo::Clip {
+  LocalClipRewardedVideo* service = nullptr;
   VideoClipOverlay* overlay = nullptr;
   std::string placement;
   bool touchesWereOn = true;
 };
 
-DesktopRewardedVideo::DesktopRewardedVideo() = default;
+LocalClipRewardedVideo::LocalClipRewardedVideo() = default;
 
-DesktopRewardedVideo::~DesktopRewardedVideo() {
+LocalClipRewardedVideo::~LocalClipRewardedVideo() {
   if (clip_) {
     std::shared_ptr<Clip> clip = std::move(clip_);
     clip->service = nullptr;
@@ -30,7 +30,7 @@ DesktopRewardedVideo::~DesktopRewardedVideo() {
   }
 }
 
-void DesktopRewardedVideo::initialize() {
+void LocalClipRewardedVideo::initialize() {
   if (initialized_) {
     return;
   }
@@ -39,11 +39,11 @@ void DesktopRewardedVideo::initialize() {
   postReady("");
 }
 
-bool DesktopRewardedVideo::isReady(const std::string&) {
+bool LocalClipRewardedVideo::isReady(const std::string&) {
   return initialized_ && !clip_;
 }
 
-void DesktopRewardedVideo::show(const std::string& placement) {
+void LocalClipRewardedVideo::show(const std::string& placement) {
   if (!initialized_) {
     postError(VideoErrorCode::NotInitialized, "the video service is not initialised");
     return;
@@ -81,7 +81,7 @@ void DesktopRewardedVideo::show(const std::string& placement) {
   postStarted(placement);
 }
 
-void DesktopRewardedVideo::endClip(bool completed) {
+void LocalClipRewardedVideo::endClip(bool completed) {
   if (!clip_) {
     return;
   }

@@ -1,11 +1,11 @@
-#include "app/GameApp.hpp"
+#include "game/GameApp.hpp"
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.hpp"
-#include "app/AppEntry.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Scene.hpp"
+#include "game/AppEntry.hpp"
+#include "tests/support/AppFixture.hpp"
 
 namespace {
 

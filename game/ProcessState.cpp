@@ -1,4 +1,4 @@
-#include "app/ProcessState.hpp"
+#include "game/ProcessState.hpp"
 
 #include <optional>
 

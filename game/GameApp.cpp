@@ -1,4 +1,4 @@
-#include "app/GameApp.hpp"
+#include "game/GameApp.hpp"
 
 #include <memory>
 #include <string>
