@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "app/PlayerState.hpp"
@@ -17,6 +18,7 @@
 #include "screens/LevelScreen.hpp"
 #include "screens/MainScreen.hpp"
 #include "screens/PauseScene.hpp"
+#include "toolkit/NamedMembers.hpp"
 
 namespace keyboard {
 namespace {
@@ -41,36 +43,47 @@ const char* onOff(bool on) {
   return on ? "on" : "off";
 }
 
-struct Button {
+// A member a player can use: its name in the screen's own list of members and what a screen
+// reader says for it.
+struct Spoken {
   const char* name;
-  engine::Sprite* node;
   std::string label;
 };
 
-void addButtons(FocusScope& scope, std::initializer_list<Button> buttons) {
-  for (const Button& button : buttons) {
-    if (button.node == nullptr || !button.node->isVisible() || button.node->getOpacity() == 0) {
+// The owner's usable members in Tab order, found by name among the members it names itself;
+// hidden ones and those faded out to nothing are left out.
+void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
+  const auto* named = dynamic_cast<const NamedMembers*>(scope.owner);
+  if (named == nullptr) {
+    return;
+  }
+  const std::vector<NamedMember> members = named->namedMembers();
+  for (const Spoken& button : spoken) {
+    const auto member = std::find_if(members.begin(), members.end(), [&button](const NamedMember& m) {
+      return std::string_view(m.name) == button.name;
+    });
+    if (member == members.end() || member->node == nullptr || !member->node->isVisible() ||
+        member->node->getOpacity() == 0) {
       continue;
     }
     FocusElement element;
     element.target.kind = FocusTarget::Kind::Button;
     element.target.button = button.name;
     element.target.owner = scope.owner->getDescription();
-    element.node = button.node;
-    element.box = worldBoxOf(button.node);
+    element.node = member->node;
+    element.box = worldBoxOf(member->node);
     element.label = button.label + " button";
     scope.elements.push_back(std::move(element));
   }
 }
 
-void describeTitle(FocusScope& scope, MainScreen& title) {
+void describeTitle(FocusScope& scope) {
   scope.title = "Velmora, title screen";
-  addButtons(scope,
-             {{"playButton", title.playButton, "Play"},
-              {"soundButton", title.soundButton, std::string("Music ") + onOff(IsBgMusic) + ","},
-              {"musicButton", title.musicButton, std::string("Sound effects ") + onOff(isEffectOn) + ","},
-              {"rateButton", title.rateButton, "Rate the game"},
-              {"moreButton", title.moreButton, "More games"}});
+  addButtons(scope, {{"playButton", "Play"},
+                     {"soundButton", std::string("Music ") + onOff(IsBgMusic) + ","},
+                     {"musicButton", std::string("Sound effects ") + onOff(isEffectOn) + ","},
+                     {"rateButton", "Rate the game"},
+                     {"moreButton", "More games"}});
   scope.initial = scope.indexOfButton("playButton");
 }
 
@@ -99,12 +112,11 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   if (scope.initial < 0 && !scope.elements.empty()) {
     scope.initial = 0;
   }
-  addButtons(scope,
-             {{"prevPageButton", levels.prevPageButton, "Previous page"},
-              {"nextPageButton", levels.nextPageButton, "Next page"},
-              {"arcadeButton", levels.arcadeButton, IsTimerMode ? "Arcade mode" : "Arcade mode, selected,"},
-              {"timerButton", levels.timerButton, IsTimerMode ? "Timer mode, selected," : "Timer mode"},
-              {"homeButton", levels.homeButton, "Home"}});
+  addButtons(scope, {{"prevPageButton", "Previous page"},
+                     {"nextPageButton", "Next page"},
+                     {"arcadeButton", IsTimerMode ? "Arcade mode" : "Arcade mode, selected,"},
+                     {"timerButton", IsTimerMode ? "Timer mode, selected," : "Timer mode"},
+                     {"homeButton", "Home"}});
 }
 
 void describeBoard(FocusScope& scope, PlayAreaScene& board) {
@@ -153,38 +165,35 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
   }
   const bool shuffleReady =
       board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > kShuffleReadyAbove;
-  addButtons(scope,
-             {{"shuffleButton", board.shuffleButton, shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
-              {"hintButton", board.hintButton, "Hint"},
-              {"helpButton", board.helpButton, "Help"},
-              {"menuButton", board.menuButton, "Levels"},
-              {"pauseButton", board.pauseButton, "Pause"}});
+  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
+                     {"hintButton", "Hint"},
+                     {"helpButton", "Help"},
+                     {"menuButton", "Levels"},
+                     {"pauseButton", "Pause"}});
   if (scope.initial < 0 && !scope.elements.empty()) {
     scope.initial = 0;
   }
 }
 
 void describePopup(FocusScope& scope, engine::Layer& popup) {
-  if (auto* pause = dynamic_cast<PauseScene*>(&popup)) {
+  if (dynamic_cast<PauseScene*>(&popup) != nullptr) {
     scope.title = "Paused";
-    addButtons(scope, {{"resumeButton", pause->resumeButton, "Resume"},
-                       {"retryButton", pause->retryButton, "Retry"}});
-  } else if (auto* complete = dynamic_cast<GameOverScene*>(&popup)) {
+    addButtons(scope, {{"resumeButton", "Resume"}, {"retryButton", "Retry"}});
+  } else if (dynamic_cast<GameOverScene*>(&popup) != nullptr) {
     scope.title = "Level complete";
-    addButtons(scope, {{"nextLevelButton", complete->nextLevelButton, "Next level"},
-                       {"levelsButton", complete->levelsButton, "Levels"},
-                       {"retryButton", complete->retryButton, "Play again"},
-                       {"shareButton", complete->shareButton, "Share"}});
-  } else if (auto* help = dynamic_cast<HintPopup*>(&popup)) {
+    addButtons(scope, {{"nextLevelButton", "Next level"},
+                       {"levelsButton", "Levels"},
+                       {"retryButton", "Play again"},
+                       {"shareButton", "Share"}});
+  } else if (dynamic_cast<HintPopup*>(&popup) != nullptr) {
     scope.title =
         "How to play: take the tiles off in pairs of the same face. A tile can be taken when nothing lies on "
         "it "
         "and its left or right side is open";
-    addButtons(scope, {{"closeButton", help->closeButton, "Close"}});
-  } else if (auto* coins = dynamic_cast<CoinScene*>(&popup)) {
+    addButtons(scope, {{"closeButton", "Close"}});
+  } else if (dynamic_cast<CoinScene*>(&popup) != nullptr) {
     scope.title = "Not enough coins for a hint";
-    addButtons(scope, {{"videoButton", coins->videoButton, "Watch a video for coins"},
-                       {"closeButton", coins->closeButton, "Close"}});
+    addButtons(scope, {{"videoButton", "Watch a video for coins"}, {"closeButton", "Close"}});
   }
   scope.initial = scope.elements.empty() ? -1 : 0;
 }
@@ -267,8 +276,8 @@ FocusScope currentFocusScope() {
   }
   if (scope.owner != scope.screen) {
     describePopup(scope, *scope.owner);
-  } else if (auto* title = dynamic_cast<MainScreen*>(scope.owner)) {
-    describeTitle(scope, *title);
+  } else if (dynamic_cast<MainScreen*>(scope.owner) != nullptr) {
+    describeTitle(scope);
   } else if (auto* levels = dynamic_cast<LevelScreen*>(scope.owner)) {
     describeLevelSelect(scope, *levels);
   } else if (auto* board = dynamic_cast<PlayAreaScene*>(scope.owner)) {

@@ -18,7 +18,7 @@ namespace keyboard {
 // One element the focus can rest on, as the running game shows it now.
 struct FocusElement {
   FocusTarget target;
-  engine::Node* node = nullptr;
+  const engine::Node* node = nullptr;
   engine::Rect box;   // in design space, after every transform
   int layer = 0;      // a card's layer; 0 for buttons
   std::string label;  // what a screen reader says for it
