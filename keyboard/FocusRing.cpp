@@ -1,5 +1,6 @@
 #include "keyboard/FocusRing.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Director.hpp"
@@ -36,6 +37,10 @@ void FocusRing::showAround(const engine::Rect& box) {
   engine::Sprite* ring = ringOfRunningScene(true);
   if (ring == nullptr) {
     return;
+  }
+  const bool large = std::max(box.size.width, box.size.height) > kLargeFrom;
+  if (ring->getFileName() != (large ? kLargePicture : kPicture)) {
+    ring->setTexture(large ? kLargePicture : kPicture);
   }
   const engine::Size picture = ring->getContentSize();
   if (picture.width <= 0.0f || picture.height <= 0.0f) {

@@ -9,7 +9,10 @@ namespace keyboard {
 // handle outlives a scene.
 class FocusRing {
  public:
+  // The ring's two sizes: the large one for elements larger than kLargeFrom design units.
   static constexpr const char* kPicture = "focus_ring.png";
+  static constexpr const char* kLargePicture = "focus_ring_large.png";
+  static constexpr float kLargeFrom = 180.0f;
   static constexpr int kTag = 0x7f0c;
   static constexpr int kZOrder = 1000000;
 

@@ -176,24 +176,30 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
 }
 
 void describePopup(FocusScope& scope, engine::Layer& popup) {
+  // The titles and labels are the words the popups' pictures show.
   if (dynamic_cast<PauseScene*>(&popup) != nullptr) {
-    scope.title = "Paused";
-    addButtons(scope, {{"resumeButton", "Resume"}, {"retryButton", "Retry"}});
+    scope.title = "Paused. Take a breath. Your tiles will wait";
+    addButtons(scope, {{"resumeButton", "Resume"}, {"retryButton", "Restart"}});
   } else if (dynamic_cast<GameOverScene*>(&popup) != nullptr) {
     scope.title = "Level complete";
     addButtons(scope, {{"nextLevelButton", "Next level"},
                        {"levelsButton", "Levels"},
-                       {"retryButton", "Play again"},
+                       {"retryButton", "Replay"},
                        {"shareButton", "Share"}});
   } else if (dynamic_cast<HintPopup*>(&popup) != nullptr) {
     scope.title =
-        "How to play: take the tiles off in pairs of the same face. A tile can be taken when nothing lies on "
-        "it "
-        "and its left or right side is open";
+        "How to play. Tap two free tiles with the same face to take them away. A tile is free when nothing "
+        "lies "
+        "on it and its left or right side is open. Any two flowers match each other, and so do any two "
+        "seasons. "
+        "Shuffle deals the tiles again, then rests for 30 seconds. A board with no moves left is re-dealt by "
+        "itself. Stuck? A hint shows you a pair for 100 coins. In timer mode, the faster you clear the "
+        "board, "
+        "the more you earn: up to 500 coins (arcade mode pays 300)";
     addButtons(scope, {{"closeButton", "Close"}});
   } else if (dynamic_cast<CoinScene*>(&popup) != nullptr) {
-    scope.title = "Not enough coins for a hint";
-    addButtons(scope, {{"videoButton", "Watch a video for coins"}, {"closeButton", "Close"}});
+    scope.title = "Free coins. Watch a short video to earn 20 coins";
+    addButtons(scope, {{"videoButton", "Watch the video"}, {"closeButton", "Close"}});
   }
   scope.initial = scope.elements.empty() ? -1 : 0;
 }

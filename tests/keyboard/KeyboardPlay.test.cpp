@@ -103,8 +103,9 @@ TEST_F(KeyboardPlayTest, TheBoardsLetterKeysPressItsButtonsWithTheirRules) {
   Json now = state();
   EXPECT_EQ(now["focus"]["button"].asString(), "videoButton") << "a popup starts on its main button";
   EXPECT_EQ(now["focus"]["owner"].asString(), "CoinScene");
-  EXPECT_EQ(now["announcements"].strings(),
-            std::vector<std::string>{"Not enough coins for a hint. Watch a video for coins button"});
+  EXPECT_EQ(
+      now["announcements"].strings(),
+      std::vector<std::string>{"Free coins. Watch a short video to earn 20 coins. Watch the video button"});
   press("s");
   EXPECT_TRUE(said().empty()) << "the board's keys do nothing while a popup owns the focus";
   press("tab");
@@ -121,7 +122,7 @@ TEST_F(KeyboardPlayTest, TheBoardsLetterKeysPressItsButtonsWithTheirRules) {
 
   press("p");
   ASSERT_NE(popup<PauseScene>(), nullptr);
-  EXPECT_EQ(said(), std::vector<std::string>{"Paused. Resume button"});
+  EXPECT_EQ(said(), std::vector<std::string>{"Paused. Take a breath. Your tiles will wait. Resume button"});
   press("return");
   advance(1.0);
   EXPECT_EQ(popup<PauseScene>(), nullptr);
