@@ -78,7 +78,9 @@ class DesktopKeyboard : public ::testing::Test {
       argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    std::vector<std::string> environment = {data, "SDL_AUDIODRIVER=dummy"};
+    // Under the sanitizers, a system library's own leak at exit is not the game's.
+    std::vector<std::string> environment = {
+        data, "SDL_AUDIODRIVER=dummy", std::string("LSAN_OPTIONS=suppressions=") + VELMORA_LEAK_SUPPRESSIONS};
     for (char** entry = environ; *entry != nullptr; ++entry) {
       environment.emplace_back(*entry);
     }
