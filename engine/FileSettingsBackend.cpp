@@ -1,14 +1,17 @@
 #include "engine/FileSettingsBackend.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "engine/Log.hpp"
+#include "engine/RegularFileRead.hpp"
 
 namespace engine {
 namespace {
@@ -23,6 +26,38 @@ std::string folderOf(const std::string& path) {
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "settings.txt.tmp-" begins every temporary name; the plain "settings.txt.tmp" of older versions
+// counts as one of ours too.
+std::string temporaryPrefix(const std::string& path) {
+  return path + ".tmp";
+}
+
+// Creates a temporary file of a fresh name beside `path`. Returns its descriptor (or -1 with errno
+// set) and its name in `name`.
+int createTemporary(const std::string& path, std::string& name) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device device;
+  std::mt19937 random(device());
+  std::uniform_int_distribution<int> digit(0, 35);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporaryPrefix(path) + "-";
+    for (int i = 0; i < 8; ++i) {
+      name.push_back(kDigits[digit(random)]);
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 bool writeAll(int fd, const std::string& text, int& error) {
@@ -53,40 +88,49 @@ bool exists(const std::string& path) {
 FileSettingsBackend::FileSettingsBackend(std::string path) : path_(std::move(path)) {}
 
 SettingsBackend::LoadStatus FileSettingsBackend::load(std::string& text, std::string& reason) {
-  text.clear();
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
+  removeStaleTemporaries();
+  switch (readRegularFile(path_, kMaxBytes, true, text, reason)) {
+    case FileReadStatus::Read:
+      return LoadStatus::Loaded;
+    case FileReadStatus::Absent:
       return LoadStatus::Absent;
-    }
-    reason = errorText(errno);
-    return LoadStatus::Failed;
-  }
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      reason = errorText(errno);
-      ::close(fd);
-      return LoadStatus::Failed;
-    }
-    if (count == 0) {
+    case FileReadStatus::TooLarge:
+      return LoadStatus::Damaged;
+    case FileReadStatus::NotRegular:
+    case FileReadStatus::Failed:
       break;
-    }
-    text.append(buffer, static_cast<size_t>(count));
   }
-  ::close(fd);
-  return LoadStatus::Loaded;
+  return LoadStatus::Failed;
+}
+
+void FileSettingsBackend::removeStaleTemporaries() const {
+  const std::string folder = folderOf(path_);
+  const std::string prefix = baseNameOf(temporaryPrefix(path_));
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  const int folderFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0 ||
+        (name.size() > prefix.size() && name[prefix.size()] != '-')) {
+      continue;
+    }
+    // A link is removed, never followed; a folder of that name is not ours and stays.
+    struct stat info {};
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
+      ::unlinkat(folderFd, name.c_str(), 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 bool FileSettingsBackend::store(const std::string& text, std::string& reason) {
-  const std::string temporary = path_ + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string temporary;
+  const int fd = createTemporary(path_, temporary);
   if (fd < 0) {
-    reason = "can't create " + temporary + ": " + errorText(errno);
+    reason = "can't create a temporary file beside it: " + errorText(errno);
     return false;
   }
   int error = 0;

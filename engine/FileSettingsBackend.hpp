@@ -1,16 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/SettingsBackend.hpp"
 
 namespace engine {
 
-// Keeps the settings text in one file. A store writes "<file>.tmp" next to it, syncs it to disk,
-// renames it over the file and syncs the folder, so the file always holds a complete old or new
-// text. A broken file is moved aside as "<name without extension>.corrupt-N".
+// Keeps the settings text in one file. A store creates a temporary file of a fresh name next to it
+// ("<file>.tmp-XXXXXX", exclusively, never through a link, readable by the user alone), syncs it to
+// disk, renames it over the file and syncs the folder, so the file always holds a complete old or
+// new text and nothing is ever written through a link planted in the folder. Temporaries left by a
+// run that was killed are removed when the file is loaded.
+//
+// The file itself is read through a link (a user may link it elsewhere), but only when it is a
+// regular file of at most kMaxBytes, opened without blocking: a larger one is damage, a FIFO, a
+// folder or a device is not read at all. A damaged file is moved aside as
+// "<name without extension>.corrupt-N".
 class FileSettingsBackend final : public SettingsBackend {
  public:
+  // The text is a few hundred bytes; this is far above any real one.
+  static constexpr std::size_t kMaxBytes = 64 * 1024;
+
   explicit FileSettingsBackend(std::string path);
 
   LoadStatus load(std::string& text, std::string& reason) override;
@@ -21,6 +32,8 @@ class FileSettingsBackend final : public SettingsBackend {
   const std::string& path() const { return path_; }
 
  private:
+  void removeStaleTemporaries() const;
+
   std::string path_;
 };
 

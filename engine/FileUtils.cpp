@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/Log.hpp"
+#include "engine/RegularFileRead.hpp"
 
 namespace engine {
 namespace {
@@ -153,25 +154,11 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& 
     }
     return std::nullopt;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (reason != nullptr) {
-      *reason = std::strerror(errno);
-    }
-    return std::nullopt;
-  }
   std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[16384];
-  size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + count);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
+  std::string why;
+  if (readRegularFile(path, kMaxFileBytes, true, bytes, why) != FileReadStatus::Read) {
     if (reason != nullptr) {
-      *reason = std::strerror(readError);
+      *reason = why.empty() ? "not found" : why;
     }
     return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,8 +41,12 @@ class FileUtils {
   // True when `path` is an existing folder (taken as it stands, no search).
   bool isDirectoryExist(const std::string& path) const;
 
-  // The bytes of the file found for `name`; nullopt on failure, with the reason in `reason`
-  // when given. Never logs: the caller knows what the file was for.
+  // No real asset comes near this; a larger file is taken as broken and never read.
+  static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+  // The bytes of the regular file found for `name`, at most kMaxFileBytes of them; nullopt on
+  // failure, with the reason in `reason` when given. Never blocks on a FIFO put in a file's place.
+  // Never logs: the caller knows what the file was for.
   std::optional<std::vector<std::uint8_t>> readFile(const std::string& name,
                                                     std::string* reason = nullptr) const;
   // Same as readFile, as text.

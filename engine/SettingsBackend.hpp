@@ -9,9 +9,11 @@ namespace engine {
 class SettingsBackend {
  public:
   enum class LoadStatus {
-    Loaded,  // `text` holds what was stored
-    Absent,  // nothing stored yet
-    Failed,  // something is stored but could not be read; `reason` says why
+    Loaded,   // `text` holds what was stored
+    Absent,   // nothing stored yet
+    Damaged,  // what is stored is not settings text (far too large, say); `reason` says why
+    Failed,   // something is stored but could not be read (no permission, not a file); `reason`
+              // says why. It may be whole, so it is never written over in this run.
   };
 
   virtual ~SettingsBackend() = default;

@@ -212,16 +212,21 @@ void SettingsStore::load() {
   if (status == SettingsBackend::LoadStatus::Absent) {
     return;
   }
+  if (status == SettingsBackend::LoadStatus::Failed) {
+    // Not damage: the copy may be whole, and a later run may read it. Storing now would lose it.
+    mustNotStore_ = true;
+    log("Settings %s: it can't be read (%s); playing with the defaults, and it will not be written over",
+        backend_->describe().c_str(), reason.c_str());
+    return;
+  }
   if (status == SettingsBackend::LoadStatus::Loaded) {
     std::optional<std::map<std::string, Entry, std::less<>>> parsed = parse(text, reason);
     if (parsed) {
       values_ = std::move(*parsed);
       return;
     }
-    reason = "it is damaged (" + reason + ")";
-  } else {
-    reason = "it can't be read (" + reason + ")";
   }
+  reason = "it is damaged (" + reason + ")";
 
   const std::string name = backend_->describe();
   std::string movedTo;
@@ -238,6 +243,14 @@ void SettingsStore::load() {
 
 bool SettingsStore::flush() {
   std::string reason;
+  if (mustNotStore_) {
+    if (!failureLogged_) {
+      failureLogged_ = true;
+      log("Couldn't save the settings to %s: it could not be read at the start, so it is not written over",
+          backend_->describe().c_str());
+    }
+    return false;
+  }
   if (mustMoveAside_) {
     std::string movedTo;
     if (!backend_->moveAside(movedTo, reason)) {

@@ -19,8 +19,9 @@ namespace engine {
 //   i TotaleCoins 100
 //   sum 1c2d3e4f
 // with the keys in sorted order and "sum" the FNV-1a hash of every byte before that line, so a
-// damaged copy is recognised. A copy that cannot be read or fails the checks is logged and moved
-// aside, never overwritten, and the store starts empty.
+// damaged copy is recognised. A damaged copy is logged and moved aside, never overwritten, and the
+// store starts empty. A copy that cannot be read (no permission, not a file) is not damage: it is
+// logged and left as it is, the store starts empty, and no flush of this run writes over it.
 class SettingsStore {
  public:
   // The process-wide store. Unless install() chose another backend, it keeps "settings.txt" in
@@ -68,6 +69,7 @@ class SettingsStore {
   std::map<std::string, Entry, std::less<>> values_;
   bool dirty_ = false;
   bool mustMoveAside_ = false;  // a damaged copy is still in place and must not be overwritten
+  bool mustNotStore_ = false;   // the stored copy could not be read and must not be overwritten
   bool failureLogged_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/FileAnalytics.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,11 +74,24 @@ void FileAnalytics::dispatch() {
   for (const std::string& line : queued_) {
     text += line;
   }
-  const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  // Never through a link, and never waiting on a FIFO put at the name (it would stall the game
+  // until something read it); only a regular file is written.
+  const int fd =
+      open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat info {};
+  const bool regular = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular) {
+    const int error = errno;
     if (!failureLogged_) {
       failureLogged_ = true;
-      engine::log("Couldn't open %s: %s", path_.c_str(), std::strerror(errno));
+      engine::log("Couldn't open %s: %s", path_.c_str(),
+                  fd >= 0          ? "not a regular file, left alone"
+                  : error == ENXIO ? "a FIFO, not a regular file, left alone"
+                  : error == ELOOP ? "a symbolic link, not followed"
+                                   : std::strerror(error));
+    }
+    if (fd >= 0) {
+      close(fd);
     }
     return;
   }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "backends/desktop/RendererChoice.hpp"
 #include "backends/desktop/SdlKeys.hpp"
+#include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -18,6 +20,7 @@
 #include "engine/Log.hpp"
 #include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/SurfaceFit.hpp"
 
 namespace desktop {
 namespace {
@@ -31,14 +34,30 @@ constexpr double kMaxFrameStep = 0.1;
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerTouchId = 1;
 constexpr std::uint64_t kForgetPicturesAfterFrames = 120;
+// Around the drawing surface: the page's and the loading screen's dark green.
+constexpr SDL_Color kLetterbox{0x10, 0x24, 0x1c, 255};
+// The smallest window whose surface keeps every button at least 24 px each way: the level
+// select's mode buttons are 54 design units high (24 px needs a surface 342 high) and the board's
+// buttons 58 units wide, squeezed to 46 (24 px needs 530 across); 342 high at 5:3 is 570 across.
+constexpr int kMinimumWindowWidth = 570;
+constexpr int kMinimumWindowHeight = 342;
 
 double nowSeconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-engine::Vec2 point(int x, int y) {
-  return {static_cast<float>(x), static_cast<float>(y)};
+engine::PixelRect surfaceOf(int width, int height) {
+  return engine::fitSurface({0, 0, width, height});
+}
+
+// The display's room for a window, or none when SDL cannot tell.
+std::optional<SDL_Rect> usableBounds(int display) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    return std::nullopt;
+  }
+  return bounds;
 }
 
 }  // namespace
@@ -62,15 +81,17 @@ int DesktopBackend::run(engine::Application& app) {
   engine::MessageBox::install(std::make_unique<sdl::SdlMessageBox>(window_));
 
   app.initGLContextAttrs();
-  // The game lays itself out for the size the window will have when it shows.
-  int width = options_.windowWidth;
-  int height = options_.windowHeight;
+  // The game lays itself out for the surface the window will have when it shows.
+  int width = windowedWidth_;
+  int height = windowedHeight_;
   SDL_DisplayMode desktop;
   if (options_.fullscreen && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
     width = desktop.w;
     height = desktop.h;
   }
-  engine::GLView::setDefaultFrameSize({static_cast<float>(width), static_cast<float>(height)});
+  const engine::PixelRect surface = surfaceOf(width, height);
+  engine::GLView::setDefaultFrameSize(
+      {static_cast<float>(surface.width), static_cast<float>(surface.height)});
   app.applicationDidFinishLaunching();
 
   engine::Director* director = engine::Director::getInstance();
@@ -105,9 +126,23 @@ bool DesktopBackend::open() {
     engine::log("Couldn't open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     return false;
   }
-  // In full screen the size asked for is the window's size once F11 leaves full screen.
-  const int width = options_.windowWidth;
-  const int height = options_.windowHeight;
+  // In full screen the size asked for is the window's size once F11 leaves full screen. It is
+  // kept to what the screen has room for and to the smallest size the buttons allow.
+  int minimumWidth = kMinimumWindowWidth;
+  int minimumHeight = kMinimumWindowHeight;
+  int width = std::max(options_.windowWidth, minimumWidth);
+  int height = std::max(options_.windowHeight, minimumHeight);
+  if (const std::optional<SDL_Rect> room = usableBounds(0)) {
+    minimumWidth = std::min(minimumWidth, room->w);
+    minimumHeight = std::min(minimumHeight, room->h);
+    width = std::clamp(width, minimumWidth, room->w);
+    height = std::clamp(height, minimumHeight, room->h);
+  }
+  if (width != options_.windowWidth || height != options_.windowHeight) {
+    engine::log("A %d x %d window does not fit the screen and the buttons: opening it at %d x %d",
+                options_.windowWidth, options_.windowHeight, width, height);
+  }
+  const SDL_Point shown{width, height};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -118,6 +153,7 @@ bool DesktopBackend::open() {
     engine::log("Couldn't open a %d x %d window: %s", width, height, SDL_GetError());
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
   bool software = options_.renderer == RendererChoice::Software;
   if (options_.renderer == RendererChoice::Auto && glWouldBeSoftware(window_)) {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");
@@ -138,7 +174,16 @@ bool DesktopBackend::open() {
     engine::log("Couldn't make a renderer: %s", SDL_GetError());
     return false;
   }
+  const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);
+  if (drawable.x != shown.x || drawable.y != shown.y) {
+    engine::log("A %d x %d window is more than this screen and renderer can show: opening %d x %d", shown.x,
+                shown.y, drawable.x, drawable.y);
+    SDL_SetWindowSize(window_, drawable.x, drawable.y);
+  }
+  windowedWidth_ = drawable.x;
+  windowedHeight_ = drawable.y;
   drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+  drawer_->setLetterboxColour(kLetterbox);
   // The window's renderer lives as long as the game: its copy of each picture is the only one,
   // and a picture that has not shown for two seconds of drawing goes until it shows again.
   drawer_->setReleasesPictures(true);
@@ -261,37 +306,40 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // Touches also arrive as fingers; their mouse copies are dropped.
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && !mouseDown_) {
+      // A press on the letterbox touches nothing.
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && !mouseDown_ &&
+          onSurface(event.button.x, event.button.y)) {
         mouseDown_ = true;
-        director->handleTouchBegan(kMouseTouchId, point(event.button.x, event.button.y));
+        director->handleTouchBegan(kMouseTouchId, surfacePoint(event.button.x, event.button.y));
       }
       break;
     case SDL_MOUSEMOTION:
       if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-        director->handleTouchMoved(kMouseTouchId, point(event.motion.x, event.motion.y));
+        director->handleTouchMoved(kMouseTouchId, surfacePoint(event.motion.x, event.motion.y));
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
         mouseDown_ = false;
-        director->handleTouchEnded(kMouseTouchId, point(event.button.x, event.button.y));
+        director->handleTouchEnded(kMouseTouchId, surfacePoint(event.button.x, event.button.y));
       }
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      // One finger is followed: the first one down, until it lifts.
-      if (event.type == SDL_FINGERDOWN && !fingerDown_) {
+      int width = 0;
+      int height = 0;
+      SDL_GetWindowSize(window_, &width, &height);
+      const float x = event.tfinger.x * static_cast<float>(width);
+      const float y = event.tfinger.y * static_cast<float>(height);
+      // One finger is followed: the first one down on the surface, until it lifts.
+      if (event.type == SDL_FINGERDOWN && !fingerDown_ && onSurface(x, y)) {
         fingerDown_ = true;
         finger_ = event.tfinger.fingerId;
       } else if (!fingerDown_ || event.tfinger.fingerId != finger_) {
         break;
       }
-      int width = 0;
-      int height = 0;
-      SDL_GetWindowSize(window_, &width, &height);
-      const engine::Vec2 at{event.tfinger.x * static_cast<float>(width),
-                            event.tfinger.y * static_cast<float>(height)};
+      const engine::Vec2 at = surfacePoint(x, y);
       if (event.type == SDL_FINGERDOWN) {
         director->handleTouchBegan(kFingerTouchId, at);
       } else if (event.type == SDL_FINGERMOTION) {
@@ -310,7 +358,19 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
 void DesktopBackend::drawFrame() {
   engine::Director* director = engine::Director::getInstance();
   director->render(drawList_);
-  drawer_->draw(drawList_, director->getWinSize());
+  // The surface is kept in window points; the output may have more pixels (a HiDPI screen).
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int outWidth = 0;
+  int outHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  const double sx = windowWidth > 0 ? static_cast<double>(outWidth) / windowWidth : 1.0;
+  const double sy = windowHeight > 0 ? static_cast<double>(outHeight) / windowHeight : 1.0;
+  const auto pixels = [](int points, double scale) { return static_cast<int>(std::lround(points * scale)); };
+  const SDL_Rect surface{pixels(surface_.x, sx), pixels(surface_.y, sy), pixels(surface_.width, sx),
+                         pixels(surface_.height, sy)};
+  drawer_->draw(drawList_, director->getWinSize(), surface);
   ++framesDrawn_;
   if (observer_) {
     observer_(renderer_, framesDrawn_);
@@ -343,10 +403,33 @@ void DesktopBackend::followWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
-    view->setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+  // A window manager keeps a window to the screen; without one (a bare X server) it can outgrow it.
+  if (const std::optional<SDL_Rect> room = usableBounds(SDL_GetWindowDisplayIndex(window_));
+      room && (width > room->w || height > room->h) &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    width = std::min(width, room->w);
+    height = std::min(height, room->h);
+    SDL_SetWindowSize(window_, width, height);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_SetWindowPosition(window_, std::clamp(x, room->x, room->x + room->w - width),
+                          std::clamp(y, room->y, room->y + room->h - height));
+  }
+  surface_ = surfaceOf(width, height);
+  // A minimised window has no surface; the view keeps its last size until it has one again.
+  if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView(); view && !surface_.isEmpty()) {
+    view->setFrameSize({static_cast<float>(surface_.width), static_cast<float>(surface_.height)});
   }
   redraw_ = true;
+}
+
+bool DesktopBackend::onSurface(float x, float y) const {
+  return surface_.contains(x, y);
+}
+
+engine::Vec2 DesktopBackend::surfacePoint(float x, float y) const {
+  return {x - static_cast<float>(surface_.x), y - static_cast<float>(surface_.y)};
 }
 
 void DesktopBackend::enterBackground(engine::Application& app) {

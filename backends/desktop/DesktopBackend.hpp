@@ -14,6 +14,8 @@
 #include "backends/desktop/ScriptPlayer.hpp"
 #include "backends/desktop/StartupTimer.hpp"
 #include "engine/DrawList.hpp"
+#include "engine/Geometry.hpp"
+#include "engine/SurfaceFit.hpp"
 
 namespace engine {
 class Application;
@@ -25,11 +27,13 @@ class SdlDrawListRenderer;
 
 namespace desktop {
 
-// The desktop game's window and loop: a resizable SDL window whose frame size the view follows,
-// frames drawn with vsync only when the director says something changed, the left mouse button
-// and one finger as touches, minimise/restore as background/foreground, F11 for full screen.
-// Between frames the loop sleeps in SDL_WaitEventTimeout, so a still screen costs next to nothing.
-// Closing the window (or Director::end) ends the loop; settings are flushed on the way out.
+// The desktop game's window and loop: a resizable SDL window of any shape, in which the game draws
+// on a landscape surface (see fitSurface) with a letterbox around it; the view's frame follows the
+// surface through every resize and full screen, and clicks and touches are mapped through it (a
+// press on the letterbox touches nothing). Frames drawn with vsync only when the director says something
+// changed, the left mouse button and one finger as touches, minimise/restore as background/foreground, F11
+// for full screen. Between frames the loop sleeps in SDL_WaitEventTimeout, so a still screen costs next to
+// nothing. Closing the window (or Director::end) ends the loop; settings are flushed on the way out.
 class DesktopBackend {
  public:
   explicit DesktopBackend(DesktopOptions options);
@@ -65,6 +69,9 @@ class DesktopBackend {
   void drawFrame();
   void toggleFullscreen();
   void followWindowSize();
+  // Whether window point (x, y) lies on the drawing surface, and the point in surface pixels.
+  bool onSurface(float x, float y) const;
+  engine::Vec2 surfacePoint(float x, float y) const;
   void enterBackground(engine::Application& app);
   void enterForeground(engine::Application& app);
 
@@ -82,6 +89,8 @@ class DesktopBackend {
   bool mouseDown_ = false;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
+  // Where the game draws, in window points.
+  engine::PixelRect surface_;
   // The window's size before it went full screen, restored when it leaves.
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;

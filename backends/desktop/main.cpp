@@ -9,17 +9,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "backends/desktop/AssetFolder.hpp"
+#include "backends/desktop/CommandLineFiles.hpp"
+#include "backends/desktop/DataFolderOwner.hpp"
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
 #include "board/ShuffleRandom.hpp"
+#include "engine/DataFolderLock.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Random.hpp"
 #include "game/AppEntry.hpp"
@@ -61,19 +62,21 @@ int main(int argc, char** argv) {
     std::printf("%s", desktop::desktopUsage().c_str());
     return 0;
   }
+  if (!options->assetDir.empty() && !desktop::checkAssetFolder(options->assetDir, error)) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return 2;
+  }
   engine::FileUtils::getInstance().setPackagedAssetPath(
       desktop::findAssetFolder(options->assetDir, programFolder(), VELMORA_BUILT_IN_ASSET_DIR));
 
   std::vector<desktop::ScriptStep> script;
   if (!options->scriptFile.empty()) {
-    std::ifstream file(options->scriptFile, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file) {
-      std::fprintf(stderr, "velmora: Couldn't read the script %s\n", options->scriptFile.c_str());
+    const std::optional<std::string> text = desktop::readScriptFile(options->scriptFile, error);
+    if (!text) {
+      std::fprintf(stderr, "velmora: %s\n", error.c_str());
       return 2;
     }
-    std::optional<std::vector<desktop::ScriptStep>> steps = desktop::parseInputScript(text.str(), error);
+    std::optional<std::vector<desktop::ScriptStep>> steps = desktop::parseInputScript(*text, error);
     if (!steps) {
       std::fprintf(stderr, "velmora: the script %s: %s\n", options->scriptFile.c_str(), error.c_str());
       return 2;
@@ -86,6 +89,11 @@ int main(int argc, char** argv) {
     setShuffleSeedForTesting(options->seed);
   }
 
+  // The demo keeps nothing in the data folder; the game owns it while it runs.
+  engine::DataFolderLock folderLock;
+  if (!options->demo && !desktop::ownDataFolder(folderLock)) {
+    return 1;
+  }
   desktop::DesktopBackend backend(*options);
   backend.playScript(std::move(script));
   if (options->measureStartup) {

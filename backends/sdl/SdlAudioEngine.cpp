@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -19,13 +21,24 @@ int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// The full path of a sound, or "" (logged once) when it is nowhere.
-std::string soundPath(const std::string& fileName) {
-  std::string path = engine::FileUtils::getInstance().fullPathForFilename(fileName);
-  if (path.empty()) {
+// The bytes of a sound file, read as every asset is (a regular file of bounded size, never
+// blocking); nullopt, logged once, when it is missing or cannot be read.
+std::optional<std::vector<std::uint8_t>> soundBytes(const std::string& fileName) {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  if (files.fullPathForFilename(fileName).empty()) {
     engine::logOnce("Couldn't find sound %s", fileName.c_str());
+    return std::nullopt;
   }
-  return path;
+  std::string reason;
+  std::optional<std::vector<std::uint8_t>> bytes = files.readFile(fileName, &reason);
+  if (!bytes) {
+    engine::logOnce("Couldn't load %s: %s", fileName.c_str(), reason.c_str());
+  }
+  return bytes;
+}
+
+SDL_RWops* memoryOf(const std::vector<std::uint8_t>& bytes) {
+  return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace
@@ -72,11 +85,13 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop)
     return;
   }
   stopBackgroundMusic();
-  const std::string path = soundPath(fileName);
-  if (path.empty()) {
+  std::optional<std::vector<std::uint8_t>> bytes = soundBytes(fileName);
+  if (!bytes) {
     return;
   }
-  music_ = Mix_LoadMUS(path.c_str());
+  // Music is decoded as it plays, from these bytes: they live as long as the music does.
+  musicBytes_ = std::move(*bytes);
+  music_ = Mix_LoadMUS_RW(memoryOf(musicBytes_), 1);
   if (music_ == nullptr) {
     engine::logOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
     return;
@@ -94,6 +109,7 @@ void SdlAudioEngine::stopBackgroundMusic() {
   Mix_HaltMusic();
   Mix_FreeMusic(music_);
   music_ = nullptr;
+  musicBytes_ = {};
 }
 
 unsigned int SdlAudioEngine::playEffect(const std::string& fileName, bool loop, float /*pitch*/, float pan,
@@ -188,9 +204,8 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& fileName) {
     return found->second;
   }
   Mix_Chunk* chunk = nullptr;
-  const std::string path = soundPath(fileName);
-  if (!path.empty()) {
-    chunk = Mix_LoadWAV(path.c_str());
+  if (const std::optional<std::vector<std::uint8_t>> bytes = soundBytes(fileName)) {
+    chunk = Mix_LoadWAV_RW(memoryOf(*bytes), 1);  // decoded whole: the bytes may go
     if (chunk == nullptr) {
       engine::logOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ class SdlAudioEngine final : public engine::AudioEngine {
   std::map<std::string, Mix_Chunk*> chunks_;
   std::vector<Channel> channels_;
   Mix_Music* music_ = nullptr;
+  std::vector<std::uint8_t> musicBytes_;  // the file music_ plays from
   unsigned int nextId_ = 1;
 };
 

@@ -131,14 +131,43 @@ bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, std::size_t firs
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
 void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size designSize) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-
   int outWidth = 0;
   int outHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  if (designSize.width <= 0.0f || designSize.height <= 0.0f || outWidth <= 0 || outHeight <= 0) {
+  draw(list, designSize, SDL_Rect{0, 0, outWidth, outHeight});
+}
+
+void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size designSize,
+                               const SDL_Rect& surface) {
+  int outWidth = 0;
+  int outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  const bool whole = surface.x == 0 && surface.y == 0 && surface.w == outWidth && surface.h == outHeight;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  if (whole) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
+  }
+  SDL_RenderClear(renderer_);
+  if (surface.w <= 0 || surface.h <= 0) {
+    return;
+  }
+  if (!whole) {
+    // The viewport offsets and clips everything drawn until it is reset.
+    SDL_RenderSetViewport(renderer_, &surface);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+  }
+  drawInViewport(list, designSize, surface.w, surface.h);
+  if (!whole) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
+}
+
+void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::Size designSize, int outWidth,
+                                         int outHeight) {
+  if (designSize.width <= 0.0f || designSize.height <= 0.0f) {
     return;
   }
   const float scaleX = static_cast<float>(outWidth) / designSize.width;

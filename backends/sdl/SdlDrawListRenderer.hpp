@@ -17,10 +17,11 @@ class Texture;
 namespace sdl {
 
 // Draws the engine's draw list with SDL_RenderGeometry, one call per batch (two triangles per quad).
-// The design area is stretched over the whole output with the exact-fit rule: x and y scaled
-// independently, y flipped (design space has its origin bottom left). Engine textures are uploaded
-// on first use and the SDL_Texture is kept in the texture's backend slot, so it goes when the
-// texture goes; a texture uploaded by another renderer is uploaded again for this one.
+// The design area is stretched over the drawing surface (the whole output, or the rectangle a
+// window letterboxes) with the exact-fit rule: x and y scaled independently, y flipped (design space has its
+// origin bottom left). Engine textures are uploaded on first use and the SDL_Texture is kept in the texture's
+// backend slot, so it goes when the texture goes; a texture uploaded by another renderer is uploaded again
+// for this one.
 //
 // On SDL's software renderer, a textured quad that stands upright (no skew, no turn, no mirror)
 // and has one colour is drawn with SDL_RenderCopy instead: SDL 2.26's software geometry path
@@ -37,6 +38,10 @@ class SdlDrawListRenderer {
   // Clears the output to black and draws `list`, whose coordinates are in a design area of
   // `designSize`. Does not present.
   void draw(const engine::DrawList& list, engine::Size designSize);
+  // The same inside `surface` (output pixels) alone: the rest of the output is the letterbox,
+  // filled with its colour, and nothing of the list is drawn there.
+  void draw(const engine::DrawList& list, engine::Size designSize, const SDL_Rect& surface);
+  void setLetterboxColour(SDL_Color colour) { letterbox_ = colour; }
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   // Whether a picture read from a file gives up the engine's copy of its pixels once uploaded
@@ -64,6 +69,9 @@ class SdlDrawListRenderer {
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
   // SDL has freed its textures with it), they know not to touch their SDL_Texture.
   std::shared_ptr<int> alive_;
+  void drawInViewport(const engine::DrawList& list, engine::Size designSize, int outWidth, int outHeight);
+
+  SDL_Color letterbox_{0, 0, 0, 255};
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int uploads_ = 0;

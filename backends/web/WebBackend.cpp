@@ -11,6 +11,7 @@
 #include "backends/web/WebImageDecoder.hpp"
 #include "backends/web/WebJs.hpp"
 #include "backends/web/WebMessageBox.hpp"
+#include "backends/web/WebView.hpp"
 #include "engine/Application.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
@@ -19,6 +20,7 @@
 #include "engine/Log.hpp"
 #include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/SurfaceFit.hpp"
 #include "engine/TextureCache.hpp"
 
 namespace web {
@@ -36,10 +38,21 @@ double nowSeconds() {
   return emscripten_get_now() / 1000.0;
 }
 
+// The one backend of the page, for the page's view events.
+WebBackend* theBackend = nullptr;
+
 }  // namespace
+
+// The page's room for the game may have changed (a resize, a rotation, full screen).
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraViewChanged() {
+  if (theBackend != nullptr) {
+    theBackend->fitCanvas();
+  }
+}
 
 void WebBackend::start(engine::Application& app) {
   app_ = &app;
+  theBackend = this;
   engine::ImageDecoder::install(std::make_unique<WebImageDecoder>());
   // The canvas draws each picture file from the browser's decoding: the game keeps its size only.
   engine::TextureCache::getInstance().setDefersPixels(true);
@@ -58,7 +71,7 @@ void WebBackend::start(engine::Application& app) {
   emscripten_set_window_title(director->getOpenGLView()->getTitle().c_str());
   fitCanvas();
 
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onResize);
+  velmoraViewWatch();
   emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
   emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
@@ -115,20 +128,26 @@ void WebBackend::drawFrame() {
 }
 
 void WebBackend::fitCanvas() {
-  double cssWidth = 0.0;
-  double cssHeight = 0.0;
-  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
-      cssWidth <= 0.0 || cssHeight <= 0.0) {
-    engine::log("Couldn't measure the canvas %s; drawing at 1280 x 768", kCanvas);
-    cssWidth = 1280.0;
-    cssHeight = 768.0;
+  double room[4] = {0.0, 0.0, 0.0, 0.0};
+  velmoraViewArea(room);
+  // Whole CSS pixels inside the room, so the canvas lies on the pixel grid.
+  const int left = static_cast<int>(std::ceil(room[0]));
+  const int top = static_cast<int>(std::ceil(room[1]));
+  const engine::PixelRect area{left, top, static_cast<int>(std::floor(room[0] + room[2])) - left,
+                               static_cast<int>(std::floor(room[1] + room[3])) - top};
+  engine::PixelRect surface = engine::fitSurface(area);
+  if (surface.isEmpty()) {
+    engine::log("The page has no room for the game (%d x %d); drawing at 1280 x 768", area.width,
+                area.height);
+    surface = {0, 0, 1280, 768};
   }
   const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-  cssWidth_ = cssWidth;
-  cssHeight_ = cssHeight;
-  canvasWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-  canvasHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-  emscripten_set_canvas_element_size(kCanvas, canvasWidth_, canvasHeight_);
+  cssWidth_ = surface.width;
+  cssHeight_ = surface.height;
+  canvasWidth_ = std::max(1, static_cast<int>(std::lround(surface.width * ratio)));
+  canvasHeight_ = std::max(1, static_cast<int>(std::lround(surface.height * ratio)));
+  velmoraPlaceSurface(surface.x, surface.y, surface.width, surface.height, canvasWidth_, canvasHeight_,
+                      area.y, area.height > area.width ? 1 : 0);
   if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
     view->setFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
   }
@@ -139,11 +158,6 @@ engine::Vec2 WebBackend::toCanvasPixels(double cssX, double cssY) const {
   const double sx = cssWidth_ > 0.0 ? canvasWidth_ / cssWidth_ : 1.0;
   const double sy = cssHeight_ > 0.0 ? canvasHeight_ / cssHeight_ : 1.0;
   return {static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)};
-}
-
-EM_BOOL WebBackend::onResize(int, const EmscriptenUiEvent*, void* self) {
-  static_cast<WebBackend*>(self)->fitCanvas();
-  return EM_FALSE;
 }
 
 EM_BOOL WebBackend::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {

@@ -11,10 +11,12 @@ class Application;
 
 namespace web {
 
-// The browser's loop: the canvas sized to the page in device pixels (the view's frame follows
-// it), frames driven by requestAnimationFrame and drawn only when the director says something
-// changed, one finger or the left mouse button as a touch, and the page's visibility as
-// background and foreground (a hidden page runs no frames). Lives until the page goes.
+// The browser's loop: the canvas placed on the landscape surface the page has room for (see
+// fitSurface; the page around it is the letterbox) and sized to it in device pixels, the view's
+// frame following it through resizes, rotations and full screen; frames driven by requestAnimationFrame and
+// drawn only when the director says something changed, one finger or the left mouse button as a touch, and
+// the page's visibility as background and foreground (a hidden page runs no frames). Lives until the page
+// goes.
 class WebBackend {
  public:
   // The canvas the game draws on.
@@ -24,16 +26,16 @@ class WebBackend {
   // sound, settings storage and message box, launches `app` and hands the frame loop to the
   // browser. Returns at once; `app` must outlive the page.
   void start(engine::Application& app);
+  // Places the canvas on the surface the page has room for now and sizes the view's frame to it.
+  void fitCanvas();
 
  private:
   static void tickThunk(void* self);
-  static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
 
   void tick();
-  void fitCanvas();
   void drawFrame();
   void enterBackground();
   void enterForeground();

@@ -18,7 +18,8 @@ struct BalanceCase {
   std::optional<int> start;  // nullopt: never written
   bool add;
   int amount;
-  int expected;
+  int expected;              // stored afterwards
+  std::optional<int> reads;  // what GetCoins reads then, when not `expected`
 };
 
 class BalanceTest : public AppFixture, public ::testing::WithParamInterface<BalanceCase> {};
@@ -30,21 +31,34 @@ TEST_P(BalanceTest, ReadsWritesAndFlushes) {
     settings().flush();
   }
   c.add ? NativeInterface::AddCoins(c.amount) : NativeInterface::DeductCoins(c.amount);
-  EXPECT_EQ(NativeInterface::GetCoins(), c.expected) << c.what;
+  EXPECT_EQ(NativeInterface::GetCoins(), c.reads.value_or(c.expected)) << c.what;
   EXPECT_FALSE(settings().hasUnflushedChanges()) << c.what;
   EXPECT_EQ(storedInteger("TotaleCoins"), c.expected) << c.what << ": on disk";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, BalanceTest,
-    ::testing::Values(BalanceCase{"video reward", 100, true, 20, 120},
-                      BalanceCase{"hint", 100, false, 100, 0},
-                      BalanceCase{"from nothing", std::nullopt, true, 300, 300},
-                      BalanceCase{"no check below zero", 50, false, 100, -50},
-                      BalanceCase{"add saturates", INT_MAX - 5, true, 20, INT_MAX},
-                      BalanceCase{"negative add saturates", INT_MIN + 5, true, -20, INT_MIN},
-                      BalanceCase{"deduct saturates", INT_MIN + 5, false, 20, INT_MIN},
-                      BalanceCase{"deducting the most negative amount", 0, false, INT_MIN, INT_MAX}));
+    ::testing::Values(
+        BalanceCase{"video reward", 100, true, 20, 120, std::nullopt},
+        BalanceCase{"hint", 100, false, 100, 0, std::nullopt},
+        BalanceCase{"from nothing", std::nullopt, true, 300, 300, std::nullopt},
+        BalanceCase{"no check below zero, and below zero reads as 0", 50, false, 100, -50, 0},
+        BalanceCase{"add saturates", INT_MAX - 5, true, 20, INT_MAX, std::nullopt},
+        BalanceCase{"a negative add on a balance below zero counts from 0", INT_MIN + 5, true, -20, -20, 0},
+        BalanceCase{"a deduction from a balance below zero counts from 0", INT_MIN + 5, false, 20, -20, 0},
+        BalanceCase{"deducting the most negative amount", 0, false, INT_MIN, INT_MAX, std::nullopt}));
+
+// A settings file with a good checksum can still hold a balance the game never makes.
+TEST_F(NativeInterfaceTest, AStoredBalanceBelowZeroIsReadAsZeroAndLoggedOnce) {
+  settings().setIntegerForKey("TotaleCoins", -5000);
+  settings().flush();
+  EXPECT_EQ(NativeInterface::GetCoins(), 0);
+  EXPECT_EQ(NativeInterface::GetCoins(), 0);
+  EXPECT_EQ(engine::takeLogLines(),
+            (std::vector<std::string>{"The stored coin balance -5000 is below 0: read as 0"}));
+  NativeInterface::AddCoins(20);
+  EXPECT_EQ(storedInteger("TotaleCoins"), 20) << "a reward counts from 0";
+}
 
 TEST_F(NativeInterfaceTest, GetCoinsIsZeroWhenNeverWritten) {
   EXPECT_EQ(NativeInterface::GetCoins(), 0);

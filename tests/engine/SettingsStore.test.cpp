@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/FileSettingsBackend.hpp"
@@ -167,16 +171,121 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return "case" + std::to_string(info.index); });
 
-TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndEarlierCopiesAreKept) {
-  folder.write("settings.corrupt-1", "an older damaged copy");
-  fs::create_directories(path());  // a folder where the file should be cannot be read as one
+// Just over the limit, and far over it (a sparse file: nothing of it may be read).
+TEST_F(SettingsStoreTest, AFileLargerThanAnySettingsTextIsDamageAndIsNotRead) {
+  for (const std::uintmax_t size : {std::uintmax_t{64 * 1024 + 1}, std::uintmax_t{1} << 30}) {
+    SCOPED_TRACE(size);
+    folder.write("settings.txt", std::string(64 * 1024 + 1, '\n'));
+    fs::resize_file(path(), size);
+    std::unique_ptr<engine::SettingsStore> store = open();
+    EXPECT_EQ(
+        engine::takeLogLines(),
+        (std::vector<std::string>{"Settings " + path() + ": it is damaged (larger than 64 KiB); kept it as " +
+                                  folder.path() + "settings.corrupt-1 and started from defaults"}));
+    EXPECT_EQ(fs::file_size(folder / "settings.corrupt-1"), size) << "kept as it was";
+    store->setIntegerForKey("TotaleCoins", 100);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 100);
+    fs::remove(folder / "settings.corrupt-1");
+    fs::remove(path());
+  }
+}
+
+// What stands at the file's name but cannot be read is not damage: it may be whole (a folder
+// mounted late, too many files open for a moment), so it is left where it is and never written
+// over in this run, while the game plays with the defaults in memory.
+struct UnreadableCase {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+  std::string reason;
+  std::function<void()> undo = [] {};  // once the store has tried to read
+};
+
+TEST_F(SettingsStoreTest, ACopyThatCannotBeReadIsLoggedLeftAloneAndNeverWrittenOver) {
+  rlimit savedFiles{};
+  getrlimit(RLIMIT_NOFILE, &savedFiles);
+  const std::vector<UnreadableCase> cases = {
+      {"a folder", [](const std::string& at) { fs::create_directories(at); }, "a folder, not a regular file"},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+       "a FIFO, not a regular file"},
+      {"a link to /dev/zero", [](const std::string& at) { fs::create_symlink("/dev/zero", at); },
+       "a device, not a regular file"},
+      {"too many open files",
+       [&savedFiles](const std::string& at) {
+         std::ofstream(at) << kGood;
+         rlimit none = savedFiles;
+         none.rlim_cur = 0;
+         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+       },
+       "Too many open files", [&savedFiles] { setrlimit(RLIMIT_NOFILE, &savedFiles); }},
+  };
+  for (const UnreadableCase& unreadable : cases) {
+    SCOPED_TRACE(unreadable.what);
+    unreadable.make(path());
+    const fs::file_status before = fs::symlink_status(path());
+    std::unique_ptr<engine::SettingsStore> store = open();
+    unreadable.undo();
+    EXPECT_EQ(engine::takeLogLines(),
+              (std::vector<std::string>{"Settings " + path() + ": it can't be read (" + unreadable.reason +
+                                        "); playing with the defaults, and it will not be written over"}));
+    EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 0);
+    store->setIntegerForKey("TotaleCoins", 100);
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 100) << "the game plays on with the value in memory";
+    EXPECT_EQ(engine::takeLogLines(),
+              (std::vector<std::string>{"Couldn't save the settings to " + path() +
+                                        ": it could not be read at the start, so it is not written over"}));
+    EXPECT_EQ(fs::symlink_status(path()).type(), before.type()) << "what was there is still there";
+    EXPECT_FALSE(fs::exists(folder / "settings.corrupt-1")) << "nothing was moved aside";
+    fs::remove_all(path());
+  }
+  const std::unique_ptr<engine::SettingsStore> reread = open();
+  EXPECT_TRUE(engine::takeLogLines().empty());
+}
+
+// A link planted where the game writes: at the old temporary name, or in place of the file
+// itself. The text that points at must come out unchanged, whatever the game saves.
+TEST_F(SettingsStoreTest, NothingIsEverWrittenThroughALinkInTheFolder) {
+  const std::string victim = folder.write("elsewhere/precious.txt", kGood);
+  for (const char* linkName : {"settings.txt.tmp", "settings.txt"}) {
+    SCOPED_TRACE(linkName);
+    fs::create_symlink(victim, folder / linkName);
+    std::unique_ptr<engine::SettingsStore> store = open();
+    store->setIntegerForKey("TotaleCoins", 180);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(readWholeFile(victim), kGood) << "the file the link points at is untouched";
+    EXPECT_FALSE(fs::is_symlink(path())) << "the settings are a file of their own now";
+    EXPECT_EQ(fs::status(path()).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "readable by the user alone";
+    EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 180);
+    fs::remove(path());
+  }
+  EXPECT_FALSE(fs::exists(folder / "settings.txt.tmp")) << "the planted link is removed at the start";
+}
+
+// A temporary is of a fresh name every time, so nothing at an old or planted name stops a save; a
+// temporary left by a killed run goes at the next start. A folder is not ours and stays.
+TEST_F(SettingsStoreTest, LeftoversAtTemporaryNamesNeitherStopASaveNorStay) {
+  fs::create_directories(folder / "settings.txt.tmp");
+  folder.write("settings.txt.tmp-killed01", "velmora-settings 1\ni Tot");
+  folder.write("settings.txt.tmpfile", "not ours");
   std::unique_ptr<engine::SettingsStore> store = open();
-  const std::vector<std::string> lines = engine::takeLogLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "Settings " + path() + ": it can't be read (Is a directory); kept it as " +
-                          folder.path() + "settings.corrupt-2 and started from defaults");
-  EXPECT_TRUE(fs::is_directory(folder / "settings.corrupt-2"));
-  EXPECT_EQ(readWholeFile(folder / "settings.corrupt-1"), "an older damaged copy");
+  EXPECT_FALSE(fs::exists(folder / "settings.txt.tmp-killed01"));
+  EXPECT_TRUE(fs::is_directory(folder / "settings.txt.tmp"));
+  EXPECT_EQ(readWholeFile(folder / "settings.txt.tmpfile"), "not ours");
+  for (int coins : {100, 80, 60}) {
+    store->setIntegerForKey("TotaleCoins", coins);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), coins);
+  }
+  EXPECT_TRUE(engine::takeLogLines().empty());
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"settings.txt", "settings.txt.tmp", "settings.txt.tmpfile"}));
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheNextFlushThatCanWriteStoresTheValues) {
@@ -192,8 +301,9 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheNextFlushThatCanWriteSto
   EXPECT_EQ(store.getIntegerForKey("TotaleCoins"), 120) << "the values stay in memory";
   std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_EQ(lines.size(), 1u) << "a failing write is logged once";
-  EXPECT_EQ(lines[0], "Couldn't save the settings to " + data + "/settings.txt: can't create " + data +
-                          "/settings.txt.tmp: No such file or directory");
+  EXPECT_EQ(lines[0],
+            "Couldn't save the settings to " + data +
+                "/settings.txt: can't create a temporary file beside it: No such file or directory");
 
   fs::create_directories(data);
   EXPECT_TRUE(store.flush());
@@ -202,7 +312,8 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheNextFlushThatCanWriteSto
   EXPECT_TRUE(reread.getBoolForKey("ForFirstTime"));
   EXPECT_EQ(engine::takeLogLines(),
             (std::vector<std::string>{"Saved the settings to " + data + "/settings.txt again"}));
-  EXPECT_FALSE(fs::exists(data + "/settings.txt.tmp")) << "no temporary file is left behind";
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1)
+      << "no temporary file is left behind";
 }
 
 TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsTheOldFileAndTheValuesInMemory) {
@@ -225,26 +336,14 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsTheOldFileAndTheValuesInMemory) {
   EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 140);
 }
 
-// Two real ways a write fails as on a full disk, with no root needed: this process's file size
-// limit lowered to nothing (write() fails with EFBIG; SIGXFSZ, sent with it, is ignored meanwhile),
-// or the temporary file's name pointing at /dev/full (write() fails with ENOSPC).
-enum class FullDisk { FileSizeLimit, DevFull };
-
-struct FullDiskCase {
-  FullDisk way;
-  const char* name;
-  const char* reason;  // in the log line
-};
-
-class SettingsStoreFullDisk : public SettingsStoreTest, public ::testing::WithParamInterface<FullDiskCase> {
+// A write fails as on a full disk, with no root needed, when this process's file size limit is
+// lowered to nothing: write() fails with EFBIG (SIGXFSZ, sent with it, is ignored meanwhile).
+class SettingsStoreFullDisk : public SettingsStoreTest {
  protected:
   void SetUp() override {
     SettingsStoreTest::SetUp();
     getrlimit(RLIMIT_FSIZE, &savedLimit_);
     savedSignal_ = signal(SIGXFSZ, SIG_IGN);
-    if (GetParam().way == FullDisk::DevFull && access("/dev/full", W_OK) != 0) {
-      GTEST_SKIP() << "no writable /dev/full here";
-    }
   }
   void TearDown() override {
     empty();
@@ -255,28 +354,18 @@ class SettingsStoreFullDisk : public SettingsStoreTest, public ::testing::WithPa
   // Makes the next write fail. Nothing but the store may write files until empty(): a test's own
   // output could be lost too.
   void fill() {
-    if (GetParam().way == FullDisk::FileSizeLimit) {
-      rlimit none = savedLimit_;
-      none.rlim_cur = 0;
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    } else if (!fs::is_symlink(path() + ".tmp")) {
-      fs::create_symlink("/dev/full", path() + ".tmp");
-    }
+    rlimit none = savedLimit_;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
   }
-  void empty() {
-    setrlimit(RLIMIT_FSIZE, &savedLimit_);
-    std::error_code error;
-    if (fs::is_symlink(path() + ".tmp", error)) {
-      fs::remove(path() + ".tmp", error);
-    }
-  }
+  void empty() { setrlimit(RLIMIT_FSIZE, &savedLimit_); }
 
  private:
   rlimit savedLimit_{};
   void (*savedSignal_)(int) = SIG_DFL;
 };
 
-TEST_P(SettingsStoreFullDisk, IsLoggedOnceTheValuesStayInMemoryAndTheNextPossibleFlushStoresThem) {
+TEST_F(SettingsStoreFullDisk, IsLoggedOnceTheValuesStayInMemoryAndTheNextPossibleFlushStoresThem) {
   {
     std::unique_ptr<engine::SettingsStore> store = open();
     store->setIntegerForKey("TotaleCoins", 100);
@@ -297,10 +386,11 @@ TEST_P(SettingsStoreFullDisk, IsLoggedOnceTheValuesStayInMemoryAndTheNextPossibl
   EXPECT_EQ(store->getIntegerForKey("TotaleCoins"), 140) << "the values stay in memory";
   const std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_EQ(lines.size(), 1u) << "a failing write is logged once";
-  EXPECT_EQ(lines[0], "Couldn't save the settings to " + path() + ": can't write " + path() +
-                          ".tmp: " + GetParam().reason);
+  EXPECT_THAT(lines[0], ::testing::MatchesRegex("Couldn't save the settings to " + path() + ": can't write " +
+                                                path() + "\\.tmp-[0-9a-z]{8}: File too large"));
   EXPECT_EQ(open()->getIntegerForKey("TotaleCoins"), 100) << "the stored copy is the old one, whole";
-  EXPECT_FALSE(fs::exists(path() + ".tmp")) << "the half-written temporary file is gone";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+      << "the half-written temporary file is gone";
 
   EXPECT_TRUE(store->flush());
   EXPECT_EQ(engine::takeLogLines(), (std::vector<std::string>{"Saved the settings to " + path() + " again"}));
@@ -308,12 +398,6 @@ TEST_P(SettingsStoreFullDisk, IsLoggedOnceTheValuesStayInMemoryAndTheNextPossibl
   EXPECT_EQ(reread->getIntegerForKey("TotaleCoins"), 140);
   EXPECT_TRUE(reread->getBoolForKey("ForFirstTime"));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SettingsStoreFullDisk,
-    ::testing::Values(FullDiskCase{FullDisk::FileSizeLimit, "FileSizeLimit", "File too large"},
-                      FullDiskCase{FullDisk::DevFull, "DevFull", "No space left on device"}),
-    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, ADamagedCopyThatCannotBeMovedAsideIsNeverWrittenOver) {
   // No sum line.

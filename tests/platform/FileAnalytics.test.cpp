@@ -1,7 +1,9 @@
 #include "platform/FileAnalytics.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -75,6 +77,39 @@ TEST(FileAnalytics, NeverWritesThroughASymlink) {
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find("Couldn't open"), std::string::npos) << lines[0];
   engine::setLogToStderr(true);
+}
+
+// A FIFO at the file's name, with nobody reading it (opening it to write would wait for ever) and
+// with a reader (writing would hand the events to whoever reads): neither is written to.
+TEST(FileAnalytics, NeverWaitsOnOrWritesToAFifo) {
+  for (const bool withReader : {false, true}) {
+    SCOPED_TRACE(withReader ? "with a reader" : "without a reader");
+    testing_support::TempFolder folder;
+    const std::string path = folder / "analytics.jsonl";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = withReader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    engine::setLogToStderr(false);
+    engine::resetLog();
+    {
+      platform::FileAnalytics analytics(path);
+      analytics.initialize();
+      analytics.startSession();
+      analytics.dispatch();
+      analytics.setScreenName("Velmora : MainScreen");
+      analytics.dispatch();
+    }
+    EXPECT_EQ(engine::takeLogLines(),
+              (std::vector<std::string>{"Couldn't open " + path + ": " +
+                                        (withReader ? "not a regular file, left alone"
+                                                    : "a FIFO, not a regular file, left alone")}))
+        << "logged once";
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(read(reader, &byte, 1), 0) << "nothing reached the reader";
+      close(reader);
+    }
+    engine::setLogToStderr(true);
+  }
 }
 
 // A disk that fills up in the middle of a dispatch: the lines written whole stay, the torn one is

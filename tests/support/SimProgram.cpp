@@ -108,6 +108,21 @@ void SimProgram::sendWithoutAnswer(const std::string& line) {
   }
 }
 
+void SimProgram::writeRaw(const std::string& text) {
+  size_t written = 0;
+  while (isRunning() && toProgram_ >= 0 && written < text.size()) {
+    const ssize_t count = write(toProgram_, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      ended_ = true;
+      return;
+    }
+    written += static_cast<size_t>(count);
+  }
+}
+
 std::string SimProgram::send(const std::string& line) {
   if (!isRunning()) {
     return "";

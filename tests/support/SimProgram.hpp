@@ -27,6 +27,8 @@ class SimProgram {
   std::string send(const std::string& line);
   // Writes a line and returns at once, without its answer.
   void sendWithoutAnswer(const std::string& line);
+  // Writes `text` as it is (no newline added), all of it unless the program stops reading.
+  void writeRaw(const std::string& text);
   // The next line of output; false at its end.
   bool readLine(std::string& line);
   // Closes the program's input (it sees the end of its commands) and returns the rest of its output

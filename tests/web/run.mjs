@@ -15,6 +15,8 @@ import './suites/sound.mjs';
 import './suites/storage.mjs';
 import './suites/platform.mjs';
 import './suites/title.mjs';
+import './suites/view.mjs';
+import './suites/tabs.mjs';
 import './suites/keyboard.mjs';
 
 after(() => {

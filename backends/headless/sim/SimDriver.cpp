@@ -12,6 +12,7 @@
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
+#include "engine/Log.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "gamestate/StateReader.hpp"
@@ -86,7 +87,26 @@ void Driver::quit() {
     engine::SettingsStore::getInstance().flush();
   }
   process_.teardown();
+  folderLock_.release();
   done_ = true;
+}
+
+std::optional<std::string> Driver::takeDataFolder() {
+  if (folderLock_.isHeld()) {
+    return std::nullopt;
+  }
+  std::string reason;
+  switch (folderLock_.acquire(process_.config().dataFolder, reason)) {
+    case engine::DataFolderLock::Result::Acquired:
+      break;
+    case engine::DataFolderLock::Result::HeldByOther:
+      return error(reason);
+    case engine::DataFolderLock::Result::Failed:
+      // Nothing a player could mend; the game runs as it did before folders were locked.
+      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      break;
+  }
+  return std::nullopt;
 }
 
 void Driver::addBuiltinCommands() {
@@ -94,6 +114,9 @@ void Driver::addBuiltinCommands() {
              [this](const Command& command) {
                if (process_.isLaunched()) {
                  return error("already launched (relaunch starts a new run)");
+               }
+               if (std::optional<std::string> refused = takeDataFolder()) {
+                 return *refused;
                }
                const auto [width, height] = windowSize(command);
                process_.launch(width, height);

@@ -11,6 +11,7 @@
 #include "backends/headless/sim/SimCommand.hpp"
 #include "backends/headless/sim/SimJson.hpp"
 #include "backends/headless/sim/SimProcess.hpp"
+#include "engine/DataFolderLock.hpp"
 
 namespace sim {
 
@@ -58,11 +59,16 @@ class Driver {
   std::string state();
   // Both or none of the window size arguments.
   static std::pair<int, int> windowSize(const Command& command);
+  // Takes the data folder for this driver; an error answer when another game has it.
+  std::optional<std::string> takeDataFolder();
 
   CommandTable table_;
   std::map<std::string, Handler, std::less<>> handlers_;
   std::vector<std::pair<std::string, StateWriter>> stateKeys_;
   SimProcess process_;
+  // Taken at the first launch and kept through relaunches (the new run is this same game on the
+  // same folder: letting go in between would let another game take the folder from under it).
+  engine::DataFolderLock folderLock_;
   std::function<std::string()> takeStdout_;
   Journals journals_;
   std::string stdout_;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "backends/headless/sim/SimDriver.hpp"
+#include "backends/headless/sim/SimLineReader.hpp"
 #include "backends/headless/sim/StdoutCapture.hpp"
 
 #ifndef VELMORA_SIM_DEFAULT_ASSETS
@@ -121,17 +123,33 @@ int main(int argc, char** argv) {
     sim::StdoutCapture capture;
     sim::Driver driver({options.dataFolder, options.assetFolder, options.seed},
                        [&capture] { return capture.take(); });
-    std::istream& input = options.script.empty() ? std::cin : scriptFile;
+    sim::LineReader input(options.script.empty() ? std::cin : scriptFile);
+    // An answer nobody receives is a run nobody can follow: the first one lost ends it.
+    bool answered = true;
+    const auto answer = [&capture, &answered](const std::string& line) {
+      if (answered && !capture.answer(line)) {
+        answered = false;
+        std::fprintf(stderr, "velmora-sim: couldn't write an answer: %s\n", std::strerror(errno));
+      }
+    };
+    const std::string tooLong = sim::Driver::error(
+        "line longer than " + std::to_string(sim::CommandTable::kMaxLineLength) + " characters");
     std::string line;
-    while (!driver.isDone() && std::getline(input, line)) {
-      if (std::optional<std::string> answer = driver.handleLine(line)) {
-        capture.answer(*answer);
+    while (answered && !driver.isDone()) {
+      const sim::LineReader::Result read = input.next(line, [&] { answer(tooLong); });
+      if (read == sim::LineReader::Result::End) {
+        break;
+      }
+      if (read == sim::LineReader::Result::Line) {
+        if (std::optional<std::string> reply = driver.handleLine(line)) {
+          answer(*reply);
+        }
       }
     }
     if (!driver.isDone()) {
       driver.quit();
     }
-    if (input.bad()) {
+    if (input.failed() || !answered) {
       status = 1;
     }
   }

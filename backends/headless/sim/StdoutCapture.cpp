@@ -89,7 +89,7 @@ std::string StdoutCapture::take() {
   return text;
 }
 
-void StdoutCapture::answer(const std::string& line) {
+bool StdoutCapture::answer(const std::string& line) {
   std::string text = line + "\n";
   const char* data = text.data();
   size_t left = text.size();
@@ -98,12 +98,17 @@ void StdoutCapture::answer(const std::string& line) {
     if (count < 0 && errno == EINTR) {
       continue;
     }
-    if (count <= 0) {
-      return;
+    if (count < 0) {
+      return false;
+    }
+    if (count == 0) {
+      errno = EIO;
+      return false;
     }
     data += count;
     left -= static_cast<size_t>(count);
   }
+  return true;
 }
 
 }  // namespace sim

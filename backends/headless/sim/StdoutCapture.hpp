@@ -18,8 +18,9 @@ class StdoutCapture {
   bool isActive() const { return active_; }
   // What was printed since the last take (at most kMaxTaken bytes; the rest is dropped and marked).
   std::string take();
-  // Writes one answer line to the original standard output and flushes it.
-  void answer(const std::string& line);
+  // Writes one answer line to the original standard output. False, with errno set, when it could
+  // not be written whole (a full disk, a closed reader).
+  bool answer(const std::string& line);
 
   static constexpr size_t kMaxTaken = 1 << 20;
 

@@ -20,6 +20,8 @@ mergeInto(LibraryManager.library, {
   // Returns 0 on success, else a malloc'd reason.
   velmoraStorageStore__deps: ['$Velmora', 'malloc'],
   velmoraStorageStore: function(namePointer, textPointer) {
+    // Another tab owns the game now (see tablock.js): this one's values are out of date.
+    if (Module['velmoraTabGone']) return Velmora.newString('the game is open in another tab');
     try {
       window.localStorage.setItem(Velmora.storageKey(UTF8ToString(namePointer)), UTF8ToString(textPointer));
       return 0;

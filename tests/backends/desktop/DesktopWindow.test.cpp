@@ -312,33 +312,65 @@ TEST_F(DesktopWindowTest, AScriptTapsLikeTheMouseWaitsAndCloses) {
       << "closed as the window's button does";
 }
 
-TEST_F(DesktopWindowTest, TheViewFollowsTheWindowSizeAndTheDrawingStretches) {
+TEST_F(DesktopWindowTest, TheSurfaceIsLetterboxedAndFollowsTheWindow) {
   WindowTestApp app;
   desktop::DesktopOptions options;
   options.windowWidth = 800;
   options.windowHeight = 600;
   desktop::DesktopBackend backend(options);
   engine::Size resized;
-  Rgb left{}, right{};
+  Rgb band{}, left{}, right{};
+  int minimumWidth = 0, minimumHeight = 0;
   backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t frame) {
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     if (frame == 1) {
-      SDL_SetWindowSize(window, 500, 400);
+      SDL_GetWindowMinimumSize(window, &minimumWidth, &minimumHeight);
+      SDL_SetWindowSize(window, 1000, 500);
       return;
     }
     const engine::Size size = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
-    if (size == engine::Size{500, 400}) {
+    if (size == engine::Size{915, 500}) {
+      // 915 x 500 centred: bands of 42 px at the sides.
       resized = size;
-      left = readPixel(renderer, 240, 200);   // design x 491: still green
-      right = readPixel(renderer, 260, 200);  // design x 532: grey
+      band = readPixel(renderer, 20, 250);
+      left = readPixel(renderer, 42 + 450, 250);   // design x 504: still green
+      right = readPixel(renderer, 42 + 470, 250);  // design x 526: grey
+      pushMouse(SDL_MOUSEBUTTONDOWN, 20, 250);     // on the band: touches nothing
+      pushMouse(SDL_MOUSEBUTTONUP, 20, 250);
+      pushMouse(SDL_MOUSEBUTTONDOWN, 42 + 915 / 2, 125);
+      pushMouse(SDL_MOUSEBUTTONUP, 42 + 915 / 2, 125);
       pushQuit();
     }
   });
   EXPECT_EQ(backend.run(app), 0);
-  EXPECT_EQ(app.launchFrameSize, (engine::Size{800, 600})) << "--window sets the first window size";
-  EXPECT_EQ(resized, (engine::Size{500, 400})) << "the view's frame follows the window";
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{800, 526}))
+      << "an 800 x 600 window launches the game on its widest landscape surface";
+  EXPECT_EQ(resized, (engine::Size{915, 500})) << "the view's frame follows the window's surface";
+  EXPECT_EQ(band.r, 0x10) << "the letterbox is the game's dark green";
+  EXPECT_EQ(band.g, 0x24);
   EXPECT_EQ(left.g, 180);
   EXPECT_EQ(right.r, 90);
+  const std::vector<std::string> expected = {"began 511,576", "ended 511,576"};
+  EXPECT_EQ(app.events, expected) << "the press on the letterbox went nowhere";
+  EXPECT_EQ(minimumWidth, 570) << "the smallest window keeps every button 24 px or more";
+  EXPECT_EQ(minimumHeight, 342);
+}
+
+TEST_F(DesktopWindowTest, AWindowSmallerThanTheButtonsAllowOpensAtTheSmallestSize) {
+  WindowTestApp app;
+  desktop::DesktopOptions options;
+  options.windowWidth = 300;
+  options.windowHeight = 200;
+  desktop::DesktopBackend backend(options);
+  int width = 0, height = 0;
+  backend.setFrameObserver([&](SDL_Renderer* renderer, std::uint64_t) {
+    SDL_GetWindowSize(SDL_RenderGetWindow(renderer), &width, &height);
+    pushQuit();
+  });
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_EQ(width, 570);
+  EXPECT_EQ(height, 342);
+  EXPECT_EQ(app.launchFrameSize, (engine::Size{570, 342}));
 }
 
 TEST_F(DesktopWindowTest, MouseButtonIsATouchAndMinimisingIsTheBackground) {

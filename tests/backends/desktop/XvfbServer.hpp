@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 // A private X server for a test: Xvfb picks a free display number itself (-displayfd) and tells
 // us which; DISPLAY is pointed at it while the server lives, and it is stopped at the end.
 class XvfbServer {
  public:
-  XvfbServer() { start(); }
+  // `screen` is Xvfb's WxHxDEPTH of its one screen.
+  explicit XvfbServer(std::string screen = "1280x800x24") : screen_(std::move(screen)) { start(); }
   ~XvfbServer() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -57,7 +59,7 @@ class XvfbServer {
       dup2(quiet, STDOUT_FILENO);
       dup2(quiet, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -84,6 +86,7 @@ class XvfbServer {
   }
 
   pid_t pid_ = -1;
+  std::string screen_;
   std::string display_;
   std::string failure_;
   bool hadDisplay_ = false;

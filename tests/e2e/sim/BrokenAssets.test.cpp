@@ -3,6 +3,7 @@
 // cannot be used is logged once, by name, however often the game asks for it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,37 @@ TEST_P(BrokenAssets, TheGameStartsAndPlaysOnAndSaysSoOnce) {
     }
     EXPECT_LE(count, 2 * perRun) << c.file << " is logged once per run";
   }
+}
+
+// The copy unpacked into the data folder, damaged after the unpacking (its version stamp still
+// says it is whole): a picture grown to 2 GiB is never read, only logged and drawn as nothing, and
+// a FIFO in a picture's place is passed over for the installed picture, never waited on.
+TEST(BrokenUnpackedAssets, AHugePictureIsNotReadAndAFifoIsNotWaitedOn) {
+  std::string pattern = (fs::temp_directory_path() / "velmora-unpacked-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path data = fs::path(pattern) / "data";
+  {
+    SimSession first(9, {"--data", data.string()});
+    first.expectOk("launch");
+  }
+  const fs::path resources = data / "Resources";
+  ASSERT_TRUE(fs::is_regular_file(resources / "title_bg.jpg"));
+  fs::resize_file(resources / "title_bg.jpg", std::uintmax_t{2} << 30);
+  fs::remove(resources / "mahjong_bg_1.jpg");
+  ASSERT_EQ(mkfifo((resources / "mahjong_bg_1.jpg").c_str(), 0600), 0);
+
+  SimSession sim(9, {"--data", data.string()});
+  sim.expectOk("launch");
+  RunLog log;
+  log.add(sim.state());
+  const Json board = sim.openLevel(43);
+  log.add(board);
+  EXPECT_EQ(board["board"]["cardsLeft"].asInt(), 72) << "the board is dealt";
+  EXPECT_EQ(log.mentions("Couldn't load the picture title_bg.jpg: larger than 16 MiB"), 1);
+  EXPECT_EQ(log.mentions("mahjong_bg_1.jpg"), 0) << "the installed picture is drawn instead";
+  EXPECT_EQ(fs::file_size(resources / "title_bg.jpg"), std::uintmax_t{2} << 30);
+  std::error_code error;
+  fs::remove_all(pattern, error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

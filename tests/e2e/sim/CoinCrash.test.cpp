@@ -2,8 +2,8 @@
 // levels and spends them on hints, and is killed with SIGKILL at random moments, most of them while
 // a balance change is being stored. After each kill the stored balance must be one the game stored
 // and the next launch must start normally on it. A data folder that cannot take the settings file
-// (something in the way, a full disk) is reported once while the game plays on, and the first store
-// that can be written keeps the balance.
+// (a full disk) is reported once while the game plays on, and the first store that can be written
+// keeps the balance.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -229,35 +229,18 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
   std::printf("%d kills, %d of them after a stored change\n", kills, changesCaught);
 }
 
-// Ways a data folder refuses the settings file for a while, all of them real write failures that
-// need no root: a folder in the way of the temporary copy (a read-only folder would not stop root),
-// or a full disk, made by lowering the running program's file size limit to nothing (its writes
-// fail with EFBIG; it was started with SIGXFSZ ignored, as that signal comes with them).
-enum class Refusal { FolderInTheWay, FullDisk };
-
-struct RefusalCase {
-  Refusal way;
-  const char* name;
-  const char* reason;  // in the log line
-};
-
-class UnwritableData : public ::testing::TestWithParam<RefusalCase> {
+// A data folder refuses the settings file for a while as a full disk would, with no root needed:
+// the running program's file size limit is lowered to nothing (its writes fail with EFBIG; it was
+// started with SIGXFSZ ignored, as that signal comes with them).
+class UnwritableData : public ::testing::Test {
  protected:
-  void refuse(const fs::path& folder, pid_t program) {
-    if (GetParam().way == Refusal::FolderInTheWay) {
-      fs::create_directories(folder / "settings.txt.tmp" / "inside");
-      return;
-    }
+  void refuse(pid_t program) {
     ASSERT_EQ(prlimit(program, RLIMIT_FSIZE, nullptr, &saved_), 0) << std::strerror(errno);
     rlimit none = saved_;
     none.rlim_cur = 0;
     ASSERT_EQ(prlimit(program, RLIMIT_FSIZE, &none, nullptr), 0) << std::strerror(errno);
   }
-  void allow(const fs::path& folder, pid_t program) {
-    if (GetParam().way == Refusal::FolderInTheWay) {
-      fs::remove_all(folder / "settings.txt.tmp");
-      return;
-    }
+  void allow(pid_t program) {
     ASSERT_EQ(prlimit(program, RLIMIT_FSIZE, &saved_, nullptr), 0) << std::strerror(errno);
   }
 
@@ -265,7 +248,7 @@ class UnwritableData : public ::testing::TestWithParam<RefusalCase> {
   rlimit saved_{};
 };
 
-TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
+TEST_F(UnwritableData, AFullDiskIsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   DataFolder folder;
   ASSERT_FALSE(folder.path().empty());
   // The program keeps the ignored signal through its start.
@@ -277,7 +260,7 @@ TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   ASSERT_TRUE(cardsHaveSizes(now)) << "cards and buttons have their pictures' sizes, so taps hit them";
   ASSERT_EQ(now["settings"]["TotaleCoins"].asInt(), 100);
   // Earn 300 by finishing the level, with the store refused.
-  refuse(folder.path(), sim.pid());
+  refuse(sim.pid());
   now = playUntilPairsLeft(sim, 1);
   std::vector<Card> cards = cardsOf(now);
   const std::optional<std::pair<Card, Card>> last = freeMatchingPair(cards);
@@ -288,7 +271,7 @@ TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   now = sim.state();
   EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 400) << "the game plays on with the balance in memory";
   EXPECT_EQ(countLogLines(now, "Couldn't save the settings"), 1) << "the failure is logged";
-  EXPECT_TRUE(logMentions(now, GetParam().reason)) << "the log says why";
+  EXPECT_TRUE(logMentions(now, "File too large")) << "the log says why";
   EXPECT_EQ(storedBalance(folder.path()), 100) << "the stored copy is the old one, unharmed";
 
   // Spend 100 while it is still refused: no second log line.
@@ -303,7 +286,7 @@ TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   EXPECT_EQ(storedBalance(folder.path()), 100);
 
   // Allowed again: the next store writes the balance held in memory.
-  allow(folder.path(), sim.pid());
+  allow(sim.pid());
   sim.wait(1.0);
   hint = hintButton(sim.state());
   sim.tap(hint.x, hint.y);
@@ -315,12 +298,6 @@ TEST_P(UnwritableData, IsReportedOnceAndTheNextPossibleStoreKeepsTheBalance) {
   sim.expectOk("relaunch");
   EXPECT_EQ(sim.state()["settings"]["TotaleCoins"].asInt(), 200);
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, UnwritableData,
-                         ::testing::Values(RefusalCase{Refusal::FolderInTheWay, "FolderInTheWay",
-                                                       "Is a directory"},
-                                           RefusalCase{Refusal::FullDisk, "FullDisk", "File too large"}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

@@ -1,0 +1,36 @@
+#include "backends/desktop/DataFolderOwner.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+
+namespace desktop {
+
+bool ownDataFolder(engine::DataFolderLock& lock) {
+  const std::string folder = engine::FileUtils::getInstance().getWritablePath();
+  std::string reason;
+  switch (lock.acquire(folder, reason)) {
+    case engine::DataFolderLock::Result::Acquired:
+      return true;
+    case engine::DataFolderLock::Result::Failed:
+      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      return true;
+    case engine::DataFolderLock::Result::HeldByOther:
+      break;
+  }
+  const std::string message = "Velmora is already open, playing with the coins saved in " + folder +
+                              ". Go on in that window, or close it before starting Velmora again.";
+  std::fprintf(stderr, "velmora: %s\n", message.c_str());
+  // Without a display there is no box to show; standard error has said it.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Velmora is already open", message.c_str(), nullptr) !=
+      0) {
+    std::fprintf(stderr, "velmora: couldn't show a message box: %s\n", SDL_GetError());
+  }
+  return false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,112 @@
+// One tab owns the game at a time. Every tab of the site shares one local storage, and each keeps
+// its own balance in memory and stores it whole: two tabs that each bought a hint from 100 coins
+// would store 0 for two hints, and a reward earned in one would be written over by the other.
+//
+// Linked with --pre-js, so it runs before the game does: the game starts only once this tab holds
+// the Web Locks API's lock "velmora-game". A tab that finds it held says the game is open in
+// another tab and offers to play here; playing here takes the lock, and the tab that had it stops
+// (no frames, no sound, no touches, no more writes to storage) and says so. A browser without the
+// Web Locks API plays as before.
+(function () {
+  'use strict';
+  var lockName = 'velmora-game';
+  var playHereKey = 'velmora.playHere';
+  if (typeof navigator === 'undefined' || !navigator.locks || typeof navigator.locks.request !== 'function') {
+    return;
+  }
+
+  var notice = null;
+
+  // A full-page notice over the game, with one button; it also keeps every touch off the canvas.
+  function showNotice(text, onPlayHere) {
+    if (!notice) {
+      notice = document.createElement('div');
+      notice.id = 'tab-notice';
+      notice.setAttribute('role', 'alertdialog');
+      var style = notice.style;
+      style.position = 'fixed';
+      style.inset = '0';
+      style.zIndex = '30';
+      style.display = 'flex';
+      style.flexDirection = 'column';
+      style.alignItems = 'center';
+      style.justifyContent = 'center';
+      style.textAlign = 'center';
+      style.padding = '8vmin';
+      style.boxSizing = 'border-box';
+      style.background = '#10241c';
+      style.color = '#f4ecd8';
+      style.fontFamily = 'sans-serif';
+      style.fontSize = '4vmin';
+      document.body.appendChild(notice);
+    }
+    notice.textContent = '';
+    var message = document.createElement('p');
+    message.id = 'tab-notice-text';
+    message.textContent = text;
+    var button = document.createElement('button');
+    button.id = 'tab-notice-play';
+    button.textContent = 'Play here';
+    button.style.font = 'inherit';
+    button.style.padding = '2vmin 6vmin';
+    button.style.marginTop = '3vmin';
+    button.style.borderRadius = '2vmin';
+    button.style.border = '0';
+    button.style.background = '#e8c25a';
+    button.style.color = '#10241c';
+    button.addEventListener('click', onPlayHere, { once: true });
+    notice.appendChild(message);
+    notice.appendChild(button);
+    button.focus();
+  }
+
+  // Holds the lock for as long as the page lives, unless another tab takes it.
+  function hold(lock) {
+    return new Promise(function () {});
+  }
+
+  function lost() {
+    Module['velmoraTabGone'] = true;
+    if (typeof Module['pauseMainLoop'] === 'function') Module['pauseMainLoop']();
+    if (typeof Velmora !== 'undefined' && Velmora.audio && Velmora.audio.context) {
+      Velmora.audio.context.suspend();
+    }
+    showNotice('Velmora is now being played in another tab.', function () {
+      // This tab's balance in memory is out of date: it starts afresh from what is stored.
+      sessionStorage.setItem(playHereKey, '1');
+      location.reload();
+    });
+  }
+
+  function start() {
+    if (notice) {
+      notice.remove();
+      notice = null;
+    }
+    removeRunDependency('velmora-tab');
+  }
+
+  function takeOver() {
+    navigator.locks.request(lockName, { steal: true }, function (lock) {
+      start();
+      return hold(lock);
+    }).catch(lost);
+  }
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
+    addRunDependency('velmora-tab');
+    if (sessionStorage.getItem(playHereKey) === '1') {
+      sessionStorage.removeItem(playHereKey);
+      takeOver();
+      return;
+    }
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock === null) {
+        showNotice('Velmora is open in another tab.', takeOver);
+        return null;
+      }
+      start();
+      return hold(lock);
+    }).catch(lost);
+  }]);
+})();

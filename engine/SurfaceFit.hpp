@@ -1,0 +1,35 @@
+#pragma once
+
+namespace engine {
+
+// A rectangle of whole pixels (window points or CSS pixels), origin top left, y down.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool isEmpty() const { return width <= 0 || height <= 0; }
+  bool contains(float px, float py) const {
+    return px >= static_cast<float>(x) && px < static_cast<float>(x + width) && py >= static_cast<float>(y) &&
+           py < static_cast<float>(y + height);
+  }
+  friend bool operator==(const PixelRect& a, const PixelRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  }
+};
+
+// The widths per height a drawing surface may have. The game lays itself out on 1024 x 768 and
+// squeezes its screens to 0.8 across, so its pictures are drawn square on a 5:3 surface and stay
+// within 10 % of their shape from 1.5 to 1.83; the lower end keeps a little room for rounding.
+inline constexpr double kMinSurfaceAspect = 1.52;
+inline constexpr double kMaxSurfaceAspect = 1.83;
+
+// The drawing surface a window (or page) gives the game inside `area`, the part of it that can be
+// drawn on: the whole area when its shape is in the range above, else the largest rectangle of the
+// nearest shape in range, centred in it (the rest is the letterbox): a tall or square area gives
+// a surface as wide as itself, a very wide one a surface as tall as itself. An empty area gives an
+// empty surface.
+PixelRect fitSurface(PixelRect area);
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+// The velmora-sim program on data folders and input that are out to break it: files that are not
+// what their names say, links planted where the game writes, a second game on the same folder,
+// endless lines and an output nobody can receive.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/Json.hpp"
+#include "tests/support/SimProgram.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Json;
+using testing_support::readWholeFile;
+using testing_support::SimProgram;
+using testing_support::TempFolder;
+
+// A hang fails the test instead of blocking the run.
+class HostileData : public ::testing::Test {
+ protected:
+  void SetUp() override { alarm(120); }
+  void TearDown() override { alarm(0); }
+
+  TempFolder folder;
+  std::string data() const { return folder / "data"; }
+  std::string settings() const { return data() + "/settings.txt"; }
+};
+
+std::vector<std::string> logOf(const Json& state) {
+  return state["log"].strings();
+}
+
+bool logMentions(const Json& state, const std::string& part) {
+  for (const std::string& line : logOf(state)) {
+    if (line.find(part) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Something that is not a settings file where the settings file should be: the game starts at
+// once with the defaults and says why. What cannot be read is left where it is; what is far too
+// large is damage and kept aside.
+struct PlantedSettings {
+  const char* what;
+  std::function<void(const std::string& path)> plant;
+  const char* logged;
+  bool movedAside;
+};
+
+TEST_F(HostileData, ASettingsFileThatIsNoFileOrFarTooLargeNeitherBlocksNorFillsMemory) {
+  const std::vector<PlantedSettings> cases = {
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+       "it can't be read (a FIFO, not a regular file)", false},
+      {"a link to /dev/zero", [](const std::string& at) { fs::create_symlink("/dev/zero", at); },
+       "it can't be read (a device, not a regular file)", false},
+      {"1 GiB of nothing",
+       [](const std::string& at) {
+         std::ofstream(at) << "\n";
+         fs::resize_file(at, std::uintmax_t{1} << 30);
+       },
+       "it is damaged (larger than 64 KiB)", true},
+  };
+  for (const PlantedSettings& planted : cases) {
+    SCOPED_TRACE(planted.what);
+    fs::remove_all(data());
+    fs::create_directories(data());
+    planted.plant(settings());
+    const fs::file_type type = fs::symlink_status(settings()).type();
+    SimProgram sim(VELMORA_SIM_PATH, {"--data", data()});
+    EXPECT_EQ(sim.send("launch"), "ok");
+    const Json state = Json::parse(sim.send("state"));
+    EXPECT_EQ(state["settings"]["TotaleCoins"].asInt(), 100) << "the game plays with the defaults";
+    EXPECT_TRUE(logMentions(state, planted.logged)) << "the log says why";
+    EXPECT_EQ(sim.send("quit"), "ok");
+    EXPECT_EQ(sim.finish(), 0);
+    if (planted.movedAside) {
+      EXPECT_EQ(fs::file_size(data() + "/settings.corrupt-1"), std::uintmax_t{1} << 30);
+      EXPECT_TRUE(fs::is_regular_file(settings())) << "the defaults were saved in its place";
+    } else {
+      EXPECT_EQ(fs::symlink_status(settings()).type(), type) << "what could not be read is left alone";
+      EXPECT_FALSE(fs::exists(data() + "/settings.corrupt-1"));
+    }
+  }
+}
+
+// A link at the old temporary name pointing at a file of the user's, and a folder at that name:
+// neither receives the settings nor stops them being saved, and the first run is the only one.
+TEST_F(HostileData, APlantedLinkOrFolderAtTheTemporaryNameChangesNothing) {
+  const std::string victim = folder.write("precious.txt", "the user's own text\n");
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a folder");
+    fs::remove_all(data());
+    fs::create_directories(data());
+    if (link) {
+      fs::create_symlink(victim, settings() + ".tmp");
+    } else {
+      fs::create_directories(settings() + ".tmp/inside");
+    }
+    const std::string script = folder.write("script.txt", "launch\nrelaunch\nstate\nquit\n");
+    testing_support::SimRun run = testing_support::runToEnd(VELMORA_SIM_PATH, {"--data", data(), script});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    const Json second = Json::parse(run.lines[2]);
+    EXPECT_EQ(second["settings"]["TotaleCoins"].asInt(), 100);
+    EXPECT_FALSE(logMentions(second, "Couldn't save")) << "both runs saved";
+    EXPECT_NE(readWholeFile(settings()).find("b ForFirstTime 1"), std::string::npos);
+    EXPECT_EQ(readWholeFile(victim), "the user's own text\n") << "nothing was written through the link";
+  }
+}
+
+// Two games on one folder would each keep and store their own balance. The second one is told,
+// the first keeps the folder through its relaunches, and once it has quit or been killed the
+// folder is free.
+TEST_F(HostileData, OneGameOwnsADataFolderAtATime) {
+  for (const bool killFirst : {false, true}) {
+    SCOPED_TRACE(killFirst ? "the first game is killed" : "the first game quits");
+    SimProgram first(VELMORA_SIM_PATH, {"--data", data()});
+    SimProgram second(VELMORA_SIM_PATH, {"--data", data()});
+    EXPECT_EQ(first.send("launch"), "ok");
+    EXPECT_EQ(second.send("launch"), "error: another game is using " + data());
+    EXPECT_EQ(second.send("relaunch"), "error: not launched");
+    EXPECT_EQ(first.send("relaunch"), "ok") << "a relaunch keeps the folder";
+    EXPECT_EQ(second.send("launch"), "error: another game is using " + data());
+    if (killFirst) {
+      first.kill();
+    } else {
+      EXPECT_EQ(first.send("quit"), "ok");
+      EXPECT_EQ(first.finish(), 0);
+    }
+    EXPECT_EQ(second.send("launch"), "ok") << "the folder is free once the first game has gone";
+    EXPECT_EQ(Json::parse(second.send("state"))["settings"]["TotaleCoins"].asInt(), 100);
+    EXPECT_EQ(second.send("quit"), "ok");
+    EXPECT_EQ(second.finish(), 0);
+  }
+}
+
+// An endless line is answered as soon as it passes the limit, before its end has arrived, and the
+// rest of it is skipped: the next line is the next command.
+TEST_F(HostileData, AnOverlongLineIsRefusedAtTheLimitAndTheNextLineIsTheNextCommand) {
+  SimProgram sim(VELMORA_SIM_PATH, {});
+  sim.writeRaw("tap " + std::string(5000, '1'));
+  std::string answer;
+  ASSERT_TRUE(sim.readLine(answer));
+  EXPECT_EQ(answer, "error: line longer than 4096 characters");
+  const std::string chunk(1 << 20, 'x');
+  for (int i = 0; i < 64; ++i) {
+    sim.writeRaw(chunk);
+  }
+  sim.writeRaw("\n");
+  EXPECT_EQ(sim.send("launch"), "ok");
+  EXPECT_EQ(sim.send("tap " + std::string(4092, ' ') + "1 1"), "error: line longer than 4096 characters");
+  EXPECT_EQ(sim.send("wait" + std::string(4089, ' ') + "0.1"), "ok") << "a line at the limit is a command";
+  EXPECT_EQ(sim.send("quit"), "ok");
+  EXPECT_EQ(sim.finish(), 0);
+}
+
+// Answers that cannot be written end the run with an error, and the settings are still saved.
+TEST_F(HostileData, AnAnswerThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  const std::string script = folder.write("script.txt", "launch\nstate\nstate\nquit\n");
+  const std::string errors = folder / "errors.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int full = open("/dev/full", O_WRONLY);
+    const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (full < 0 || errorFile < 0) {
+      _exit(99);
+    }
+    dup2(full, STDOUT_FILENO);
+    dup2(errorFile, STDERR_FILENO);
+    execl(VELMORA_SIM_PATH, VELMORA_SIM_PATH, "--data", data().c_str(), script.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(readWholeFile(errors), "velmora-sim: couldn't write an answer: No space left on device\n");
+  EXPECT_NE(readWholeFile(settings()).find("i TotaleCoins 100"), std::string::npos)
+      << "the run that ended kept what it had";
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The `velmora` program itself, started as a player would start it, on command lines and data
+// folders that are out to break it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XWindowKeys.hpp"
+#include "XvfbServer.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readWholeFile;
+using testing_support::TempFolder;
+using Clock = std::chrono::steady_clock;
+
+// One run of the program, its standard output and error kept in one file.
+class Program {
+ public:
+  Program(const std::vector<std::string>& args, const std::string& dataHome, const std::string& errors)
+      : errors_(errors) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int quiet = open("/dev/null", O_RDWR);
+      dup2(quiet, STDIN_FILENO);
+      dup2(errorFile, STDOUT_FILENO);
+      dup2(errorFile, STDERR_FILENO);
+      setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+      std::vector<std::string> words{VELMORA_DESKTOP_PATH};
+      words.insert(words.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& word : words) {
+        argv.push_back(word.data());
+      }
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool running() {
+    if (pid_ <= 0 || ended_) {
+      return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return !ended_;
+  }
+  // The exit status (128 + the signal after a signal), or -1 when it still ran after `limit`.
+  int finish(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto until = Clock::now() + limit;
+    while (running() && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return running() ? -1 : status_;
+  }
+  void signal(int number) { kill(pid_, number); }
+  std::string errors() const { return readWholeFile(errors_); }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
+  std::string errors_;
+};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class DesktopProgram : public ::testing::Test {
+ protected:
+  std::string dataHome() const { return folder / "home"; }
+  std::string dataFolder() const { return folder / "home/velmora"; }
+  std::string errorsFile(const char* name) const { return folder / name; }
+
+  TempFolder folder;
+};
+
+// A file the command line names that the game cannot use is an error before anything starts.
+TEST_F(DesktopProgram, RefusesFilesOnItsCommandLineThatItCannotUse) {
+  unsetenv("DISPLAY");
+  const std::string fifo = folder / "steps.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string plainFile = folder.write("a-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--script", folder.path()},
+       "the script " + folder.path() + " can't be read: a folder, not a regular file"},
+      {{"--script", fifo}, "the script " + fifo + " can't be read: a FIFO, not a regular file"},
+      {{"--script", folder / "none.txt"},
+       "the script " + folder / "none.txt" + " can't be read: No such file or directory"},
+      {{"--assets", folder / "no-such-folder"},
+       "the asset folder " + folder / "no-such-folder" + " can't be used: No such file or directory"},
+      {{"--assets", plainFile}, "the asset folder " + plainFile + " can't be used: not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Program program(c.args, dataHome(), errorsFile("errors.txt"));
+    EXPECT_EQ(program.finish(), 2);
+    EXPECT_EQ(program.errors(), "velmora: " + c.error + "\n");
+  }
+}
+
+class DesktopProgramOnADisplay : public DesktopProgram {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<XvfbServer>();
+    if (!server_->isRunning()) {
+      GTEST_SKIP() << "no X server: " << server_->failure();
+    }
+  }
+  std::unique_ptr<XvfbServer> server_;
+};
+
+// The X server's screen is 1280 x 800; SDL's software renderer crashed past 8192 a side.
+TEST_F(DesktopProgramOnADisplay, AWindowLargerThanTheScreenOpensAsLargeAsItFits) {
+  for (const char* renderer : {"software", "auto"}) {
+    for (const char* size : {"10000x10000", "16384x700"}) {
+      SCOPED_TRACE(std::string(size) + " with the " + renderer + " renderer");
+      Program program({"--window", size, "--renderer", renderer, "--measure-startup"}, dataHome(),
+                      errorsFile("errors.txt"));
+      EXPECT_EQ(program.finish(), 0) << program.errors();
+      const std::string opened = std::string(size) == "10000x10000" ? "1280 x 800" : "1280 x 700";
+      EXPECT_TRUE(contains(program.errors(), "opening it at " + opened)) << program.errors();
+      EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+    }
+  }
+}
+
+// A FIFO where the game keeps a file: no wait before the first frame, none at the end, and the
+// FIFO is left as it was.
+TEST_F(DesktopProgramOnADisplay, AFifoInTheDataFolderNeitherStopsTheStartNorTheEnd) {
+  struct Case {
+    const char* file;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"analytics.jsonl", "analytics.jsonl: a FIFO, not a regular file, left alone"},
+                        Case{"settings.txt", "it can't be read (a FIFO, not a regular file)"}}) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(dataFolder());
+    fs::create_directories(dataFolder());
+    const std::string fifo = dataFolder() + "/" + c.file;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Program program({"--measure-startup"}, dataHome(), errorsFile("errors.txt"));
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), c.logged)) << program.errors();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
+// Two games on one data folder would each store their own balance over the other's. The second
+// one says so in a message box and ends once the player has read it; a game that was killed
+// leaves nothing in the way.
+TEST_F(DesktopProgramOnADisplay, ASecondGameOnTheSameDataFolderSaysSoAndEnds) {
+  const std::string script = folder.write("hold.txt", "wait 60\nquit\n");
+  Program first({"--script", script}, dataHome(), errorsFile("first.txt"));
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dataFolder() + "/velmora.lock") && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(first.running()) << first.errors();
+
+  Program second({}, dataHome(), errorsFile("second.txt"));
+  constexpr const char* kTitle = "Velmora is already open";
+  bool shown = false;
+  while (!shown && second.running() && Clock::now() < until) {
+    shown = xWindowExists(server_->display(), kTitle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!shown && contains(second.errors(), "couldn't show a message box")) {
+    GTEST_SKIP() << "the X server could not show a message box (is xfonts-base installed?): "
+                 << second.errors();
+  }
+  ASSERT_TRUE(shown) << "the message box came up; the second game said: " << second.errors();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(second.running()) << "the game waits for the player to read it";
+  EXPECT_TRUE(xPressReturnIn(server_->display(), kTitle));
+  EXPECT_EQ(second.finish(), 1);
+  EXPECT_TRUE(contains(second.errors(), "velmora: Velmora is already open, playing with the coins saved in " +
+                                            dataFolder() + "/."))
+      << second.errors();
+  EXPECT_TRUE(first.running()) << "the first game plays on";
+
+  first.signal(SIGKILL);
+  EXPECT_EQ(first.finish(), 128 + SIGKILL);
+  Program third({"--measure-startup"}, dataHome(), errorsFile("third.txt"));
+  EXPECT_EQ(third.finish(), 0) << "the killed game's lock is not in the way: " << third.errors();
+}
+
+}  // namespace

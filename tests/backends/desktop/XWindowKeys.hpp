@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Reaches another program's windows on an X display, as a player would. Kept apart from the tests,
+// since Xlib's macros (None, True, Bool) clash with GoogleTest's names.
+
+// True when a window titled `title` is on `display` (":N").
+bool xWindowExists(const std::string& display, const std::string& title);
+// Presses and releases Return in the window titled `title`; false when there is none.
+bool xPressReturnIn(const std::string& display, const std::string& title);
