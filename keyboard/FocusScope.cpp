@@ -154,7 +154,6 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     element.node = placed.card;
     element.box = worldBoxOf(placed.card);
     element.layer = placed.cell.layer;
-    element.label = cardLabel(board, placed.cell);
     const bool free = board.cardPicked[placed.cell.layer][placed.cell.row][placed.cell.column] == 0 &&
                       placed.card->getOpacity() == PlayAreaScene::kFreeOpacity;
     // The first free card in reading order is the top-left one.
@@ -213,6 +212,16 @@ int FocusScope::indexOf(const FocusTarget& target) const {
     }
   }
   return -1;
+}
+
+std::string FocusScope::labelOf(int index) const {
+  if (index < 0 || index >= static_cast<int>(elements.size())) {
+    return {};
+  }
+  const FocusElement& element = elements[static_cast<size_t>(index)];
+  return element.target.kind == FocusTarget::Kind::Card && board != nullptr
+             ? cardLabel(*board, element.target.cell)
+             : element.label;
 }
 
 int FocusScope::indexOfButton(const std::string& name) const {

@@ -21,7 +21,7 @@ struct FocusElement {
   const engine::Node* node = nullptr;
   engine::Rect box;   // in design space, after every transform
   int layer = 0;      // a card's layer; 0 for buttons
-  std::string label;  // what a screen reader says for it
+  std::string label;  // what a screen reader says for a button (a card's: FocusScope::labelOf)
 };
 
 // The part of the game the keys work on: the front-most popup that is not closing, else the
@@ -36,6 +36,9 @@ struct FocusScope {
   int initial = -1;
 
   int indexOf(const FocusTarget& target) const;
+  // What a screen reader says for an element (a card's face and state are read when asked, so a
+  // look at the game each frame builds no text).
+  std::string labelOf(int index) const;
   // The element of a member name (a button), or -1.
   int indexOfButton(const std::string& name) const;
 };

@@ -114,8 +114,7 @@ void KeyboardPlay::refresh() {
     index = scope.initial;
     focus_ = index >= 0 ? scope.elements[static_cast<size_t>(index)].target : FocusTarget{};
     if (scope.owner != nullptr) {
-      announcer_.ownerChanged(scope.title,
-                              index >= 0 ? scope.elements[static_cast<size_t>(index)].label : "");
+      announcer_.ownerChanged(scope.title, scope.labelOf(index));
     }
   } else if (index < 0 && !scope.elements.empty()) {
     // The focused element has gone (a matched card, a page turned by touch): the nearest card
@@ -140,7 +139,7 @@ void KeyboardPlay::refresh() {
     }
     focus_ = index >= 0 ? scope.elements[static_cast<size_t>(index)].target : FocusTarget{};
     if (ringShown_ && index >= 0) {
-      announcer_.focusMoved(scope.elements[static_cast<size_t>(index)].label);
+      announcer_.focusMoved(scope.labelOf(index));
     }
   } else if (scope.elements.empty()) {
     focus_ = {};
@@ -230,7 +229,7 @@ void KeyboardPlay::moveTo(const FocusScope& scope, int index) {
   const FocusElement& element = scope.elements[static_cast<size_t>(index)];
   focus_ = element.target;
   focusBox_ = element.box;
-  announcer_.focusMoved(element.label);
+  announcer_.focusMoved(scope.labelOf(index));
 }
 
 void KeyboardPlay::turnPage(const FocusScope& scope, bool forward) {
