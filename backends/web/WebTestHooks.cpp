@@ -3,9 +3,9 @@
 // `state` writes it (gamestate/StateReader.hpp): the running screen and the popups over it with
 // their named members, and while a board runs, its cards and buttons, each with its box in canvas
 // pixels, origin top left, so a test can tap what it sees. More entry points make the game's
-// platform requests (a link, a shared score), show the rewarded video and start music as its
-// screens will, and read a picture's pixels back from the browser on demand (the game itself
-// never does).
+// platform requests (a link, a shared score), show the rewarded video and a message box, start
+// music as its screens will, and read a picture's pixels back from the browser on demand (the
+// game itself never does).
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "app/NativeInterface.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/ImageDecoder.hpp"
+#include "engine/MessageBox.hpp"
 #include "gamestate/StateReader.hpp"
 #include "platform/JsonOut.hpp"
 #include "platform/Services.hpp"
@@ -49,6 +50,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestPlayMusic(const char* fileName) 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShowVideo() {
   platform::rewardedVideo().show("test");
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShowMessage() {
+  engine::MessageBox::getInstance().show("Velmora", "A message from the game");
 }
 
 // Pixel (x, y) of a picture file as the game's decoder copies it out of the browser, with the

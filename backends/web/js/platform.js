@@ -30,31 +30,21 @@ mergeInto(LibraryManager.library, {
 
   // The rating prompt: a dialog with three buttons. The choice (0 rate, 1 later, 2 no thanks) goes
   // back to velmoraRatingAnswered with the pending answer.
+  velmoraRatingPrompt__deps: ['$Velmora'],
   velmoraRatingPrompt: function(titlePointer, messagePointer, ratePointer, laterPointer, cancelPointer, pending) {
-    var layer = document.createElement('div');
-    layer.className = 'velmora-rating';
-    layer.style.cssText = 'position:fixed;inset:0;z-index:30;display:flex;align-items:center;' +
-      'justify-content:center;background:rgba(0,0,0,.5);font:16px sans-serif';
-    var box = document.createElement('div');
-    box.style.cssText = 'background:#fff;color:#222;padding:20px;border-radius:8px;max-width:80vw;text-align:center';
-    var title = document.createElement('h3');
-    title.textContent = UTF8ToString(titlePointer);
-    var message = document.createElement('p');
-    message.textContent = UTF8ToString(messagePointer);
-    box.appendChild(title);
-    box.appendChild(message);
+    var dialog = Velmora.dialog('velmora-rating', UTF8ToString(titlePointer), UTF8ToString(messagePointer),
+                                ';text-align:center');
     [ratePointer, laterPointer, cancelPointer].forEach(function(label, choice) {
       var button = document.createElement('button');
       button.textContent = UTF8ToString(label);
       button.style.margin = '4px';
       button.onclick = function() {
-        layer.remove();
+        dialog.layer.remove();
         Module['_velmoraRatingAnswered'](pending, choice);
       };
-      box.appendChild(button);
+      dialog.box.appendChild(button);
     });
-    layer.appendChild(box);
-    document.body.appendChild(layer);
+    document.body.appendChild(dialog.layer);
   },
 
   // The value of a query option of the page's address, malloc'd, or null.
@@ -79,24 +69,13 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  velmoraMessageBox__deps: ['$Velmora'],
   velmoraMessageBox: function(titlePointer, messagePointer) {
-    var layer = document.createElement('div');
-    layer.className = 'velmora-message';
-    layer.style.cssText = 'position:fixed;inset:0;z-index:30;display:flex;align-items:center;' +
-      'justify-content:center;background:rgba(0,0,0,.5);font:16px sans-serif';
-    var box = document.createElement('div');
-    box.style.cssText = 'background:#fff;color:#222;padding:20px;border-radius:8px;max-width:80vw';
-    var title = document.createElement('h3');
-    title.textContent = UTF8ToString(titlePointer);
-    var message = document.createElement('p');
-    message.textContent = UTF8ToString(messagePointer);
+    var dialog = Velmora.dialog('velmora-message', UTF8ToString(titlePointer), UTF8ToString(messagePointer), '');
     var button = document.createElement('button');
     button.textContent = 'OK';
-    button.onclick = function() { layer.remove(); };
-    box.appendChild(title);
-    box.appendChild(message);
-    box.appendChild(button);
-    layer.appendChild(box);
-    document.body.appendChild(layer);
+    button.onclick = function() { dialog.layer.remove(); };
+    dialog.box.appendChild(button);
+    document.body.appendChild(dialog.layer);
   },
 });

@@ -45,5 +45,23 @@ mergeInto(LibraryManager.library, {
     storageKey: function(name) {
       return 'velmora.' + name;
     },
+    // A dialog over the page: a dimmed layer of class `className` holding a white box with the
+    // title and the message. The caller adds its buttons to `box` and puts `layer` on the page.
+    dialog: function(className, titleText, messageText, boxStyle) {
+      var layer = document.createElement('div');
+      layer.className = className;
+      layer.style.cssText = 'position:fixed;inset:0;z-index:30;display:flex;align-items:center;' +
+        'justify-content:center;background:rgba(0,0,0,.5);font:16px sans-serif';
+      var box = document.createElement('div');
+      box.style.cssText = 'background:#fff;color:#222;padding:20px;border-radius:8px;max-width:80vw' + boxStyle;
+      var title = document.createElement('h3');
+      title.textContent = titleText;
+      var message = document.createElement('p');
+      message.textContent = messageText;
+      box.appendChild(title);
+      box.appendChild(message);
+      layer.appendChild(box);
+      return { layer: layer, box: box };
+    },
   },
 });

@@ -1,4 +1,4 @@
-// The platform side in the page: links and sharing.
+// The platform side in the page: links, sharing and message boxes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
@@ -45,6 +45,20 @@ test('links open in a new tab, and a score is shared or copied', { skip }, async
   await waitForFirstFrame(page);
   await page.evaluate(() => Module._velmoraTestShareScore(77));
   await until(page, async () => (await navigator.clipboard.readText()) === 'I scored 77 in Velmora', null, 3000);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a message box shows its title and text over the page and goes with its button', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  await page.evaluate(() => Module._velmoraTestShowMessage());
+  const dialog = page.locator('.velmora-message');
+  assert.equal(await dialog.locator('h3').textContent(), 'Velmora');
+  assert.equal(await dialog.locator('p').textContent(), 'A message from the game');
+  await dialog.locator('button').click();
+  assert.equal(await dialog.count(), 0, 'OK takes the dialog away');
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
