@@ -38,5 +38,5 @@ summary() {
   sort -g | awk '{ v[NR] = $1 } END {
     if (NR == 0) { print "median=none min=none max=none runs=0"; exit }
     m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "median=%.1f min=%.1f max=%.1f runs=%d\n", m, v[1], v[NR], NR }'
+    printf "median=%.4g min=%.4g max=%.4g runs=%d\n", m, v[1], v[NR], NR }'
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the input script for bench/desktop_memory.sh, checked step by step on velmora-sim.
 
-    desktop_flow.py SIM SEED PAIRS ROUNDTRIPS > script.txt
+    desktop_flow.py SIM SEED PAIRS ROUNDTRIPS [frames] > script.txt
 
 The script goes title -> level select -> page 11 -> level 44 (closing the help popup the first
 board opens), takes PAIRS matching pairs there, then makes ROUNDTRIPS trips board -> level select
 -> title -> level select -> level 44. A seeded velmora-sim deals what the desktop game deals with
 the same seed, so the pairs are found on the simulator and the same taps take them on the desktop.
 "memory" lines stand where the figures are read: on the title, after level 44, after the trips.
+With "frames", "frames" lines stand just before the first pair and just after the last one.
 """
 import json
 import subprocess
@@ -83,6 +84,7 @@ def take_pairs(sim, pairs):
 
 def main():
     program, seed, pairs, trips = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    frames = sys.argv[5:] == ["frames"]
     sim = Sim(program, seed)
     sim.run("wait 2")
     sim.expect("MainScreen")
@@ -94,7 +96,11 @@ def main():
     sim.run(LEVEL_44, "wait 2.5")
     sim.expect("PlayAreaScene", ["HintPopup"])
     sim.run(CLOSE_HELP, "wait 1")
+    if frames:
+        sim.lines.append("frames")
     take_pairs(sim, pairs)
+    if frames:
+        sim.lines.append("frames")
     sim.run("wait 3")
     sim.lines.append("memory")
     for _ in range(trips):

@@ -72,6 +72,12 @@ int ActionManager::totalRunningActions() const {
   return count;
 }
 
+bool ActionManager::hasMovingActions() const {
+  const auto moving = [](const Entry& e) { return !e.dead && e.target->isActive(); };
+  return std::any_of(entries_.begin(), entries_.end(), moving) ||
+         std::any_of(pending_.begin(), pending_.end(), moving);
+}
+
 void ActionManager::update(float dt) {
   updating_ = true;
   for (size_t i = 0; i < entries_.size(); ++i) {

@@ -22,6 +22,8 @@ class ActionManager {
   Action* getActionByTag(int tag, const Node* target) const;
   int numberOfRunningActionsInTarget(const Node* target) const;
   int totalRunningActions() const;
+  // Whether a frame step would move anything: an action of an active node, or one just started.
+  bool hasMovingActions() const;
 
   void update(float dt);
 

@@ -208,6 +208,14 @@ void Director::render(DrawList& list) const {
   }
 }
 
+double Director::secondsUntilNextWork() const {
+  if (next_ != nullptr || transition_.active || actionManager_.hasMovingActions() ||
+      mainThreadQueueSize() > 0) {
+    return 0.0;
+  }
+  return scheduler_.secondsUntilNextDue();
+}
+
 bool Director::takeNeedsRedraw() {
   return Node::takeDirty() || transition_.active;
 }

@@ -57,6 +57,11 @@ class Director {
   void render(DrawList& list) const;
   // True when something changed since the last call, or a fade is running.
   bool takeNeedsRedraw();
+  // How long the frame loop may sleep before a frame step has work: 0 when something moves every
+  // frame (an action, a per-frame update, a fade, a scene change or posted work waiting), the
+  // seconds until the next timed callback otherwise, infinity when nothing waits at all. Input may
+  // start something sooner; a step after a sleep should be given the whole time slept.
+  double secondsUntilNextWork() const;
 
   // Stopped: no callbacks, no actions, no frames.
   void stopAnimation() { animating_ = false; }
@@ -70,6 +75,8 @@ class Director {
   // Asks the backend to end the application (it flushes settings and closes).
   void end() { endRequested_ = true; }
   bool isEndRequested() const { return endRequested_; }
+  // For a backend that cannot end (a web page): the request has been acted on some other way.
+  void cancelEnd() { endRequested_ = false; }
 
   // Touch input in window pixels; dropped during a fade and while the dispatcher is off.
   void handleTouchBegan(int id, Vec2 viewPoint);

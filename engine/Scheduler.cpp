@@ -1,6 +1,7 @@
 #include "engine/Scheduler.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Node.hpp"
 
@@ -66,6 +67,19 @@ int Scheduler::countForTarget(const Node* target) const {
     }));
   }
   return count;
+}
+
+double Scheduler::secondsUntilNextDue() const {
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const std::vector<Entry>* list : {&entries_, &pending_}) {
+    for (const Entry& entry : *list) {
+      if (entry.dead || !entry.target->isActive()) {
+        continue;
+      }
+      soonest = std::min(soonest, std::max(0.0, entry.interval - entry.elapsed - kSlack));
+    }
+  }
+  return soonest;
 }
 
 void Scheduler::update(float dt) {

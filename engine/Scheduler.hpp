@@ -24,6 +24,9 @@ class Scheduler {
 
   // Advances every active callback by `dt` seconds and runs those that are due.
   void update(float dt);
+  // Seconds until the first callback of an active node is due: 0 when one runs every frame,
+  // infinity when none waits.
+  double secondsUntilNextDue() const;
 
   // The per-frame update's key; `Node::scheduleUpdate` uses it.
   static const std::string kUpdateKey;

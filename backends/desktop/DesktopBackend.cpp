@@ -7,6 +7,7 @@
 
 #include "backends/desktop/RendererChoice.hpp"
 #include "backends/desktop/SdlKeys.hpp"
+#include "backends/desktop/WindowIcon.hpp"
 #include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
@@ -34,6 +35,8 @@ constexpr double kMaxFrameStep = 0.1;
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerTouchId = 1;
 constexpr std::uint64_t kForgetPicturesAfterFrames = 120;
+// The longest sleep with nothing moving, even with nothing scheduled: a bound, not a tick.
+constexpr double kLongestSleep = 1.0;
 // Around the drawing surface: the page's and the loading screen's dark green.
 constexpr SDL_Color kLetterbox{0x10, 0x24, 0x1c, 255};
 // The smallest window whose surface keeps every button at least 24 px each way: the level
@@ -154,6 +157,7 @@ bool DesktopBackend::open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
+  setWindowIcon(window_);
   bool software = options_.renderer == RendererChoice::Software;
   if (options_.renderer == RendererChoice::Auto && glWouldBeSoftware(window_)) {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");
@@ -188,6 +192,8 @@ bool DesktopBackend::open() {
   // and a picture that has not shown for two seconds of drawing goes until it shows again.
   drawer_->setReleasesPictures(true);
   drawer_->setForgetsPicturesAfter(kForgetPicturesAfterFrames);
+  // Nothing but the game draws into the window's surface, so a frame can start from the last one.
+  drawer_->setDrawsChangesOnly(true);
   return true;
 }
 
@@ -214,12 +220,19 @@ void DesktopBackend::loop(engine::Application& app) {
   script_.start(last);
   while (!quit_) {
     // Sleep until an event comes or the next frame (or script step) is due; with the frame loop
-    // stopped (in the background) only an event wakes us.
+    // stopped (in the background) only an event wakes us. With nothing moving, the next frame is
+    // due when the next timed callback is (the board's one-second tick), not a frame from now.
     int timeout = -1;
+    bool idle = false;
     if (director->isAnimating()) {
-      timeout = std::max(0, static_cast<int>(std::ceil((nextFrame - nowSeconds()) * 1000.0)));
+      double due = nextFrame;
+      if (const double untilWork = director->secondsUntilNextWork(); untilWork > 0.0) {
+        idle = true;
+        due = std::max(nextFrame, last + std::min(untilWork, kLongestSleep));
+      }
+      timeout = std::max(0, static_cast<int>(std::ceil((due - nowSeconds()) * 1000.0)));
     }
-    const double untilStep = script_.step(nowSeconds(), window_);
+    const double untilStep = script_.step(nowSeconds(), window_, framesDrawn_);
     redraw_ = redraw_ || script_.screenshotWanted();
     if (untilStep >= 0.0) {
       const int stepTimeout = static_cast<int>(std::ceil(untilStep * 1000.0));
@@ -227,6 +240,14 @@ void DesktopBackend::loop(engine::Application& app) {
     }
     SDL_Event event;
     const bool got = timeout < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeout) != 0;
+    double now = nowSeconds();
+    if (idle) {
+      // The time slept goes to the timed callbacks before any input is handled, so that what a
+      // touch starts begins from its first frame rather than a second into it.
+      director->mainLoop(static_cast<float>(now - last));
+      last = now;
+      nextFrame = std::max(nextFrame, now);
+    }
     if (got) {
       handle(event, app);
       while (SDL_PollEvent(&event) != 0) {
@@ -234,14 +255,16 @@ void DesktopBackend::loop(engine::Application& app) {
       }
     }
 
-    const double now = nowSeconds();
+    now = nowSeconds();
     bool changed = false;
     if (director->isAnimating() && now >= nextFrame) {
-      director->mainLoop(static_cast<float>(std::min(now - last, kMaxFrameStep)));
-      last = now;
-      const double interval = std::max(0.001, static_cast<double>(director->getAnimationInterval()));
-      // A late frame is not made up for: the next one is due an interval from now.
-      nextFrame = std::max(nextFrame + interval, now);
+      if (!idle || director->secondsUntilNextWork() == 0.0) {
+        director->mainLoop(static_cast<float>(std::min(now - last, kMaxFrameStep)));
+        last = now;
+        const double interval = std::max(0.001, static_cast<double>(director->getAnimationInterval()));
+        // A late frame is not made up for: the next one is due an interval from now.
+        nextFrame = std::max(nextFrame + interval, now);
+      }
       changed = director->takeNeedsRedraw();
     } else if (!director->isAnimating()) {
       last = now;  // coming back from a stop must not count the time away
@@ -358,6 +381,9 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
 void DesktopBackend::drawFrame() {
   engine::Director* director = engine::Director::getInstance();
   director->render(drawList_);
+  if (redraw_) {
+    drawer_->invalidate();  // the window was exposed, resized or shown again
+  }
   // The surface is kept in window points; the output may have more pixels (a HiDPI screen).
   int windowWidth = 0;
   int windowHeight = 0;
@@ -378,7 +404,7 @@ void DesktopBackend::drawFrame() {
   if (script_.screenshotWanted()) {
     script_.saveScreenshot(renderer_);
   }
-  SDL_RenderPresent(renderer_);
+  drawer_->present();
   redraw_ = false;
   if (startup_.frameShown(framesDrawn_)) {
     quit_ = true;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "BuildInfo.hpp"
+
 namespace desktop {
 namespace {
 
@@ -101,6 +103,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
       options.announceFile = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;
@@ -130,7 +134,12 @@ std::string desktopUsage() {
          "  --measure-startup  print when the first frame was shown, then close\n"
          "  --announce FILE write what a screen reader would say to FILE, one line each\n"
          "                  (a named pipe feeds a speech synthesizer)\n"
-         "  --help          this text\n";
+         "  --help          this text\n"
+         "  --version       print the name and version\n";
+}
+
+std::string desktopVersion() {
+  return std::string(buildinfo::kName) + " " + buildinfo::kVersion + "\n";
 }
 
 }  // namespace desktop

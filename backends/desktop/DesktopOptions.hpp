@@ -24,6 +24,7 @@ struct DesktopOptions {
   // Run the small built-in scene instead of the game.
   bool demo = false;
   bool help = false;
+  bool version = false;
   // The level to open straight away instead of the first screen (1 to 68), 0 for none, and whether
   // it is played in timer mode.
   int level = 0;
@@ -44,5 +45,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
 
 // The usage text for --help and for a bad argument.
 std::string desktopUsage();
+
+// The line --version prints: the program's name and version.
+std::string desktopVersion();
 
 }  // namespace desktop

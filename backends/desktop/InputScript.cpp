@@ -104,13 +104,15 @@ std::optional<std::vector<ScriptStep>> parseInputScript(std::string_view text, s
         return fail("screenshot takes a file name");
       }
       step.path = std::string(parts[1]);
-    } else if (command == "memory" || command == "quit") {
-      step.kind = command == "memory" ? ScriptStep::Kind::Memory : ScriptStep::Kind::Quit;
+    } else if (command == "memory" || command == "frames" || command == "quit") {
+      step.kind = command == "memory"   ? ScriptStep::Kind::Memory
+                  : command == "frames" ? ScriptStep::Kind::Frames
+                                        : ScriptStep::Kind::Quit;
       if (parts.size() != 1) {
-        return fail("memory and quit take nothing");
+        return fail("memory, frames and quit take nothing");
       }
     } else {
-      return fail("unknown step (wait, tap, key, memory, screenshot or quit)");
+      return fail("unknown step (wait, tap, key, memory, frames, screenshot or quit)");
     }
     steps.push_back(step);
   }

@@ -15,6 +15,7 @@ struct ScriptStep {
     Tap,         // press and release the left button at window pixel (x, y)
     Escape,      // press and release the Escape key
     Memory,      // print the process's memory figures on standard output
+    Frames,      // print the frames drawn so far and the CPU time used, on standard output
     Screenshot,  // save the next frame drawn as a PNG picture at `path`
     Quit,        // close the window, as its close button does
   };
@@ -25,7 +26,7 @@ struct ScriptStep {
   std::string path;
 };
 
-// Parses a script: one step a line, "wait S", "tap X Y", "key escape", "memory",
+// Parses a script: one step a line, "wait S", "tap X Y", "key escape", "memory", "frames",
 // "screenshot FILE.png", "quit"; blank
 // lines and lines starting with '#' are skipped. A bad line rejects the script: nullopt, and
 // "line N: what is wrong" in `error`.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <time.h>
+
 #include <SDL_image.h>
 
 #include "engine/Log.hpp"
@@ -40,7 +42,7 @@ void pushEscape(SDL_Window* window) {
 
 }  // namespace
 
-double ScriptPlayer::step(double now, SDL_Window* window) {
+double ScriptPlayer::step(double now, SDL_Window* window, std::uint64_t framesDrawn) {
   while (next_ < steps_.size()) {
     if (now < resumeAt_) {
       return resumeAt_ - now;
@@ -63,6 +65,16 @@ double ScriptPlayer::step(double now, SDL_Window* window) {
         std::printf("%s\n", memoryReport().c_str());
         std::fflush(stdout);
         break;
+      case ScriptStep::Kind::Frames: {
+        // The main thread's own CPU time: the sound's thread is not the drawing's cost.
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::printf("frames: drawn=%llu main_cpu_ms=%.3f clock=%.6f\n",
+                    static_cast<unsigned long long>(framesDrawn),
+                    static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6, now);
+        std::fflush(stdout);
+        break;
+      }
       case ScriptStep::Kind::Quit: {
         SDL_Event event{};
         event.type = SDL_QUIT;

@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     std::printf("%s", desktop::desktopUsage().c_str());
     return 0;
   }
+  if (options->version) {
+    std::printf("%s", desktop::desktopVersion().c_str());
+    return 0;
+  }
   if (!options->assetDir.empty() && !desktop::checkAssetFolder(options->assetDir, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
@@ -54,22 +55,47 @@ std::vector<std::uint8_t> straightPixels(std::vector<std::uint8_t> pixels, bool 
   return pixels;
 }
 
+// Whether no pixel of the picture lets anything through.
+bool isOpaque(const engine::Image& image) {
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+    if (image.pixels[i] != 255) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A picture resized to more than this many times the output's pixels is copied with resizing
+// each time rather than held (a picture zoomed far past the screen).
+constexpr std::size_t kMostResizedOutputs = 2;
+// A resized picture no frame has shown for this many frames is let go (the sizes a shrinking card
+// passes through).
+constexpr std::uint64_t kKeepResizedFrames = 60;
+// Past this share of the output changed, the whole frame is drawn again: one pass over every quad
+// costs less than many clipped ones.
+constexpr float kMostChangedShare = 0.5f;
+
 }  // namespace
 
 // What a texture's backend slot holds: the SDL_Texture, the renderer it belongs to, and when that
-// renderer last drew it.
+// renderer last showed it.
 struct SdlDrawListRenderer::TextureHandle {
   SDL_Texture* texture = nullptr;
   std::weak_ptr<int> owner;
   SdlDrawListRenderer* renderer = nullptr;  // valid while `owner` lives
   engine::Texture* picture = nullptr;       // the texture whose slot holds this
   std::uint64_t lastDrawn = 0;
+  int width = 0;  // of the upload
+  int height = 0;
+  bool opaque = false;
+  std::uint64_t serial = 0;  // which upload of this renderer's it is, from 1
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
   auto* handle = static_cast<TextureHandle*>(opaque);
   // Once the renderer is gone SDL has freed the texture with it.
   if (!handle->owner.expired()) {
+    handle->renderer->scaled_.forgetSource(handle->texture);
     SDL_DestroyTexture(handle->texture);
     handle->renderer->handles_.erase(handle);
   }
@@ -77,13 +103,35 @@ void SdlDrawListRenderer::destroyHandle(void* opaque) {
 }
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), alive_(std::make_shared<int>(0)) {
+    : renderer_(renderer), alive_(std::make_shared<int>(0)), scaled_(renderer) {
   assert(renderer_ != nullptr);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, std::size_t first) {
+SdlDrawListRenderer::~SdlDrawListRenderer() = default;
+
+bool SdlDrawListRenderer::Quad::sameAs(const Quad& other) const {
+  return texture == other.texture && upload == other.upload && blend == other.blend &&
+         std::memcmp(corners, other.corners, sizeof(corners)) == 0;
+}
+
+SDL_FRect SdlDrawListRenderer::Quad::box() const {
+  float left = corners[0].position.x;
+  float right = left;
+  float top = corners[0].position.y;
+  float bottom = top;
+  for (const SDL_Vertex& corner : corners) {
+    left = std::min(left, corner.position.x);
+    right = std::max(right, corner.position.x);
+    top = std::min(top, corner.position.y);
+    bottom = std::max(bottom, corner.position.y);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+std::optional<SdlDrawListRenderer::UprightCopy> SdlDrawListRenderer::uprightCopy(const TextureHandle& handle,
+                                                                                 std::size_t first) const {
   const SDL_Vertex& tl = vertices_[first];
   const SDL_Vertex& tr = vertices_[first + 1];
   const SDL_Vertex& bl = vertices_[first + 2];
@@ -99,36 +147,100 @@ bool SdlDrawListRenderer::copyUprightQuad(SDL_Texture* texture, std::size_t firs
   };
   if (!upright || !pictureUpright || !sameColour(tl.color, tr.color) || !sameColour(tl.color, bl.color) ||
       !sameColour(tl.color, br.color)) {
-    return false;
+    return std::nullopt;
   }
-  int width = 0;
-  int height = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
   const auto pixel = [](float coordinate, int size) {
     return static_cast<int>(std::lround(coordinate * static_cast<float>(size)));
   };
-  const int left = pixel(tl.tex_coord.x, width);
-  const int top = pixel(tl.tex_coord.y, height);
-  const SDL_Rect from{left, top, pixel(tr.tex_coord.x, width) - left, pixel(bl.tex_coord.y, height) - top};
+  const int left = pixel(tl.tex_coord.x, handle.width);
+  const int top = pixel(tl.tex_coord.y, handle.height);
+  const SDL_Rect from{left, top, pixel(tr.tex_coord.x, handle.width) - left,
+                      pixel(bl.tex_coord.y, handle.height) - top};
   if (from.w <= 0 || from.h <= 0) {
-    return false;
+    return std::nullopt;
   }
   // The pixels whose centres the quad covers, as the geometry path fills them.
   const auto edge = [](float coordinate) { return static_cast<int>(std::lround(coordinate)); };
   const SDL_Rect to{edge(tl.position.x), edge(tl.position.y), edge(tr.position.x) - edge(tl.position.x),
                     edge(bl.position.y) - edge(tl.position.y)};
+  return UprightCopy{from, to};
+}
+
+bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size_t first,
+                                          engine::BlendMode blend) {
+  const std::optional<UprightCopy> copy = uprightCopy(handle, first);
+  if (!copy) {
+    return false;
+  }
+  const SDL_Rect& to = copy->to;
   if (to.w <= 0 || to.h <= 0) {
     return true;  // covers no pixel centre
   }
-  SDL_SetTextureColorMod(texture, tl.color.r, tl.color.g, tl.color.b);
-  SDL_SetTextureAlphaMod(texture, tl.color.a);
-  SDL_RenderCopy(renderer_, texture, &from, &to);
+  const SDL_Color colour = vertices_[first].color;
+  SDL_Texture* texture = handle.texture;
+  const SDL_Rect* from = &copy->from;
+  ScaledPictureCache::Resized resized;
+  if (static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) <=
+      kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) * static_cast<std::size_t>(lastHeight_)) {
+    resized = scaled_.resized(handle.texture, copy->from, to.w, to.h, handle.opaque, frame_);
+    if (resized.texture != nullptr) {
+      texture = resized.texture;
+      from = &resized.from;
+    }
+  }
+  // A picture with no transparent pixel, drawn at full opacity, covers what is below it whole.
+  const bool cover = blend == engine::BlendMode::Alpha && handle.opaque && colour.a == 255;
+  SDL_BlendMode mode = blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (cover) {
+    mode = SDL_BLENDMODE_NONE;
+  }
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+  SDL_SetTextureAlphaMod(texture, colour.a);
+  SDL_RenderCopy(renderer_, texture, from, &to);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
 }
 
-SdlDrawListRenderer::~SdlDrawListRenderer() = default;
+void SdlDrawListRenderer::collectQuads(const engine::DrawList& list) {
+  current_.clear();
+  current_.reserve(list.quadCount());
+  for (const engine::DrawBatch& batch : list.batches()) {
+    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
+      Quad& added = current_.emplace_back();
+      added.texture = batch.texture;
+      const TextureHandle* handle = batch.texture != nullptr ? handleFor(*batch.texture) : nullptr;
+      added.upload = handle != nullptr ? handle->serial : 0;
+      added.blend = batch.blend;
+      std::copy(vertices_.begin() + static_cast<std::ptrdiff_t>(quad),
+                vertices_.begin() + static_cast<std::ptrdiff_t>(quad + 4), added.corners);
+    }
+  }
+}
+
+void SdlDrawListRenderer::touchShownPictures() {
+  const float width = static_cast<float>(lastWidth_);
+  const float height = static_cast<float>(lastHeight_);
+  std::size_t index = 0;
+  for (const Quad& quad : current_) {
+    const std::size_t first = index;
+    index += 4;
+    if (quad.texture == nullptr || !quadShows(vertices_, first, width, height)) {
+      continue;
+    }
+    TextureHandle* handle = handleFor(*quad.texture);
+    if (handle == nullptr) {
+      continue;
+    }
+    handle->lastDrawn = frame_;
+    if (software_) {
+      if (const std::optional<UprightCopy> copy = uprightCopy(*handle, first)) {
+        scaled_.touch(handle->texture, copy->from, copy->to.w, copy->to.h, frame_);
+      }
+    }
+  }
+}
 
 void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size designSize) {
   int outWidth = 0;
@@ -137,12 +249,8 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
   draw(list, designSize, SDL_Rect{0, 0, outWidth, outHeight});
 }
 
-void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size designSize,
-                               const SDL_Rect& surface) {
-  int outWidth = 0;
-  int outHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  const bool whole = surface.x == 0 && surface.y == 0 && surface.w == outWidth && surface.h == outHeight;
+void SdlDrawListRenderer::clearOutput(const SDL_Rect& surface, bool whole) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (whole) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -150,26 +258,49 @@ void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size design
     SDL_SetRenderDrawColor(renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
   }
   SDL_RenderClear(renderer_);
-  if (surface.w <= 0 || surface.h <= 0) {
-    return;
-  }
-  if (!whole) {
-    // The viewport offsets and clips everything drawn until it is reset.
+  if (!whole && surface.w > 0 && surface.h > 0) {
     SDL_RenderSetViewport(renderer_, &surface);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, nullptr);
-  }
-  drawInViewport(list, designSize, surface.w, surface.h);
-  if (!whole) {
     SDL_RenderSetViewport(renderer_, nullptr);
   }
 }
 
-void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::Size designSize, int outWidth,
-                                         int outHeight) {
-  if (designSize.width <= 0.0f || designSize.height <= 0.0f) {
+void SdlDrawListRenderer::draw(const engine::DrawList& list, engine::Size designSize,
+                               const SDL_Rect& surface) {
+  int outWidth = 0;
+  int outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  const bool whole = surface.x == 0 && surface.y == 0 && surface.w == outWidth && surface.h == outHeight;
+  if (surface.w <= 0 || surface.h <= 0 || designSize.width <= 0.0f || designSize.height <= 0.0f) {
+    clearOutput(surface, whole);
+    changed_.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
+    fullNext_ = true;
     return;
   }
+  if (surface.w != lastWidth_ || surface.h != lastHeight_) {
+    // Every picture is drawn at a new size now.
+    scaled_.clear();
+    lastWidth_ = surface.w;
+    lastHeight_ = surface.h;
+    fullNext_ = true;
+  }
+  if (surface.x != lastSurface_.x || surface.y != lastSurface_.y || outWidth != lastOutWidth_ ||
+      outHeight != lastOutHeight_) {
+    fullNext_ = true;  // the letterbox moved: what the output holds is in the wrong place
+    lastSurface_ = surface;
+    lastOutWidth_ = outWidth;
+    lastOutHeight_ = outHeight;
+  }
+  drawInViewport(list, designSize, surface, whole);
+}
+
+void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::Size designSize,
+                                         const SDL_Rect& surface, bool whole) {
+  // Everything below is in the surface's pixels; the viewport puts them in their place on the
+  // output (and clip rectangles are relative to it).
+  const int outWidth = surface.w;
+  const int outHeight = surface.h;
   const float scaleX = static_cast<float>(outWidth) / designSize.width;
   const float scaleY = static_cast<float>(outHeight) / designSize.height;
 
@@ -194,48 +325,164 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   }
 
   ++frame_;
-  const float width = static_cast<float>(outWidth);
-  const float height = static_cast<float>(outHeight);
+  const bool changesOnly = software_ && drawsChangesOnly_;
+  previous_.swap(current_);
+  collectQuads(list);
+  bool full = !changesOnly || fullNext_;
+  fullNext_ = false;
+  if (!full) {
+    dirty_.reset(outWidth, outHeight);
+    const auto mark = [this](const Quad& quad) {
+      const SDL_FRect box = quad.box();
+      dirty_.add(box.x, box.y, box.x + box.w, box.y + box.h);
+    };
+    markChanges(mark);
+    full = dirty_.coverage() > kMostChangedShare;
+  }
+
+  if (full) {
+    clearOutput(surface, whole);
+    if (!whole) {
+      SDL_RenderSetViewport(renderer_, &surface);
+    }
+    drawQuads(list, nullptr);
+    changed_.assign(1, SDL_Rect{0, 0, lastOutWidth_, lastOutHeight_});
+  } else {
+    std::vector<SDL_Rect> tiles = dirty_.rectangles();
+    if (!whole) {
+      SDL_RenderSetViewport(renderer_, &surface);
+    }
+    for (const SDL_Rect& area : tiles) {
+      SDL_RenderSetClipRect(renderer_, &area);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &area);
+      drawQuads(list, &area);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // On the output, where the display must show them.
+    for (SDL_Rect& area : tiles) {
+      area.x += surface.x;
+      area.y += surface.y;
+    }
+    changed_ = std::move(tiles);
+  }
+  if (!whole) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
+  touchShownPictures();
+  if (software_) {
+    scaled_.forgetUnseenSince(frame_, kKeepResizedFrames);
+  }
+  forgetUnseenPictures();
+}
+
+void SdlDrawListRenderer::markChanges(const std::function<void(const Quad&)>& mark) const {
+  const std::size_t before = previous_.size();
+  const std::size_t now = current_.size();
+  if (before == now) {
+    // Quad for quad: a moving flake or a shrinking card marks its old box and its new one.
+    for (std::size_t i = 0; i < now; ++i) {
+      if (!previous_[i].sameAs(current_[i])) {
+        mark(previous_[i]);
+        mark(current_[i]);
+      }
+    }
+    return;
+  }
+  // Quads came or went (a flake born, a card taken): what precedes and what follows the change
+  // stays where it was in the order; only the quads between those are marked.
+  std::size_t first = 0;
+  while (first < std::min(before, now) && previous_[first].sameAs(current_[first])) {
+    ++first;
+  }
+  std::size_t last = 0;
+  while (last < std::min(before, now) - first &&
+         previous_[before - 1 - last].sameAs(current_[now - 1 - last])) {
+    ++last;
+  }
+  for (std::size_t i = first; i < before - last; ++i) {
+    mark(previous_[i]);
+  }
+  for (std::size_t i = first; i < now - last; ++i) {
+    mark(current_[i]);
+  }
+}
+
+void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area) {
+  const float width = static_cast<float>(lastWidth_);
+  const float height = static_cast<float>(lastHeight_);
+  const auto crosses = [&](std::size_t first) {
+    if (area == nullptr) {
+      return true;
+    }
+    const SDL_FRect box = current_[first / 4].box();
+    return box.x < static_cast<float>(area->x + area->w) && box.x + box.w > static_cast<float>(area->x) &&
+           box.y < static_cast<float>(area->y + area->h) && box.y + box.h > static_cast<float>(area->y);
+  };
   for (const engine::DrawBatch& batch : list.batches()) {
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
     // uploaded until they show.
     bool shows = false;
     for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount && !shows;
          quad += 4) {
-      shows = quadShows(vertices_, quad, width, height);
+      shows = quadShows(vertices_, quad, width, height) && crosses(quad);
     }
     if (!shows) {
       continue;
     }
     const SDL_BlendMode blend =
         batch.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    SDL_Texture* texture = nullptr;
+    TextureHandle* handle = nullptr;
     if (batch.texture != nullptr) {
-      texture = textureFor(*batch.texture);
-      if (texture == nullptr) {
+      if (textureFor(*batch.texture) == nullptr) {
         continue;  // a picture that cannot be shown draws nothing
       }
-      SDL_SetTextureBlendMode(texture, blend);
+      handle = handleFor(*batch.texture);
+      SDL_SetTextureBlendMode(handle->texture, blend);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, blend);
     }
-    if (!software_ || texture == nullptr) {
-      SDL_RenderGeometry(renderer_, texture, vertices_.data() + batch.firstVertex,
-                         static_cast<int>(batch.vertexCount), indices_.data(),
-                         static_cast<int>(batch.vertexCount / 4 * 6));
+    if (!software_ || handle == nullptr) {
+      if (area == nullptr) {
+        SDL_RenderGeometry(renderer_, handle != nullptr ? handle->texture : nullptr,
+                           vertices_.data() + batch.firstVertex, static_cast<int>(batch.vertexCount),
+                           indices_.data(), static_cast<int>(batch.vertexCount / 4 * 6));
+        continue;
+      }
+      for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
+        if (quadShows(vertices_, quad, width, height) && crosses(quad)) {
+          SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + quad, 4, indices_.data(), 6);
+        }
+      }
       continue;
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
     for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-      if (!quadShows(vertices_, quad, width, height)) {
+      if (!quadShows(vertices_, quad, width, height) || !crosses(quad)) {
         continue;
       }
-      if (!copyUprightQuad(texture, quad)) {
-        SDL_RenderGeometry(renderer_, texture, vertices_.data() + quad, 4, indices_.data(), 6);
+      if (!copyUprightQuad(*handle, quad, batch.blend)) {
+        SDL_SetTextureBlendMode(handle->texture, blend);
+        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad, 4, indices_.data(), 6);
       }
     }
   }
-  forgetUnseenPictures();
+}
+
+void SdlDrawListRenderer::present() {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  if (!(software_ && drawsChangesOnly_) || window == nullptr) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // The software renderer draws straight into the window's surface; only the changed parts of it
+  // need to go to the display.
+  SDL_RenderFlush(renderer_);
+  if (!changed_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window, changed_.data(), static_cast<int>(changed_.size()));
+    changed_.clear();
+  }
 }
 
 void SdlDrawListRenderer::forgetUnseenPictures() {
@@ -254,12 +501,15 @@ void SdlDrawListRenderer::forgetUnseenPictures() {
   }
 }
 
+SdlDrawListRenderer::TextureHandle* SdlDrawListRenderer::handleFor(const engine::Texture& texture) {
+  auto* handle = static_cast<TextureHandle*>(texture.getBackendHandle());
+  return handle != nullptr && handle->owner.lock() == alive_ ? handle : nullptr;
+}
+
 SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
-  if (auto* handle = static_cast<TextureHandle*>(texture.getBackendHandle())) {
-    if (handle->owner.lock() == alive_) {
-      handle->lastDrawn = frame_;
-      return handle->texture;
-    }
+  if (TextureHandle* handle = handleFor(texture)) {
+    handle->lastDrawn = frame_;
+    return handle->texture;
   }
   const engine::Image& image = texture.getImage();
   if (!image.isValid()) {
@@ -270,6 +520,9 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   const bool onePixel = isOneColour(image);
   const int width = onePixel ? 1 : image.width;
   const int height = onePixel ? 1 : image.height;
+  // In the pictures' own byte order: a picture with see-through pixels is then blended by the
+  // same blitter, to the same pixels, whether it is copied or resized first. (The pictures
+  // without any are copied from resized copies in the output's own format.)
   SDL_Texture* uploaded =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
@@ -289,7 +542,9 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   // The slot and the pixels are caches beside the picture, not part of it: filling one and
   // dropping the other does not change what the texture shows, so a drawn (const) texture may.
   auto& cached = const_cast<engine::Texture&>(texture);
-  auto* handle = new TextureHandle{uploaded, alive_, this, &cached, frame_};
+  auto* handle = new TextureHandle{uploaded, alive_,          this,
+                                   &cached,  frame_,          width,
+                                   height,   isOpaque(image), static_cast<std::uint64_t>(uploads_)};
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {

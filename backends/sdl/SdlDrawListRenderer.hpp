@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include <SDL.h>
 
+#include "backends/sdl/DirtyRegion.hpp"
+#include "backends/sdl/ScaledPictureCache.hpp"
+#include "engine/DrawList.hpp"
 #include "engine/Geometry.hpp"
 
 namespace engine {
-class DrawList;
 class Texture;
 }  // namespace engine
 
@@ -26,7 +30,13 @@ namespace sdl {
 // On SDL's software renderer, a textured quad that stands upright (no skew, no turn, no mirror)
 // and has one colour is drawn with SDL_RenderCopy instead: SDL 2.26's software geometry path
 // reads outside such a picture and crashes for some sizes (a picture drawn at its own pixel size
-// on a wider canvas, the board's background).
+// on a wider canvas, the board's background). The copy is made from the picture already resized
+// to the quad's size (kept in a ScaledPictureCache), and a picture with no transparent pixel is
+// copied without blending.
+//
+// With setDrawsChangesOnly, the software renderer keeps the last frame on its output and redraws
+// only the tiles where this frame's quads differ from the last one's (a falling flake, a shrinking
+// card, the clock's label), each tile cleared and drawn again from every quad over it, in order.
 class SdlDrawListRenderer {
  public:
   // `renderer` is not owned and must outlive this object.
@@ -42,6 +52,21 @@ class SdlDrawListRenderer {
   // filled with its colour, and nothing of the list is drawn there.
   void draw(const engine::DrawList& list, engine::Size designSize, const SDL_Rect& surface);
   void setLetterboxColour(SDL_Color colour) { letterbox_ = colour; }
+  // Shows what the last draw changed: on a software renderer that draws changes only, just the
+  // changed rectangles of the window (nothing when none changed); otherwise SDL_RenderPresent.
+  void present();
+
+  // On SDL's software renderer, whether draw() keeps the output from the last frame and redraws
+  // only what changed (off by default: the output must not be touched by anyone else between
+  // frames).
+  void setDrawsChangesOnly(bool changesOnly) { drawsChangesOnly_ = changesOnly; }
+  // The next draw redraws everything (the output was lost or drawn over: a window exposed again).
+  void invalidate() { fullNext_ = true; }
+  // The rectangles the last draw redrew, in output pixels; the whole output after a full redraw.
+  const std::vector<SDL_Rect>& changedRectangles() const { return changed_; }
+  bool isSoftware() const { return software_; }
+  // Pictures held resized to the size they are drawn at (software only).
+  const ScaledPictureCache& resizedPictures() const { return scaled_; }
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   // Whether a picture read from a file gives up the engine's copy of its pixels once uploaded
@@ -60,16 +85,47 @@ class SdlDrawListRenderer {
   struct TextureHandle;
   static void destroyHandle(void* handle);
 
+  // One quad of a frame as drawn: what it shows and where, in output pixels.
+  struct Quad {
+    const engine::Texture* texture;
+    // The upload drawn, so that a picture made at a gone one's address is not taken for it.
+    std::uint64_t upload;
+    engine::BlendMode blend;
+    SDL_Vertex corners[4];
+    bool sameAs(const Quad& other) const;
+    SDL_FRect box() const;
+  };
+  // A quad that stands upright: the picture's part and the output's pixels it covers.
+  struct UprightCopy {
+    SDL_Rect from;
+    SDL_Rect to;
+  };
+
+  TextureHandle* handleFor(const engine::Texture& texture);
   SDL_Texture* textureFor(const engine::Texture& texture);
   void forgetUnseenPictures();
+  // Fills current_ from vertices_ and the list's batches.
+  void collectQuads(const engine::DrawList& list);
+  // Calls `mark` with every quad, of the last frame or this one, whose box may show a change.
+  void markChanges(const std::function<void(const Quad&)>& mark) const;
+  // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
+  void touchShownPictures();
+  // Draws the quads that show and cross `area` (all of them when null), in order.
+  void drawQuads(const engine::DrawList& list, const SDL_Rect* area);
+  // Where the quad starting at vertices_[first] copies to, when it stands upright and has one
+  // colour.
+  std::optional<UprightCopy> uprightCopy(const TextureHandle& handle, std::size_t first) const;
   // Draws the quad starting at vertices_[first] with a copy when it can be one; false otherwise.
-  bool copyUprightQuad(SDL_Texture* texture, std::size_t first);
+  bool copyUprightQuad(const TextureHandle& handle, std::size_t first, engine::BlendMode blend);
 
   SDL_Renderer* renderer_;
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
   // SDL has freed its textures with it), they know not to touch their SDL_Texture.
   std::shared_ptr<int> alive_;
-  void drawInViewport(const engine::DrawList& list, engine::Size designSize, int outWidth, int outHeight);
+  // Clears the output: the letterbox colour around `surface` (none when it is `whole`), black in it.
+  void clearOutput(const SDL_Rect& surface, bool whole);
+  void drawInViewport(const engine::DrawList& list, engine::Size designSize, const SDL_Rect& surface,
+                      bool whole);
 
   SDL_Color letterbox_{0, 0, 0, 255};
   std::vector<SDL_Vertex> vertices_;
@@ -80,6 +136,19 @@ class SdlDrawListRenderer {
   std::uint64_t forgetAfterFrames_ = 0;
   std::uint64_t frame_ = 0;
   std::unordered_set<TextureHandle*> handles_;
+  ScaledPictureCache scaled_;
+  bool drawsChangesOnly_ = false;
+  bool fullNext_ = true;
+  // The surface of the last frame (its size is what pictures are resized for) and the output's size.
+  int lastWidth_ = 0;
+  int lastHeight_ = 0;
+  SDL_Rect lastSurface_{0, 0, 0, 0};
+  int lastOutWidth_ = 0;
+  int lastOutHeight_ = 0;
+  std::vector<Quad> previous_;
+  std::vector<Quad> current_;
+  DirtyRegion dirty_;
+  std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace sdl

@@ -41,6 +41,43 @@ void SoftwareCanvas::draw(const engine::DrawList& list, engine::Size designSize)
   SDL_RenderFlush(renderer_);
 }
 
+void SoftwareCanvas::setDrawsChangesOnly(bool changesOnly) {
+  if (drawer_) {
+    drawer_->setDrawsChangesOnly(changesOnly);
+  }
+}
+
+void SoftwareCanvas::invalidate() {
+  if (drawer_) {
+    drawer_->invalidate();
+  }
+}
+
+std::vector<std::uint32_t> SoftwareCanvas::pixels() const {
+  std::vector<std::uint32_t> all;
+  if (surface_ == nullptr) {
+    return all;
+  }
+  all.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    SDL_memcpy(
+        all.data() + static_cast<std::ptrdiff_t>(y) * width_,
+        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch,
+        static_cast<std::size_t>(width_) * 4);
+  }
+  return all;
+}
+
+long SoftwareCanvas::changedPixels() const {
+  long pixels = 0;
+  if (drawer_) {
+    for (const SDL_Rect& area : drawer_->changedRectangles()) {
+      pixels += static_cast<long>(area.w) * area.h;
+    }
+  }
+  return pixels;
+}
+
 Rgb SoftwareCanvas::pixel(int x, int y) const {
   if (surface_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) {
     return {};

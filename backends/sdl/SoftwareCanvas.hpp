@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.hpp"
 
@@ -45,6 +46,14 @@ class SoftwareCanvas {
   bool savePng(const std::string& file) const;
   // Textures uploaded so far (each is uploaded once per canvas).
   int uploadCount() const;
+  // Whether each draw keeps the last frame and redraws only where the list changed.
+  void setDrawsChangesOnly(bool changesOnly);
+  // The next draw redraws everything.
+  void invalidate();
+  // Every pixel as the surface holds it, row by row (for comparing two frames).
+  std::vector<std::uint32_t> pixels() const;
+  // Pixels the last draw redrew (all of them after a full redraw).
+  long changedPixels() const;
 
  private:
   int width_;

@@ -4,6 +4,10 @@
 #include "engine/DrawList.hpp"
 #include "engine/EventListenerTouchOneByOne.hpp"
 #include "engine/IntervalActions.hpp"
+#include "engine/MainThread.hpp"
+
+#include <functional>
+#include <limits>
 
 using namespace engine;
 
@@ -129,6 +133,54 @@ TEST_F(DirectorTest, StillSceneNeedsNoRedraw) {
   node->runAction(ScaleTo::create(0.1f, 2.0f));
   backend->step();
   EXPECT_TRUE(director()->takeNeedsRedraw());
+}
+
+// The frame loop may sleep while nothing moves, until the next timed callback is due; anything
+// that moves every frame keeps it awake, and what stands still (a paused node) does not.
+TEST_F(DirectorTest, TheLoopMaySleepUntilTheNextTimedCallbackWhileNothingMoves) {
+  backend->step();
+  EXPECT_EQ(director()->secondsUntilNextWork(), std::numeric_limits<double>::infinity())
+      << "an empty scene has nothing to wait for";
+
+  Node* ticking = addNode();
+  ticking->schedule([](float) {}, 1.0f, "tick");
+  ticking->scheduleOnce([](float) {}, 2.5f, "later");
+  backend->step(15);  // a quarter of a second
+  EXPECT_NEAR(director()->secondsUntilNextWork(), 0.75, 1e-3) << "the one-second tick comes first";
+
+  Node* paused = addNode();
+  paused->scheduleUpdate();
+  paused->runAction(ScaleTo::create(1.0f, 2.0f));
+  paused->pause();
+  EXPECT_NEAR(director()->secondsUntilNextWork(), 0.75, 1e-3) << "a paused node's work stands still";
+
+  struct Case {
+    const char* what;
+    std::function<void(Node*)> start;
+  };
+  const Case moving[] = {
+      {"a per-frame update", [](Node* node) { node->scheduleUpdate(); }},
+      {"a running action", [](Node* node) { node->runAction(ScaleTo::create(1.0f, 2.0f)); }},
+      {"work posted to the main thread", [](Node*) { performInMainThread([] {}); }},
+      {"a scene change waiting", [this](Node*) { director()->replaceScene(Scene::create()); }},
+  };
+  for (const Case& c : moving) {
+    SCOPED_TRACE(c.what);
+    Node* node = addNode();
+    c.start(node);
+    EXPECT_EQ(director()->secondsUntilNextWork(), 0.0) << c.what << " needs every frame";
+    node->removeFromParent();
+    clearMainThreadQueue();
+    if (director()->isSceneChangeWaiting()) {
+      director()->applyPendingScene();
+      scene = director()->getRunningScene();
+      ticking = addNode();
+      ticking->schedule([](float) {}, 1.0f, "tick");
+    }
+    backend->step();
+    EXPECT_GT(director()->secondsUntilNextWork(), 0.0)
+        << "the loop sleeps again once " << c.what << " is gone";
+  }
 }
 
 TEST_F(DirectorTest, WinSizeIsTheFrameUntilADesignResolutionIsSet) {

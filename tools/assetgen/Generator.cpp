@@ -39,7 +39,7 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
 }
 
 bool isOurKind(const std::filesystem::path& path) {
-  static const char* const kExtensions[] = {".png", ".jpg", ".mp3", ".plist", ".fnt", ".txt"};
+  static const char* const kExtensions[] = {".png", ".jpg", ".mp3", ".plist", ".fnt", ".txt", ".svg"};
   for (const char* extension : kExtensions) {
     if (path.extension() == extension)
       return true;

@@ -11,10 +11,11 @@ using Kind = desktop::ScriptStep::Kind;
 TEST(InputScript, ReadsEveryStepSkippingCommentsAndBlankLines) {
   std::string error;
   const auto steps = desktop::parseInputScript(
-      "# to level 44\n\nwait 1.5\r\ntap 640 474\n  key escape  \nmemory\nscreenshot out/a.png\nwait 0\nquit",
+      "# to level 44\n\nwait 1.5\r\ntap 640 474\n  key escape  \nmemory\nscreenshot out/a.png\nwait "
+      "0\nframes\nquit",
       error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 7u);
+  ASSERT_EQ(steps->size(), 8u);
   EXPECT_EQ((*steps)[0].kind, Kind::Wait);
   EXPECT_DOUBLE_EQ((*steps)[0].seconds, 1.5) << "a Windows line end is not part of the number";
   EXPECT_EQ((*steps)[1].kind, Kind::Tap);
@@ -25,7 +26,8 @@ TEST(InputScript, ReadsEveryStepSkippingCommentsAndBlankLines) {
   EXPECT_EQ((*steps)[4].kind, Kind::Screenshot);
   EXPECT_EQ((*steps)[4].path, "out/a.png");
   EXPECT_EQ((*steps)[5].kind, Kind::Wait);
-  EXPECT_EQ((*steps)[6].kind, Kind::Quit) << "the last line needs no line end";
+  EXPECT_EQ((*steps)[6].kind, Kind::Frames);
+  EXPECT_EQ((*steps)[7].kind, Kind::Quit) << "the last line needs no line end";
 }
 
 TEST(InputScript, ABadLineRejectsTheScriptNamingTheLine) {
@@ -37,6 +39,7 @@ TEST(InputScript, ABadLineRejectsTheScriptNamingTheLine) {
       {"wait 1s", "line 1:"},    {"tap 1", "line 1:"},     {"tap 1 2 3", "line 1:"},
       {"tap 1.5 2", "line 1:"},  {"key enter", "line 1:"}, {"memory now", "line 1:"},
       {"screenshot", "line 1:"}, {"quit 0", "line 1:"},    {"wait 1\n\nclick 3 4", "line 3:"},
+      {"frames 2", "line 1:"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -447,3 +447,40 @@ TEST_F(TexturedSceneTest, APictureUnseenForLongGivesUpItsUploadAndComesBackWhenS
 }
 
 }  // namespace
+
+namespace {
+
+// A picture drawn at a size not its own is resized once for that size and kept while it shows;
+// a new size is resized again and the old one let go, and so is every size when the picture goes.
+TEST_F(TexturedSceneTest, APictureIsResizedOncePerSizeAndLetGoWithItsTexture) {
+  engine::Sprite* card = engine::Sprite::create("card.png");
+  card->setPosition(512, 384);
+  card->setScale(3.0f);
+  scene->addChild(card);
+  MemoryWindow window(640, 384);
+  engine::DrawList list;
+  const auto drawFrames = [&](int count) {
+    engine::Director::getInstance()->render(list);
+    for (int frame = 0; frame < count; ++frame) {
+      window.drawer().draw(list, kDesign);
+    }
+  };
+  drawFrames(5);
+  EXPECT_EQ(window.drawer().resizedPictures().madeCount(), 1) << "five frames at one size, one resize";
+  EXPECT_EQ(window.drawer().resizedPictures().size(), 1u);
+  EXPECT_GT(window.red(318, 186), 200) << "the card's red quarter, resized";
+
+  card->setScale(2.0f);
+  drawFrames(1);
+  EXPECT_EQ(window.drawer().resizedPictures().madeCount(), 2) << "a new size is resized again";
+  drawFrames(60);
+  EXPECT_EQ(window.drawer().resizedPictures().size(), 1u) << "the size no frame shows any more went";
+
+  card->removeFromParent();
+  engine::Director::getInstance()->mainLoop(1.0f / 60.0f);  // the card is freed at the frame's end
+  engine::TextureCache::getInstance().removeUnusedTextures();
+  EXPECT_EQ(window.drawer().resizedPictures().size(), 0u) << "the texture's resized copies go with it";
+  EXPECT_EQ(window.drawer().resizedPictures().heldPixels(), 0u);
+}
+
+}  // namespace
