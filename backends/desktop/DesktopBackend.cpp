@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/desktop/RendererChoice.hpp"
+#include "backends/desktop/SdlKeys.hpp"
 #include "backends/desktop/WindowIcon.hpp"
 #include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
@@ -314,6 +315,10 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
         toggleFullscreen();
+      } else if (isQuitChord(event.key)) {
+        quit_ = true;  // as closing the window: the settings are flushed on the way out
+      } else if (const std::optional<engine::KeyCode> key = gameKeyOf(event.key)) {
+        director->handleKeyPressed(*key);
       }
       break;
     case SDL_KEYUP:

@@ -35,6 +35,9 @@ struct DesktopOptions {
   std::string scriptFile;
   // Print when the first frame was shown, then close.
   bool measureStartup = false;
+  // A file to append the lines a screen reader would say to (the focus, picks, matches, popups),
+  // for a speech synthesizer or a test; empty for none.
+  std::string announceFile;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.

@@ -20,6 +20,7 @@ import './suites/tabs.mjs';
 import './suites/back.mjs';
 import './suites/console.mjs';
 import './suites/manifest.mjs';
+import './suites/keyboard.mjs';
 
 after(() => {
   const sizes = {};
