@@ -117,11 +117,16 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
   }
 }
 
-void CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
-                          int canvasHeight) {
+bool CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
+                          int canvasHeight, bool waitForPictures) {
   pack(list, designSize, canvasWidth, canvasHeight);
+  const int count = static_cast<int>(packed_.size() / kFloatsPerQuad);
+  if (waitForPictures && velmoraPicturesDecoding(packed_.data(), count) != 0) {
+    return false;
+  }
   velmoraDrawBegin();
-  velmoraDrawQuads(packed_.data(), static_cast<int>(packed_.size() / kFloatsPerQuad));
+  velmoraDrawQuads(packed_.data(), count);
+  return true;
 }
 
 }  // namespace web

@@ -26,7 +26,12 @@ class CanvasRenderer {
   // Floats the page reads per quad (see velmoraDrawQuads).
   static constexpr int kFloatsPerQuad = 16;
 
-  void draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight);
+  // Draws `list`. With `waitForPictures`, a frame whose picture files the browser has not decoded
+  // yet is not drawn (their decoding starts, off the page's thread) and false comes back: the
+  // caller draws it again later. Otherwise a picture is decoded where it is first drawn, holding
+  // the page meanwhile.
+  bool draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight,
+            bool waitForPictures = false);
 
  private:
   void pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight);

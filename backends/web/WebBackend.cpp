@@ -124,7 +124,13 @@ void WebBackend::tick() {
 void WebBackend::drawFrame() {
   engine::Director* director = engine::Director::getInstance();
   director->render(drawList_);
-  renderer_.draw(drawList_, director->getWinSize(), canvasWidth_, canvasHeight_);
+  // The first frame waits (under the loading screen) until the browser has decoded its pictures
+  // away from the page's thread, rather than decoding a screen's worth of them in one long task.
+  if (!renderer_.draw(drawList_, director->getWinSize(), canvasWidth_, canvasHeight_, framesShown_ == 0)) {
+    redraw_ = true;
+    return;
+  }
+  ++framesShown_;
   velmoraFrameShown((nowSeconds() - tickStart_) * 1000.0);
   redraw_ = false;
 }

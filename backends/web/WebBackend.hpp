@@ -53,6 +53,7 @@ class WebBackend {
   double tickStart_ = 0.0;
   double sinceFrame_ = 0.0;
   bool redraw_ = true;
+  int framesShown_ = 0;
   bool inBackground_ = false;
   bool mouseDown_ = false;
   bool fingerDown_ = false;

@@ -7,6 +7,7 @@ int velmoraTextureCreate(const void* pixels, int width, int height, int premulti
 void velmoraTextureDelete(int id);
 void velmoraDrawBegin();
 void velmoraDrawQuads(const float* quads, int count);
+int velmoraPicturesDecoding(const float* quads, int count);
 void velmoraFrameShown(double milliseconds);
 
 void velmoraPreparePictures(const char* folder);

@@ -1,4 +1,4 @@
-// The web build's entry point: the page loads game.js, which preloads the assets into /assets and
+// The web build's entry point: the page loads game.js, which preloads the assets and
 // then runs main. main hands the pictures to the browser and returns; when they are ready the game
 // launches and the browser drives the frame loop from then on.
 //
@@ -22,10 +22,11 @@
 
 namespace {
 
-// Where --preload-file puts the asset package, and the writable folder (memory only: what must
-// survive a reload goes to local storage through the settings store).
-constexpr const char* kAssetFolder = "/assets";
+// The writable folder (memory only: what must survive a reload goes to local storage through the
+// settings store), and where --preload-file puts the asset package: in the writable folder's
+// unpacked copy, stamped with its version, so that nothing is copied at start-up.
 constexpr const char* kWritableFolder = "/home/web_user/velmora/";
+constexpr const char* kAssetFolder = "/home/web_user/velmora/Resources";
 
 // Makes the launch open the board of the level the page asked for, if it asked for one.
 void openRequestedLevel(GameApp& app) {

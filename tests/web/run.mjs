@@ -21,6 +21,7 @@ import './suites/back.mjs';
 import './suites/console.mjs';
 import './suites/manifest.mjs';
 import './suites/keyboard.mjs';
+import './suites/cost.mjs';
 
 after(() => {
   const sizes = {};
@@ -33,5 +34,8 @@ after(() => {
   figures.gzipBytes = Object.fromEntries(Object.keys(sizes).map((file) => [
     file, zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 6 }).length]));
   console.log('web figures: ' + JSON.stringify(figures));
+  // For bench/report, which puts them beside the desktop's.
+  fs.mkdirSync(outputFolder, { recursive: true });
+  fs.writeFileSync(path.join(outputFolder, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (fs.existsSync(outputFolder)) console.log(`web screenshots: ${outputFolder}`);
 });

@@ -9,12 +9,14 @@ mergeInto(LibraryManager.library, {
   velmoraPictureTexture: function(pathPointer, widthOut, heightOut) {
     var path = UTF8ToString(pathPointer);
     var image = Velmora.pictureAt[path];
-    if (!image && Velmora.decoded) {
+    if (!image) {
       try {
-        image = Velmora.decoded[Velmora.hashBytes(FS.readFile(path))];
+        image = Velmora.pictureOfBytes(FS.readFile(path));
       } catch (e) {
         image = null;
       }
+      // The same file asks again each time its texture is made: the answer is kept by path.
+      if (image) Velmora.pictureAt[path] = image;
     }
     if (!image) return 0;
     HEAP32[widthOut >> 2] = image.naturalWidth;
@@ -120,6 +122,25 @@ mergeInto(LibraryManager.library, {
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.globalAlpha = 1;
     context.globalCompositeOperation = 'source-over';
+  },
+
+  // How many of the picture files among `count` quads (as velmoraDrawQuads takes them) the browser
+  // has not decoded yet; their decoding starts now, off the page's thread, once for each picture.
+  velmoraPicturesDecoding__deps: ['$Velmora'],
+  velmoraPicturesDecoding: function(data, count) {
+    var q = HEAPF32.subarray(data >> 2, (data >> 2) + count * 16);
+    var pending = 0;
+    for (var i = 0; i < count; ++i) {
+      var picture = Velmora.textures[q[i * 16]];
+      if (!picture || typeof picture.decode != 'function' || picture.velmoraDecoded) continue;
+      if (!picture.velmoraDecoding) {
+        picture.velmoraDecoding = picture.decode().catch(function() {}).then(function() {
+          this.velmoraDecoded = true;
+        }.bind(picture));
+      }
+      ++pending;
+    }
+    return pending;
   },
 
   // A frame is on the canvas, made in `milliseconds` (clock, callbacks, drawing): it goes into the

@@ -6,6 +6,8 @@ mergeInto(LibraryManager.library, {
   // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
   // its path or its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture
   // uses, and no picture's pixels go into the game's memory unless it asks (velmoraImageRead).
+  // The files are handed over a few at a time, each batch in its own task, so that a slow phone
+  // never holds the page for long; a lookup by bytes compares only the files of the same length.
   velmoraPreparePictures__deps: ['$Velmora'],
   velmoraPreparePictures: function(folderPointer) {
     var folder = UTF8ToString(folderPointer);
@@ -23,16 +25,17 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       console.log("Couldn't list the pictures in " + folder + ': ' + e);
     }
-    Velmora.decoded = {};
+    Velmora.picturesBySize = {};
     if (Module['setStatus']) Module['setStatus']('Preparing the pictures…');
-    var waiting = files.map(function(path) {
+    var waiting = [];
+    var prepare = function(path) {
       return new Promise(function(resolve) {
         var bytes = FS.readFile(path);
         var type = /\.png$/i.test(path) ? 'image/png' : 'image/jpeg';
         var image = new Image();
         image.onload = function() {
-          Velmora.decoded[Velmora.hashBytes(bytes)] = image;
           Velmora.pictureAt[path] = image;
+          (Velmora.picturesBySize[bytes.length] = Velmora.picturesBySize[bytes.length] || []).push(path);
           resolve();
         };
         image.onerror = function() {
@@ -41,15 +44,25 @@ mergeInto(LibraryManager.library, {
         };
         image.src = URL.createObjectURL(new Blob([bytes], { type: type }));
       });
-    });
-    Promise.all(waiting).then(function() { Module['_velmoraPicturesReady'](); });
+    };
+    var next = 0;
+    var batch = function() {
+      var until = performance.now() + Velmora.kSliceMs;
+      while (next < files.length && (next == 0 || performance.now() < until)) waiting.push(prepare(files[next++]));
+      if (next < files.length) {
+        setTimeout(batch, 0);
+        return;
+      }
+      Promise.all(waiting).then(function() { setTimeout(function() { Module['_velmoraPicturesReady'](); }, 0); });
+    };
+    batch();
   },
 
   // Finds the picture of these bytes among those prepared. Returns a handle (0: none) and writes
   // the size.
   velmoraImageFind__deps: ['$Velmora'],
   velmoraImageFind: function(bytes, length, widthOut, heightOut) {
-    var image = Velmora.decoded && Velmora.decoded[Velmora.hashBytes(HEAPU8.subarray(bytes, bytes + length))];
+    var image = Velmora.pictureOfBytes(HEAPU8.subarray(bytes, bytes + length));
     if (!image) return 0;
     Velmora.decodedList.push(image);
     HEAP32[widthOut >> 2] = image.naturalWidth;

@@ -7,10 +7,10 @@ mergeInto(LibraryManager.library, {
     textures: {},        // id -> the image element of a picture file, or a canvas of pixels made in memory
     tinted: {},          // "id:rgb" -> canvas of the picture multiplied by that colour
     nextTexture: 1,
-    decoded: null,       // byte hash -> image element of a picture file (see velmoraPreparePictures)
+    picturesBySize: null, // file length -> the prepared picture files' paths (see velmoraPreparePictures)
     pictureAt: {},       // path in the asset package -> its image element
     decodedList: [],
-    audio: null,         // { context, music, effects, buffers, pending, playing, nextId }
+    audio: null,         // { context, music, effects, buffers, musicRequest, playing, unlocked, paused }
     frames: 0,
     firstFrameAt: 0,
 
@@ -26,16 +26,21 @@ mergeInto(LibraryManager.library, {
       }
       return Velmora.context;
     },
-    // FNV-1a over the bytes, with the length: pictures are matched to the browser's decoding by
-    // their content, whatever folder they were copied to.
-    hashBytes: function(bytes) {
-      var hash = 0x811c9dc5;
-      for (var i = 0; i < bytes.length; ++i) {
-        hash ^= bytes[i];
-        hash = Math.imul(hash, 0x01000193) >>> 0;
+    // The prepared picture whose file holds exactly `bytes` (null: none): pictures are matched to
+    // the browser's decoding by their content, whatever folder they were copied to.
+    pictureOfBytes: function(bytes) {
+      var paths = (Velmora.picturesBySize && Velmora.picturesBySize[bytes.length]) || [];
+      for (var i = 0; i < paths.length; ++i) {
+        var file = FS.readFile(paths[i]);
+        var same = true;
+        for (var j = 0; j < file.length && same; ++j) same = file[j] == bytes[j];
+        if (same) return Velmora.pictureAt[paths[i]];
       }
-      return hash.toString(16) + ':' + bytes.length;
+      return null;
     },
+    // How long one piece of start-up work may hold the page before it lets the browser draw and
+    // take input, in milliseconds.
+    kSliceMs: 8,
     newString: function(text) {
       var length = lengthBytesUTF8(text) + 1;
       var pointer = _malloc(length);

@@ -4,6 +4,12 @@
 mergeInto(LibraryManager.library, {
   $VelmoraAudio__deps: ['$Velmora'],
   $VelmoraAudio: {
+    // The volumes asked for before any sound made the audio context (which is slow to make, so
+    // start-up does not).
+    volumes: { music: 1, effects: 1 },
+    nextId: 1,
+    waitingMusic: null,  // { id, path, loop } of music asked for before the context was made
+    waitingTimer: 0,
     get: function() {
       if (Velmora.audio) return Velmora.audio;
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -16,11 +22,12 @@ mergeInto(LibraryManager.library, {
         buffers: {},     // path -> AudioBuffer, or a promise while it decodes, or null if it failed
         playing: {},     // id -> { source, music }
         musicRequest: null,
-        nextId: 1,
         unlocked: false,
         paused: false,            // the game paused every sound
         hidden: document.hidden,  // the page is hidden (see hidden_page.js)
       };
+      audio.music.gain.value = VelmoraAudio.volumes.music;
+      audio.effects.gain.value = VelmoraAudio.volumes.effects;
       audio.music.connect(context.destination);
       audio.effects.connect(context.destination);
       Velmora.audio = audio;
@@ -93,9 +100,39 @@ mergeInto(LibraryManager.library, {
         source.start();
       });
     },
+    // Plays sound `id` (music, or an effect) on `audio`; returns the id, 0 for nothing played.
+    play: function(audio, id, path, loop, music, gain, pitch, pan) {
+      if (music) {
+        for (var key in audio.playing) {
+          if (audio.playing[key].music) {
+            if (audio.playing[key].source) audio.playing[key].source.stop();
+            delete audio.playing[key];
+          }
+        }
+        audio.musicRequest = { id: id, path: path, loop: loop, started: audio.unlocked };
+        if (!audio.unlocked) {
+          VelmoraAudio.buffer(audio, path);  // decode now, play on the first touch
+          return id;
+        }
+      } else if (!audio.unlocked) {
+        return 0;  // an effect before the first touch would never be heard
+      }
+      audio.playing[id] = { music: !!music };
+      VelmoraAudio.start(audio, id, path, loop, music, gain, pitch, pan);
+      return id;
+    },
+    // The music asked for before there was an audio context: the context is made and it plays.
+    takeWaitingMusic: function() {
+      VelmoraAudio.waitingTimer = 0;
+      var waiting = VelmoraAudio.waitingMusic;
+      VelmoraAudio.waitingMusic = null;
+      var audio = waiting && VelmoraAudio.get();
+      if (audio) VelmoraAudio.play(audio, waiting.id, waiting.path, waiting.loop, true, 1, 1, 0);
+    },
     // Browsers keep sound silent until the player touches the page: the first touch, click or
     // key resumes the context and starts the music asked for before it.
     unlock: function() {
+      if (VelmoraAudio.waitingMusic) VelmoraAudio.takeWaitingMusic();
       var audio = VelmoraAudio.get();
       if (!audio || audio.unlocked) return;
       audio.unlocked = true;
@@ -120,32 +157,23 @@ mergeInto(LibraryManager.library, {
 
   velmoraAudioPlay__deps: ['$VelmoraAudio'],
   velmoraAudioPlay: function(pathPointer, loop, music, gain, pitch, pan) {
+    var path = UTF8ToString(pathPointer);
+    var id = VelmoraAudio.nextId++;
+    if (music && !Velmora.audio) {
+      // The title's music asks before the game has drawn anything: making the audio context (slow)
+      // and decoding wait for a task of their own.
+      VelmoraAudio.waitingMusic = { id: id, path: path, loop: loop };
+      if (!VelmoraAudio.waitingTimer) VelmoraAudio.waitingTimer = setTimeout(VelmoraAudio.takeWaitingMusic, 0);
+      return id;
+    }
     var audio = VelmoraAudio.get();
     if (!audio) return 0;
-    var path = UTF8ToString(pathPointer);
-    var id = audio.nextId++;
-    if (music) {
-      for (var key in audio.playing) {
-        if (audio.playing[key].music) {
-          if (audio.playing[key].source) audio.playing[key].source.stop();
-          delete audio.playing[key];
-        }
-      }
-      audio.musicRequest = { id: id, path: path, loop: loop, started: audio.unlocked };
-      if (!audio.unlocked) {
-        VelmoraAudio.buffer(audio, path);  // decode now, play on the first touch
-        return id;
-      }
-    } else if (!audio.unlocked) {
-      return 0;  // an effect before the first touch would never be heard
-    }
-    audio.playing[id] = { music: !!music };
-    VelmoraAudio.start(audio, id, path, loop, music, gain, pitch, pan);
-    return id;
+    return VelmoraAudio.play(audio, id, path, loop, music, gain, pitch, pan);
   },
 
   velmoraAudioStop__deps: ['$VelmoraAudio'],
   velmoraAudioStop: function(id) {
+    if (VelmoraAudio.waitingMusic && VelmoraAudio.waitingMusic.id == id) VelmoraAudio.waitingMusic = null;
     var audio = Velmora.audio;
     if (!audio || !audio.playing[id]) return;
     if (audio.playing[id].source) audio.playing[id].source.stop();
@@ -155,7 +183,8 @@ mergeInto(LibraryManager.library, {
 
   velmoraAudioSetVolumes__deps: ['$VelmoraAudio'],
   velmoraAudioSetVolumes: function(music, effects) {
-    var audio = VelmoraAudio.get();
+    VelmoraAudio.volumes = { music: music, effects: effects };
+    var audio = Velmora.audio;
     if (!audio) return;
     audio.music.gain.value = music;
     audio.effects.gain.value = effects;

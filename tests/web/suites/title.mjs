@@ -173,7 +173,7 @@ test('a picture read back on demand has the pixels the browser decodes', { skip 
     return JSON.parse(text);
   }, { file, x, y });
   const decoded = (file, fx, fy) => page.evaluate(async ({ file, fx, fy }) => {
-    const bitmap = await createImageBitmap(new Blob([FS.readFile('/assets/' + file)], { type: 'image/png' }));
+    const bitmap = await createImageBitmap(new Blob([FS.readFile('/home/web_user/velmora/Resources/' + file)], { type: 'image/png' }));
     const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const x = Math.floor((bitmap.width - 1) * fx), y = Math.floor((bitmap.height - 1) * fy);
