@@ -18,8 +18,6 @@
 #include "engine/Director.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/FileUtils.hpp"
-#include "engine/GLView.hpp"
-#include "engine/Image.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemorySettingsBackend.hpp"
 #include "engine/ParticleDescriptionCache.hpp"
@@ -28,14 +26,16 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/TextureCache.hpp"
 #include "game/ProcessState.hpp"
+#include "tests/support/BoardStage.hpp"
 
 #ifndef VELMORA_BENCH_ASSETS
 #define VELMORA_BENCH_ASSETS ""
 #endif
 
 namespace {
+
+using testing_support::windowPointOf;
 
 // The board writes its free-class list to standard output; keep it away from the report.
 class QuietStdout {
@@ -59,39 +59,15 @@ class QuietStdout {
   int saved_ = -1;
 };
 
-void addPicture(const std::string& name, int width, int height) {
-  engine::Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(static_cast<std::size_t>(width * height * 4), 255);
-  engine::TextureCache::getInstance().addImage(name, std::move(image));
-}
-
 // A running engine with every picture the board uses already in the texture cache.
 struct Engine {
   Engine() {
     resetProcessState();
     engine::setLogToStderr(false);
     engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());
-    backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
-    auto view = std::make_unique<engine::GLView>("bench");
-    view->setFrameSize({1280.0f, 768.0f});
-    view->setDesignResolutionSize(1024.0f, 768.0f, engine::ResolutionPolicy::ExactFit);
-    engine::Director::getInstance()->setOpenGLView(std::move(view));
-    scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(scene);
-    engine::Director::getInstance()->applyPendingScene();
-    for (int face = 0; face < 42; ++face) {
-      addPicture("card_" + std::to_string(face) + ".png", 60, 90);
-    }
-    for (const char* name : {"card_overlay.png", "selected.png", "highlight.png"}) {
-      addPicture(name, 60, 90);
-    }
-    for (const char* name : {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png",
-                             "btn_paused.png", "coin.png", "timer.png", "mahjong.png"}) {
-      addPicture(name, 64, 64);
-    }
-    addPicture("mahjong_bg_1.jpg", 1024, 768);
+    backend = std::make_unique<headless::HeadlessBackend>(testing_support::kBoardWindow);
+    scene = testing_support::runBoardView("bench");
+    testing_support::addBoardPictures();
     WhichLevel = 44;
     IsTimerMode = false;
     IsVictoryScene = false;
@@ -113,8 +89,10 @@ struct Engine {
   engine::Scene* scene = nullptr;
 };
 
-void BM_BuildLevel44(benchmark::State& state) {
+// Builds a board of `level` once a run, textures cached; the board is never shown.
+void buildEachRun(benchmark::State& state, int level) {
   Engine e;
+  WhichLevel = level;
   for (auto _ : state) {
     PlayAreaScene* board = PlayAreaScene::create();
     benchmark::DoNotOptimize(board);
@@ -124,20 +102,15 @@ void BM_BuildLevel44(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_BuildLevel44(benchmark::State& state) {
+  buildEachRun(state, 44);
+}
 BENCHMARK(BM_BuildLevel44)->Unit(benchmark::kMicrosecond);
 
-// Every level's construction, textures cached; the report names the slowest.
+// Every level's construction; the report names the slowest.
 void BM_BuildLevel(benchmark::State& state) {
-  Engine e;
-  WhichLevel = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    PlayAreaScene* board = PlayAreaScene::create();
-    benchmark::DoNotOptimize(board);
-    state.PauseTiming();
-    engine::drainAutoreleasePool();
-    engine::takeLogLines();
-    state.ResumeTiming();
-  }
+  buildEachRun(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_BuildLevel)->DenseRange(1, 68)->Unit(benchmark::kMicrosecond);
 
@@ -154,12 +127,6 @@ void BM_FreePassAndMoveCheckLevel44(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FreePassAndMoveCheckLevel44)->Unit(benchmark::kMicrosecond);
-
-engine::Vec2 windowPointOf(const engine::Node* node) {
-  const engine::Size size = node->getContentSize();
-  const engine::Vec2 world = node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
-  return engine::Director::getInstance()->getOpenGLView()->convertToView(world);
-}
 
 // Two free cards of one class, or false when the board has none. With `tappable`, only cards whose
 // centres a touch picks: the touch picks the first free card under it, top layer first, and a card
@@ -210,6 +177,19 @@ bool findPair(const PlayAreaScene& board, bool tappable, engine::Sprite*& first,
   return false;
 }
 
+// Two free cards of one class (see findPair) on `board`, or, when it has none, on a fresh level-44
+// board that takes its place; returns the board they lie on.
+PlayAreaScene* nextPair(Engine& e, PlayAreaScene* board, bool tappable, engine::Sprite*& first,
+                        engine::Sprite*& second) {
+  if (board->cardsLeft == 0 || !findPair(*board, tappable, first, second)) {
+    board->removeFromParent();
+    e.backend->step();
+    board = e.showBoard(44);
+    findPair(*board, tappable, first, second);
+  }
+  return board;
+}
+
 void BM_MatchingTouchLevel44(benchmark::State& state) {
   Engine e;
   PlayAreaScene* board = e.showBoard(44);
@@ -217,12 +197,7 @@ void BM_MatchingTouchLevel44(benchmark::State& state) {
     state.PauseTiming();
     engine::Sprite* first = nullptr;
     engine::Sprite* second = nullptr;
-    if (board->cardsLeft == 0 || !findPair(*board, false, first, second)) {
-      board->removeFromParent();
-      e.backend->step();
-      board = e.showBoard(44);
-      findPair(*board, false, first, second);
-    }
+    board = nextPair(e, board, false, first, second);
     const engine::Vec2 a = windowPointOf(first);
     const engine::Vec2 b = windowPointOf(second);
     e.backend->tap(a.x, a.y);
@@ -258,7 +233,7 @@ void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
     state.SkipWithError("no CardTap.plist in the generated assets");
     return;
   }
-  addPicture("particle_spark.png", 32, 32);
+  testing_support::addPicture("particle_spark.png", 32, 32);
   engine::Director* director = engine::Director::getInstance();
   engine::DrawList list;
   constexpr float kFrame = 1.0f / 60.0f;
@@ -276,12 +251,7 @@ void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
       }
       engine::Sprite* first = nullptr;
       engine::Sprite* second = nullptr;
-      if (board->cardsLeft == 0 || !findPair(*board, true, first, second)) {
-        board->removeFromParent();
-        e.backend->step();
-        board = e.showBoard(44);
-        findPair(*board, true, first, second);
-      }
+      board = nextPair(e, board, true, first, second);
       const engine::Vec2 a = windowPointOf(first);
       const engine::Vec2 b = windowPointOf(second);
       e.backend->tap(a.x, a.y);
@@ -327,11 +297,6 @@ PlayAreaScene* showFullRows(Engine& e, int rows) {
   return board;
 }
 
-void reportRuns(benchmark::State& state, long checks) {
-  state.counters["moveChecksPerReDeal"] =
-      benchmark::Counter(static_cast<double>(checks) / static_cast<double>(state.iterations()));
-}
-
 long countMoveChecks() {
   long checks = 0;
   for (const std::string& line : engine::takeLogLines()) {
@@ -340,9 +305,8 @@ long countMoveChecks() {
   return checks;
 }
 
-void BM_ReDealFullRows(benchmark::State& state) {
-  Engine e;
-  PlayAreaScene* board = showFullRows(e, static_cast<int>(state.range(0)));
+// Re-deals `board` once a run, and reports how many move checks a re-deal took on average.
+void reDealEachRun(benchmark::State& state, PlayAreaScene* board) {
   engine::takeLogLines();
   long checks = 0;
   for (auto _ : state) {
@@ -351,22 +315,19 @@ void BM_ReDealFullRows(benchmark::State& state) {
     checks += countMoveChecks();
     state.ResumeTiming();
   }
-  reportRuns(state, checks);
+  state.counters["moveChecksPerReDeal"] =
+      benchmark::Counter(static_cast<double>(checks) / static_cast<double>(state.iterations()));
+}
+
+void BM_ReDealFullRows(benchmark::State& state) {
+  Engine e;
+  reDealEachRun(state, showFullRows(e, static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_ReDealFullRows)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 void BM_ReDealLevel44(benchmark::State& state) {
   Engine e;
-  PlayAreaScene* board = e.showBoard(44);
-  engine::takeLogLines();
-  long checks = 0;
-  for (auto _ : state) {
-    board->shuffle();
-    state.PauseTiming();
-    checks += countMoveChecks();
-    state.ResumeTiming();
-  }
-  reportRuns(state, checks);
+  reDealEachRun(state, e.showBoard(44));
 }
 BENCHMARK(BM_ReDealLevel44)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,10 @@ int matchClassOfFace(int face);
 // the face), "0" for every other face.
 std::string cardNameOfFace(int face);
 
+// The face in plain English, as a player would say it: "Circle 3", "Bamboo 5", "Character 9",
+// "East wind", "Red dragon", "Plum flower", "Spring".
+std::string spokenNameOfFace(int face);
+
 // The picture of a face: "card_<face>.png".
 std::string cardPictureOfFace(int face);
 

@@ -1,5 +1,6 @@
 # Assembles the web page around a linked game.js/game.wasm/game.data in SITE: copies PAGE's files,
-# the app icons from ASSETS, and writes sw.js with a cache version made of the assets' version line
+# the app icons from ASSETS, the screenshots from SCREENSHOTS (when given: the native build's, which
+# the manifest names), and writes sw.js with a cache version made of the assets' version line
 # and a hash of the built files, so any change to them makes the service worker take a new copy.
 foreach(var PAGE ASSETS SITE)
   if(NOT DEFINED ${var})
@@ -13,17 +14,25 @@ if(asset_version STREQUAL "")
   message(FATAL_ERROR "No version line in ${ASSETS}/manifest.txt")
 endif()
 
-foreach(file index.html manifest.webmanifest)
+foreach(file index.html console.js manifest.webmanifest)
   configure_file(${PAGE}/${file} ${SITE}/${file} COPYONLY)
 endforeach()
-foreach(icon icon_256.png icon_512.png)
+foreach(icon icon_192.png icon_256.png icon_512.png icon_maskable_192.png icon_maskable_512.png icon.svg)
   if(EXISTS ${ASSETS}/${icon})
     configure_file(${ASSETS}/${icon} ${SITE}/${icon} COPYONLY)
   endif()
 endforeach()
+if(SCREENSHOTS)
+  foreach(shot title levels help board)
+    if(NOT EXISTS ${SCREENSHOTS}/${shot}.png)
+      message(FATAL_ERROR "No ${shot}.png in ${SCREENSHOTS}: build the native build's screenshots target")
+    endif()
+    configure_file(${SCREENSHOTS}/${shot}.png ${SITE}/screenshots/${shot}.png COPYONLY)
+  endforeach()
+endif()
 
 set(built "")
-foreach(file game.wasm game.js game.data index.html manifest.webmanifest ${PAGE}/sw.js.in)
+foreach(file game.wasm game.js game.data index.html console.js manifest.webmanifest ${PAGE}/sw.js.in)
   if(IS_ABSOLUTE ${file})
     file(SHA256 ${file} hash)
   else()

@@ -175,6 +175,9 @@ void Director::mainLoop(float dt) {
       finishTransition();
     }
   }
+  if (keyboardListener_ != nullptr) {
+    keyboardListener_->onFrameEnded();
+  }
   ++totalFrames_;
   totalTime_ += dt;
   eventDispatcher_.collectGarbage();
@@ -218,6 +221,9 @@ bool Director::takeNeedsRedraw() {
 }
 
 void Director::handleTouchBegan(int id, Vec2 viewPoint) {
+  if (keyboardListener_ != nullptr) {
+    keyboardListener_->onTouchStarted();
+  }
   if (transition_.active || running_ == nullptr) {
     return;
   }
@@ -237,6 +243,14 @@ void Director::handleKeyReleased(KeyCode key) {
       layer->onKeyReleased(key);
     }
   }
+}
+
+void Director::handleKeyPressed(KeyCode key) {
+  if (transition_.active || running_ == nullptr || !eventDispatcher_.isEnabled() ||
+      keyboardListener_ == nullptr) {
+    return;
+  }
+  keyboardListener_->onKeyPressed(key);
 }
 
 void Director::handleTouchMoved(int id, Vec2 viewPoint) {

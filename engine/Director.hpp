@@ -6,6 +6,7 @@
 #include "engine/EventDispatcher.hpp"
 #include "engine/GLView.hpp"
 #include "engine/KeyCode.hpp"
+#include "engine/KeyboardListener.hpp"
 #include "engine/Scheduler.hpp"
 
 namespace engine {
@@ -74,6 +75,8 @@ class Director {
   // Asks the backend to end the application (it flushes settings and closes).
   void end() { endRequested_ = true; }
   bool isEndRequested() const { return endRequested_; }
+  // For a backend that cannot end (a web page): the request has been acted on some other way.
+  void cancelEnd() { endRequested_ = false; }
 
   // Touch input in window pixels; dropped during a fade and while the dispatcher is off.
   void handleTouchBegan(int id, Vec2 viewPoint);
@@ -83,6 +86,11 @@ class Director {
   // A key came up: the running scene's screens (its layer children that are active) hear it, unless
   // a fade runs or the dispatcher is off, as for touches.
   void handleKeyReleased(KeyCode key);
+  // A key went down: the keyboard listener hears it, unless a fade runs or the dispatcher is off.
+  void handleKeyPressed(KeyCode key);
+  // The game's keyboard layer (non-owning; null for none). It must be taken away before it goes.
+  void setKeyboardListener(KeyboardListener* listener) { keyboardListener_ = listener; }
+  KeyboardListener* getKeyboardListener() const { return keyboardListener_; }
 
   std::uint64_t getTotalFrames() const { return totalFrames_; }
   double getTotalTime() const { return totalTime_; }
@@ -105,6 +113,7 @@ class Director {
   Scheduler scheduler_;
   EventDispatcher eventDispatcher_;
   std::unique_ptr<GLView> view_;
+  KeyboardListener* keyboardListener_ = nullptr;
   Scene* running_ = nullptr;
   Scene* next_ = nullptr;
   float nextFade_ = 0.0f;

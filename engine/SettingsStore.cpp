@@ -21,21 +21,6 @@ std::unique_ptr<SettingsStore>& instanceSlot() {
   return instance;
 }
 
-std::uint32_t fnv1a(std::string_view bytes) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
-
-std::string hex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", value);
-  return text;
-}
-
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
@@ -137,6 +122,17 @@ void SettingsStore::setIntegerForKey(std::string_view key, int value) {
   }
 }
 
+std::string SettingsStore::checksum(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
 std::string SettingsStore::serialize() const {
   std::string text(kHeader);
   text.push_back('\n');
@@ -147,8 +143,7 @@ std::string SettingsStore::serialize() const {
     text += std::to_string(entry.value);
     text.push_back('\n');
   }
-  const std::uint32_t sum = fnv1a(text);
-  text += "sum " + hex8(sum) + "\n";
+  text += "sum " + checksum(text) + "\n";
   return text;
 }
 
@@ -174,7 +169,7 @@ std::optional<std::map<std::string, SettingsStore::Entry, std::less<>>> Settings
     return std::nullopt;
   }
   const size_t summedBytes = static_cast<size_t>(sumLine.data() - text.data());
-  if (sumLine.substr(4) != hex8(fnv1a(text.substr(0, summedBytes)))) {
+  if (sumLine.substr(4) != checksum(text.substr(0, summedBytes))) {
     reason = "the checksum does not match the content";
     return std::nullopt;
   }

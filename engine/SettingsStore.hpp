@@ -61,6 +61,9 @@ class SettingsStore {
 
   static bool isValidKey(std::string_view key);
 
+  // What the "sum" line holds for `bytes`: their FNV-1a hash as eight lowercase hex digits.
+  static std::string checksum(std::string_view bytes);
+
  private:
   void load();
   bool checkKey(std::string_view key) const;

@@ -3,27 +3,12 @@
 // store and a second read unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/MemorySettingsBackend.hpp"
 #include "engine/SettingsStore.hpp"
-
-namespace {
-
-std::uint32_t fnv1a(std::string_view bytes) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
@@ -31,11 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   if ((data[0] & 1) != 0) {
-    char sum[16];
-    std::snprintf(sum, sizeof sum, "%08x", fnv1a(text));
-    text += "sum ";
-    text += sum;
-    text += '\n';
+    text += "sum " + engine::SettingsStore::checksum(text) + "\n";
   }
   std::string reason;
   const auto values = engine::SettingsStore::parse(text, reason);

@@ -86,6 +86,7 @@ bool GameApp::applicationDidFinishLaunching() {
   isIphone = true;
   I5Width = 44;
 
+  keyboardPlay_.install();
   director->runWithScene(firstScene_ ? firstScene_() : MainScreen::createScene());
   return true;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Application.hpp"
+#include "keyboard/KeyboardPlay.hpp"
 
 namespace engine {
 class Scene;
@@ -11,8 +12,8 @@ class Scene;
 
 // The application object the engine drives: the launch sequence (services, view, resources,
 // search path, screen profile and design resolution, first-run defaults, first scene) and the
-// frame loop's stop and start when the application leaves and re-enters the foreground. Its only
-// data is what a program may ask to open first.
+// frame loop's stop and start when the application leaves and re-enters the foreground. It holds
+// what a program may ask to open first and the keyboard play (focus, keys, announcements).
 class GameApp : public engine::Application {
  public:
   GameApp();
@@ -32,6 +33,10 @@ class GameApp : public engine::Application {
   // the screen profile and the first-run defaults are in place.
   void setFirstScene(std::function<engine::Scene*()> factory) { firstScene_ = std::move(factory); }
 
+  // The keyboard focus and the screen reader's lines; the launch hands it to the director.
+  keyboard::KeyboardPlay& keyboardPlay() { return keyboardPlay_; }
+
  private:
   std::function<engine::Scene*()> firstScene_;
+  keyboard::KeyboardPlay keyboardPlay_;
 };

@@ -10,6 +10,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "gamestate/BoardState.hpp"
+#include "gamestate/KeyboardState.hpp"
 #include "gamestate/RunningScreen.hpp"
 #include "gamestate/ScreenState.hpp"
 #include "platform/JsonOut.hpp"
@@ -111,8 +112,8 @@ const std::vector<StateKey>& stateKeys() {
       {"screen", writeScreens},
       {"ended", writeEnded},
       {"board", writeBoard},
-      // Keyboard play adds {"focus", writeFocus} and {"announcements", writeAnnouncements} here, each
-      // in a file of its own beside ScreenState.cpp (see StateReader.hpp).
+      {"focus", writeFocus},
+      {"announcements", writeAnnouncements},
   };
   return kKeys;
 }

@@ -29,12 +29,9 @@ struct StateKey {
 //   screen              the running screen and each open popup by class, with their named members
 //   ended               the game asked to end
 //   board               the running board with its cards and buttons, or null
+//   focus               where the keyboard focus rests (see KeyboardState.hpp), or null
+//   announcements       what a screen reader would have said since the previous state
 // Boxes are [left, top, width, height] in window pixels, origin top left.
-//
-// Keyboard play adds two keys here, each written by a function of its own beside the others:
-// `focus` (the member the keyboard is on: its screen and name, or null) and `announcements` (what
-// was said for a screen reader since the last state). Nothing else needs to change: both drivers
-// write whatever this list holds.
 const std::vector<StateKey>& stateKeys();
 
 }  // namespace gamestate

@@ -4,6 +4,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/StaticCall.hpp"
+#include "platform/DesktopLink.hpp"
 #include "platform/WebLink.hpp"
 
 namespace platform {
@@ -14,8 +15,8 @@ std::function<bool(const std::string&)>& clipboardFunction() {
   return function;
 }
 
-void openUrl(const AppActivityHooks& hooks, const std::string& link) {
-  const std::optional<std::string> webLink = webLinkFor(link);
+void openUrl(const AppActivityHooks& hooks, const LinkTranslator& webLinkOf, const std::string& link) {
+  const std::optional<std::string> webLink = webLinkOf ? webLinkOf(link) : webLinkFor(link);
   if (!webLink) {
     engine::log(
         "Not opening \"%s\": only market://details, market://search, https: and http: links are opened",
@@ -44,14 +45,14 @@ std::string shareText(long long score) {
   return "I scored " + std::to_string(score) + " in Velmora";
 }
 
-void registerAppActivity(AppActivityHooks hooks) {
+void registerAppActivity(AppActivityHooks hooks, LinkTranslator webLink) {
   unregisterAppActivity();
-  engine::StaticCall::registerStaticMethod(kAppActivityClass, kOpenUrlMethod, kOpenUrlSignature,
-                                           [hooks](std::span<const engine::StaticCallArg> args) {
-                                             const engine::PlatformString* link =
-                                                 std::get<const engine::PlatformString*>(args[0]);
-                                             openUrl(hooks, link != nullptr ? link->str() : std::string());
-                                           });
+  engine::StaticCall::registerStaticMethod(
+      kAppActivityClass, kOpenUrlMethod, kOpenUrlSignature,
+      [hooks, webLink](std::span<const engine::StaticCallArg> args) {
+        const engine::PlatformString* link = std::get<const engine::PlatformString*>(args[0]);
+        openUrl(hooks, webLink, link != nullptr ? link->str() : std::string());
+      });
   engine::StaticCall::registerStaticMethod(kAppActivityClass, kShareMethod, kShareSignature,
                                            [hooks](std::span<const engine::StaticCallArg> args) {
                                              share(hooks, std::get<std::int64_t>(args[0]));
@@ -63,7 +64,8 @@ void unregisterAppActivity() {
 }
 
 void registerDesktopAppActivity() {
-  registerAppActivity({openWithSystemOpener, copyToClipboard});
+  registerAppActivity({openWithSystemOpener, copyToClipboard},
+                      [](std::string_view link) { return desktopLinkFor(link); });
 }
 
 void setClipboardFunction(std::function<bool(const std::string& text)> copyText) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -26,11 +28,14 @@ struct AppActivityHooks {
 //   refused with a log line.
 // - "OpenShareActivityWithScore" offers the text "I scored N in Velmora" by copying it to the
 //   clipboard, and logs it.
-void registerAppActivity(AppActivityHooks hooks);
+// `webLink` turns a link into the web address to open, or refuses it (nullopt); empty: webLinkFor.
+using LinkTranslator = std::function<std::optional<std::string>(std::string_view link)>;
+void registerAppActivity(AppActivityHooks hooks, LinkTranslator webLink = {});
 void unregisterAppActivity();
 
-// The desktop's platform side: links go to the system's URL opener, shared text to the clipboard
-// function the desktop backend installed (see setClipboardFunction).
+// The desktop's platform side: links go to the system's URL opener (store links as the game's own
+// page, see desktopLinkFor), shared text to the clipboard function the desktop backend installed
+// (see setClipboardFunction).
 void registerDesktopAppActivity();
 
 // The clipboard writer of the running backend (SDL lives only in the desktop backend, so it hands

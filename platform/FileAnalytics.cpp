@@ -7,26 +7,16 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
-#include "platform/JsonText.hpp"
+#include "platform/AnalyticsEvent.hpp"
 
 namespace platform {
 namespace {
 
 // Events waiting for a dispatch that never comes must not grow without end.
 constexpr size_t kMaxQueued = 1000;
-
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
 
 }  // namespace
 
@@ -51,15 +41,7 @@ void FileAnalytics::setScreenName(const std::string& name) {
 }
 
 void FileAnalytics::queue(const std::string& event, const std::string* name) {
-  std::string line = "{\"event\":";
-  appendJsonString(line, event);
-  if (name != nullptr) {
-    line += ",\"name\":";
-    appendJsonString(line, *name);
-  }
-  line += ",\"time\":";
-  appendJsonString(line, utcNow());
-  line += "}\n";
+  std::string line = analyticsEventJson(event, name) + "\n";
   if (queued_.size() >= kMaxQueued) {
     queued_.erase(queued_.begin());
   }

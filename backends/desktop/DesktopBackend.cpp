@@ -6,6 +6,8 @@
 #include <string>
 
 #include "backends/desktop/RendererChoice.hpp"
+#include "backends/desktop/SdlKeys.hpp"
+#include "backends/desktop/WindowIcon.hpp"
 #include "backends/desktop/WindowSizeLimit.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
@@ -155,6 +157,7 @@ bool DesktopBackend::open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
+  setWindowIcon(window_);
   bool software = options_.renderer == RendererChoice::Software;
   if (options_.renderer == RendererChoice::Auto && glWouldBeSoftware(window_)) {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");
@@ -312,6 +315,10 @@ void DesktopBackend::handle(const SDL_Event& event, engine::Application& app) {
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
         toggleFullscreen();
+      } else if (isQuitChord(event.key)) {
+        quit_ = true;  // as closing the window: the settings are flushed on the way out
+      } else if (const std::optional<engine::KeyCode> key = gameKeyOf(event.key)) {
+        director->handleKeyPressed(*key);
       }
       break;
     case SDL_KEYUP:

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "BuildInfo.hpp"
+
 namespace desktop {
 namespace {
 
@@ -93,8 +95,16 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
       options.timerMode = true;
     } else if (arg == "--demo") {
       options.demo = true;
+    } else if (arg == "--announce") {
+      if (!hasValue || std::string_view(argv[i + 1]).empty()) {
+        error = "--announce needs a file";
+        return std::nullopt;
+      }
+      options.announceFile = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;
@@ -122,7 +132,14 @@ std::string desktopUsage() {
          "                  wait S | tap X Y | key escape | memory | screenshot F.png | quit\n"
          "                  (X Y in window pixels; memory prints the resident memory)\n"
          "  --measure-startup  print when the first frame was shown, then close\n"
-         "  --help          this text\n";
+         "  --announce FILE write what a screen reader would say to FILE, one line each\n"
+         "                  (a named pipe feeds a speech synthesizer)\n"
+         "  --help          this text\n"
+         "  --version       print the name and version\n";
+}
+
+std::string desktopVersion() {
+  return std::string(buildinfo::kName) + " " + buildinfo::kVersion + "\n";
 }
 
 }  // namespace desktop

@@ -24,6 +24,7 @@ struct DesktopOptions {
   // Run the small built-in scene instead of the game.
   bool demo = false;
   bool help = false;
+  bool version = false;
   // The level to open straight away instead of the first screen (1 to 68), 0 for none, and whether
   // it is played in timer mode.
   int level = 0;
@@ -34,6 +35,9 @@ struct DesktopOptions {
   std::string scriptFile;
   // Print when the first frame was shown, then close.
   bool measureStartup = false;
+  // A file to append the lines a screen reader would say to (the focus, picks, matches, popups),
+  // for a speech synthesizer or a test; empty for none.
+  std::string announceFile;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.
@@ -41,5 +45,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
 
 // The usage text for --help and for a bad argument.
 std::string desktopUsage();
+
+// The line --version prints: the program's name and version.
+std::string desktopVersion();
 
 }  // namespace desktop

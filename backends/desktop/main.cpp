@@ -5,8 +5,11 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "backends/desktop/AssetFolder.hpp"
@@ -59,6 +62,10 @@ int main(int argc, char** argv) {
     std::printf("%s", desktop::desktopUsage().c_str());
     return 0;
   }
+  if (options->version) {
+    std::printf("%s", desktop::desktopVersion().c_str());
+    return 0;
+  }
   if (!options->assetDir.empty() && !desktop::checkAssetFolder(options->assetDir, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
@@ -105,10 +112,25 @@ int main(int argc, char** argv) {
         desktop::showRatingPrompt(backend.window(), texts, answer);
       });
   GameApp* app = velmoraAppInit();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> announcements(nullptr, std::fclose);
+  if (!options->announceFile.empty()) {
+    announcements.reset(std::fopen(options->announceFile.c_str(), "a"));
+    if (!announcements) {
+      std::fprintf(stderr, "velmora: Couldn't open %s for the announcements: %s\n",
+                   options->announceFile.c_str(), std::strerror(errno));
+      velmoraAppShutdown();
+      return 2;
+    }
+    app->keyboardPlay().setAnnouncementListener([file = announcements.get()](const std::string& line) {
+      std::fprintf(file, "%s\n", line.c_str());
+      std::fflush(file);
+    });
+  }
   if (options->level > 0) {
     openLevelAtStart(*app, options->level, options->timerMode);
   }
   const int code = backend.run(*app);
+  app->keyboardPlay().setAnnouncementListener({});
   velmoraAppShutdown();
   return code;
 }

@@ -1,34 +1,15 @@
 #include "backends/web/WebAnalytics.hpp"
 
-#include <ctime>
 #include <string>
 
 #include "backends/web/WebJs.hpp"
-#include "platform/JsonText.hpp"
+#include "platform/AnalyticsEvent.hpp"
 
 namespace web {
 namespace {
 
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
 void keep(const char* event, const std::string* name) {
-  std::string line = "{\"event\":";
-  platform::appendJsonString(line, event);
-  if (name != nullptr) {
-    line += ",\"name\":";
-    platform::appendJsonString(line, *name);
-  }
-  line += ",\"time\":";
-  platform::appendJsonString(line, utcNow());
-  line += "}";
-  velmoraAnalyticsEvent(line.c_str());
+  velmoraAnalyticsEvent(platform::analyticsEventJson(event, name).c_str());
 }
 
 }  // namespace

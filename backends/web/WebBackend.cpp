@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "backends/web/BackButton.hpp"
 #include "backends/web/LocalStorageSettingsBackend.hpp"
 #include "backends/web/WebAudioEngine.hpp"
 #include "backends/web/WebImageDecoder.hpp"
@@ -73,6 +74,7 @@ void WebBackend::start(engine::Application& app) {
 
   velmoraViewWatch();
   emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+  installBackButton();
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
   emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
   emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);

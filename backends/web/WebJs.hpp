@@ -30,4 +30,7 @@ void velmoraRatingPrompt(const char* title, const char* message, const char* rat
 char* velmoraPageOption(const char* name);
 void velmoraAnalyticsEvent(const char* jsonLine);
 void velmoraMessageBox(const char* title, const char* message);
+
+void velmoraListenForKeys();
+void velmoraAnnounce(const char* text);
 }

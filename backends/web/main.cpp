@@ -11,6 +11,7 @@
 
 #include "backends/web/WebBackend.hpp"
 #include "backends/web/WebJs.hpp"
+#include "backends/web/WebKeyboard.hpp"
 #include "backends/web/WebServices.hpp"
 #include "board/LevelLayoutTable.hpp"
 #include "engine/FileUtils.hpp"
@@ -55,6 +56,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
   started = true;
   GameApp* app = velmoraAppInit();
   openRequestedLevel(*app);
+  web::installKeyboard(*app);
   backend.start(*app);
 }
 

@@ -16,7 +16,6 @@
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
-#include "engine/Image.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemorySettingsBackend.hpp"
 #include "engine/Random.hpp"
@@ -24,8 +23,8 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/TextureCache.hpp"
 #include "game/ProcessState.hpp"
+#include "tests/support/BoardStage.hpp"
 
 // One card of a hand-made board.
 struct PlacedCard {
@@ -41,8 +40,8 @@ struct PlacedCard {
 // sounds, settings in memory, and seeded random sources.
 class BoardFixture : public ::testing::Test {
  protected:
-  static constexpr float kCardWidth = 60.0f;
-  static constexpr float kCardHeight = 90.0f;
+  static constexpr float kCardWidth = testing_support::kCardWidth;
+  static constexpr float kCardHeight = testing_support::kCardHeight;
 
   void SetUp() override {
     resetProcessState();
@@ -52,30 +51,9 @@ class BoardFixture : public ::testing::Test {
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     sounds = audio.get();
     engine::AudioEngine::install(std::move(audio));
-    backend = std::make_unique<headless::HeadlessBackend>(engine::Size{1280.0f, 768.0f});
-    auto view = std::make_unique<engine::GLView>("test");
-    view->setFrameSize({1280.0f, 768.0f});
-    view->setDesignResolutionSize(1024.0f, 768.0f, engine::ResolutionPolicy::ExactFit);
-    engine::Director::getInstance()->setOpenGLView(std::move(view));
-    scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(scene);
-    engine::Director::getInstance()->applyPendingScene();
-
-    addPicture("card_overlay.png", kCardWidth, kCardHeight);
-    for (int face = 0; face < 42; ++face) {
-      addPicture("card_" + std::to_string(face) + ".png", kCardWidth, kCardHeight);
-    }
-    for (const char* name : {"selected.png", "highlight.png"}) {
-      addPicture(name, kCardWidth + 20, kCardHeight + 20);
-    }
-    for (const char* name :
-         {"btn_shuffle.png", "btn_help.png", "btn_hint.png", "btn_menu.png", "btn_paused.png"}) {
-      addPicture(name, 58, 58);
-    }
-    for (const char* name : {"coin.png", "timer.png", "mahjong.png"}) {
-      addPicture(name, 32, 32);
-    }
-    addPicture("mahjong_bg_1.jpg", 1024, 768);
+    backend = std::make_unique<headless::HeadlessBackend>(testing_support::kBoardWindow);
+    scene = testing_support::runBoardView("test");
+    testing_support::addBoardPictures();
 
     WhichLevel = 1;
     IsTimerMode = false;
@@ -96,11 +74,7 @@ class BoardFixture : public ::testing::Test {
   }
 
   static void addPicture(const std::string& name, float width, float height) {
-    engine::Image image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels.assign(static_cast<std::size_t>(image.width * image.height * 4), 255);
-    engine::TextureCache::getInstance().addImage(name, std::move(image));
+    testing_support::addPicture(name, width, height);
   }
 
   static void setCoins(int coins) {
@@ -148,15 +122,8 @@ class BoardFixture : public ::testing::Test {
     return board->cardSprites[layer][row][column];
   }
 
-  // The window pixel (origin top left) where a node's centre is drawn.
-  engine::Vec2 windowPointOf(const engine::Node* node) const {
-    const engine::Size size = node->getContentSize();
-    const engine::Vec2 world = node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
-    return engine::Director::getInstance()->getOpenGLView()->convertToView(world);
-  }
-
   void tapNode(const engine::Node* node) {
-    const engine::Vec2 point = windowPointOf(node);
+    const engine::Vec2 point = testing_support::windowPointOf(node);
     backend->tap(point.x, point.y);
   }
   void tapCard(int layer, int row, int column) { tapNode(card(layer, row, column)); }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "board/FreeClassList.hpp"
 #include "engine/Node.hpp"
 
@@ -32,6 +35,24 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, CardFacesTest,
                                            FaceCase{33, 30, "33"}, FaceCase{34, 34, "34"},
                                            FaceCase{37, 34, "37"}, FaceCase{38, 38, "0"},
                                            FaceCase{41, 41, "0"}));
+
+TEST(CardFaces, SpokenNamesFollowTheTileSet) {
+  const struct {
+    int face;
+    const char* spoken;
+  } cases[] = {{0, "Circle 1"},     {8, "Circle 9"},     {9, "Bamboo 1"},       {17, "Bamboo 9"},
+               {18, "Character 1"}, {26, "Character 9"}, {27, "East wind"},     {29, "West wind"},
+               {38, "North wind"},  {30, "Plum flower"}, {33, "Bamboo flower"}, {34, "Spring"},
+               {37, "Winter"},      {39, "Red dragon"},  {40, "Green dragon"},  {41, "White dragon"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(spokenNameOfFace(c.face), c.spoken) << "face " << c.face;
+  }
+  // Two faces that look different never sound the same.
+  std::set<std::string> names;
+  for (int face = 0; face < kFaceCount; ++face) {
+    EXPECT_TRUE(names.insert(spokenNameOfFace(face)).second) << "face " << face << " shares its name";
+  }
+}
 
 TEST(CardFaces, MatchesFollowTheClasses) {
   EXPECT_EQ(matchClassOfFace(30), matchClassOfFace(33));

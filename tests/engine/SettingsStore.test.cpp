@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,15 +51,15 @@ class SettingsStoreTest : public ::testing::Test {
 };
 
 // The settings file's checksum, so tests can write damaged files that still pass it.
-std::string withSum(std::string text) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  char sum[16];
-  std::snprintf(sum, sizeof sum, "%08x", hash);
-  return text + "sum " + sum + "\n";
+std::string withSum(const std::string& text) {
+  return text + "sum " + engine::SettingsStore::checksum(text) + "\n";
+}
+
+// Files already on players' machines carry this checksum: it must never change.
+TEST(SettingsChecksum, IsTheFnv1aHashOfTheBytesInEightHexDigits) {
+  EXPECT_EQ(engine::SettingsStore::checksum(""), "811c9dc5");
+  EXPECT_EQ(engine::SettingsStore::checksum("velmora-settings 1\nb ForFirstTime 1\ni TotaleCoins 120\n"),
+            "e2b0d1c0");
 }
 
 TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndAbsentKeysReadFalseOrZero) {

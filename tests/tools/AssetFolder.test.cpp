@@ -28,6 +28,8 @@ std::vector<Expected> expectedFiles() {
       {"card_overlay.png", 60, 90},
       {"selected.png", 80, 110},
       {"highlight.png", 80, 110},
+      {"focus_ring.png", 96, 96},
+      {"focus_ring_large.png", 320, 320},
       {"mahjong_bg_1.jpg", 1280, 768},
       {"title_bg.jpg", 1280, 768},
       {"overlay.png", 1280, 768},
@@ -82,9 +84,12 @@ std::vector<Expected> expectedFiles() {
       {"hint.mp3", 0, 0},
       {"victory.mp3", 0, 0},
       {"particle.mp3", 0, 0},
-      {"icon_256.png", 128, 128},
-      {"icon_512.png", 256, 256},
+      {"icon.svg", 0, 0},
   };
+  for (int pixels : {16, 24, 32, 48, 64, 128, 192, 256, 512})
+    files.push_back({"icon_" + std::to_string(pixels) + ".png", pixels / 2.0, pixels / 2.0});
+  for (int pixels : {192, 512})
+    files.push_back({"icon_maskable_" + std::to_string(pixels) + ".png", pixels / 2.0, pixels / 2.0});
   for (int face = 0; face <= 41; ++face) files.push_back({"card_" + std::to_string(face) + ".png", 60, 90});
   for (int level = 1; level <= 68; ++level)
     files.push_back({"level_" + std::to_string(level) + ".png", 340, 250});
@@ -171,6 +176,42 @@ TEST(AssetFolder, ManifestDescribesTheFolderExactly) {
   char version[32];
   std::snprintf(version, sizeof version, "version %016llx", static_cast<unsigned long long>(hash));
   EXPECT_EQ(lines[2], version) << "the version is the hash of the listed names and bytes";
+}
+
+// A launcher cuts its own shape out of the maskable icon, keeping at least the circle of 40 % of the
+// side around the centre: outside it only opaque felt may show, so no cut takes a piece of a tile.
+TEST(AssetFolder, MaskableIconKeepsItsTilesInsideTheSafeZone) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create_from_png((assetfolder::dir() + "/icon_maskable_512.png").c_str());
+  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  const int side = cairo_image_surface_get_width(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int notFelt = 0, insideTile = 0;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+      const int a = pixel >> 24, r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+      const bool felt = a == 255 && g > r + 10 && g > b;
+      const double dx = x + 0.5 - side / 2.0, dy = y + 0.5 - side / 2.0;
+      if (dx * dx + dy * dy > 0.4 * side * 0.4 * side) {
+        notFelt += felt ? 0 : 1;
+      } else if (r > 200 && g > 190 && b > 160) {
+        ++insideTile;  // ivory tile face
+      }
+    }
+  }
+  cairo_surface_destroy(surface);
+  EXPECT_EQ(notFelt, 0) << "pixels outside the safe zone that are not opaque felt";
+  EXPECT_GT(insideTile, side * side / 20) << "the tiles are drawn inside it";
+}
+
+TEST(AssetFolder, VectorIconIsAnSvgOfPathsOnly) {
+  const std::string svg = assetfolder::readText("icon.svg");
+  ASSERT_NE(svg.find("<svg"), std::string::npos) << "an SVG document";
+  EXPECT_NE(svg.find("width=\"512px\""), std::string::npos) << svg.substr(0, 300);
+  EXPECT_NE(svg.find("<path"), std::string::npos) << "the drawing is paths";
+  EXPECT_EQ(svg.find("<image"), std::string::npos) << "no embedded pictures: it scales to any size";
 }
 
 TEST(AssetFolder, SoundsStartWithAFrameAndCarryTheLameTag) {

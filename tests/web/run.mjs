@@ -17,6 +17,10 @@ import './suites/platform.mjs';
 import './suites/title.mjs';
 import './suites/view.mjs';
 import './suites/tabs.mjs';
+import './suites/back.mjs';
+import './suites/console.mjs';
+import './suites/manifest.mjs';
+import './suites/keyboard.mjs';
 
 after(() => {
   const sizes = {};

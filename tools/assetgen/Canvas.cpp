@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "tools/assetgen/ImageWriters.hpp"
 
@@ -24,15 +25,21 @@ Canvas::Canvas(double designWidth, double designHeight) : width_(designWidth), h
   cairo_scale(cr_, kDensity, kDensity);
 }
 
+Canvas::Canvas(Surface surface, double designWidth, double designHeight)
+    : surface_(std::move(surface)), width_(designWidth), height_(designHeight) {
+  cr_ = cairo_create(surface_.get());
+  cairo_scale(cr_, kDensity, kDensity);
+}
+
 Canvas::~Canvas() {
   cairo_destroy(cr_);
 }
 
 int Canvas::pixelWidth() const {
-  return cairo_image_surface_get_width(surface_.get());
+  return static_cast<int>(width_ * kDensity);
 }
 int Canvas::pixelHeight() const {
-  return cairo_image_surface_get_height(surface_.get());
+  return static_cast<int>(height_ * kDensity);
 }
 
 void Canvas::savePng(AssetSet& set, const std::string& name) const {

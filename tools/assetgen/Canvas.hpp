@@ -19,6 +19,8 @@ inline constexpr int kDensity = 2;
 class Canvas {
  public:
   Canvas(double designWidth, double designHeight);
+  // Draws on `surface` (a vector one, for example) at the same kDensity pixels per design unit.
+  Canvas(Surface surface, double designWidth, double designHeight);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

@@ -13,6 +13,7 @@
 #include "tools/assetgen/BitmapFont.hpp"
 #include "tools/assetgen/Buttons.hpp"
 #include "tools/assetgen/Cards.hpp"
+#include "tools/assetgen/FocusRing.hpp"
 #include "tools/assetgen/Icons.hpp"
 #include "tools/assetgen/LevelThumbnails.hpp"
 #include "tools/assetgen/Manifest.hpp"
@@ -38,7 +39,7 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
 }
 
 bool isOurKind(const std::filesystem::path& path) {
-  static const char* const kExtensions[] = {".png", ".jpg", ".mp3", ".plist", ".fnt", ".txt"};
+  static const char* const kExtensions[] = {".png", ".jpg", ".mp3", ".plist", ".fnt", ".txt", ".svg"};
   for (const char* extension : kExtensions) {
     if (path.extension() == extension)
       return true;
@@ -52,6 +53,7 @@ AssetSet generateAssets() {
   using Step = void (*)(AssetSet&);
   static const std::pair<const char*, Step> kSteps[] = {
       {"cards", addCards},
+      {"focus ring", addFocusRing},
       {"backgrounds", addBackgrounds},
       {"buttons", addButtons},
       {"icons", addIcons},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/assetgen/AppIcon.hpp"
 #include "tools/assetgen/ButtonStyle.hpp"
 #include "tools/assetgen/CardShape.hpp"
 #include "tools/assetgen/Palette.hpp"
@@ -80,67 +81,13 @@ void timerBadge(AssetSet& set) {
   canvas.savePng(set, "timer.png");
 }
 
-// The application icon: a red-dragon tile standing on green felt, a second tile behind it.
-void appIcon(AssetSet& set, int pixels) {
-  double design = static_cast<double>(pixels) / kDensity;
-  Canvas canvas(design, design);
-  cairo_t* cr = canvas.cr();
-  double s = design;
-  roundedRect(cr, 0, 0, s, s, s * 0.2);
-  cairo_pattern_t* felt =
-      cairo_pattern_create_radial(s * 0.45, s * 0.4, s * 0.05, s * 0.5, s * 0.5, s * 0.75);
-  cairo_pattern_add_color_stop_rgb(felt, 0, kFeltLight.r, kFeltLight.g, kFeltLight.b);
-  cairo_pattern_add_color_stop_rgb(felt, 1, kFeltDark.r, kFeltDark.g, kFeltDark.b);
-  cairo_set_source(cr, felt);
-  cairo_fill(cr);
-  cairo_pattern_destroy(felt);
-  roundedRect(cr, s * 0.035, s * 0.035, s * 0.93, s * 0.93, s * 0.18);
-  setColor(cr, withAlpha(kGold, 0.7));
-  cairo_set_line_width(cr, s * 0.012);
-  cairo_stroke(cr);
-
-  auto tile = [&](double x, double y, double w, double h, double angle, const char* glyph, Rgba ink) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle);
-    double e = w * 0.1;
-    softShape(
-        canvas,
-        [&](cairo_t* m) {
-          roundedRect(m, -w / 2 - e, -h / 2 + e * 1.4, w + e, h + e, w * 0.12);
-          cairo_fill(m);
-        },
-        hex(0x000000, 0.45), w * 0.06);
-    for (double t = e; t > 0; t -= e / 8) {
-      roundedRect(cr, -w / 2 - t, -h / 2 + t, w, h, w * 0.1);
-      setColor(cr, t > e * 0.55 ? kJade : kIvorySide);
-      cairo_fill(cr);
-    }
-    roundedRect(cr, -w / 2, -h / 2, w, h, w * 0.1);
-    fillVertical(cr, -h / 2, h / 2, {kIvoryTop, kIvoryBottom});
-    cairo_new_path(cr);
-    TextStyle style;
-    style.face = Face::Cjk;
-    style.size = h * 0.62;
-    style.fill = ink;
-    style.outline = ink;
-    style.outlineWidth = h * 0.025;
-    drawTextCentered(canvas, glyph, 0, 0, style);
-    cairo_restore(cr);
-  };
-  tile(s * 0.62, s * 0.44, s * 0.34, s * 0.48, 0.16, "發", kGreen);
-  tile(s * 0.42, s * 0.54, s * 0.38, s * 0.54, -0.1, "中", kRed);
-  canvas.savePng(set, "icon_" + std::to_string(pixels) + ".png");
-}
-
 }  // namespace
 
 void addIcons(AssetSet& set) {
   coinBadge(set, "coin.png", 150, 46);
   coinBadge(set, "coin_level.png", 160, 50);
   timerBadge(set);
-  appIcon(set, 256);
-  appIcon(set, 512);
+  addAppIcons(set);
 }
 
 }  // namespace assetgen

@@ -18,7 +18,8 @@ mergeInto(LibraryManager.library, {
         musicRequest: null,
         nextId: 1,
         unlocked: false,
-        paused: false,
+        paused: false,            // the game paused every sound
+        hidden: document.hidden,  // the page is hidden (see hidden_page.js)
       };
       audio.music.connect(context.destination);
       audio.effects.connect(context.destination);
@@ -38,7 +39,7 @@ mergeInto(LibraryManager.library, {
             if (audio.playing[id].music) music = true;
           }
         }
-        return { state: context.state, unlocked: audio.unlocked, decoded: decoded, failed: failed,
+        return { state: context.state, unlocked: audio.unlocked, hidden: audio.hidden, decoded: decoded, failed: failed,
                  playing: playing, music: music };
       };
       return audio;
@@ -98,7 +99,7 @@ mergeInto(LibraryManager.library, {
       var audio = VelmoraAudio.get();
       if (!audio || audio.unlocked) return;
       audio.unlocked = true;
-      if (!audio.paused) audio.context.resume();
+      if (!audio.paused && !audio.hidden) audio.context.resume();
       var request = audio.musicRequest;
       if (request && !request.started) {
         request.started = true;
@@ -108,8 +109,9 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  velmoraAudioInit__deps: ['$VelmoraAudio'],
+  velmoraAudioInit__deps: ['$VelmoraAudio', '$VelmoraHiddenPage'],
   velmoraAudioInit: function() {
+    VelmoraHiddenPage.follow();
     var unlock = function() { VelmoraAudio.unlock(); };
     ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
       window.addEventListener(type, unlock, { capture: true, passive: true });
@@ -165,6 +167,6 @@ mergeInto(LibraryManager.library, {
     if (!audio) return;
     audio.paused = !!paused;
     if (paused) audio.context.suspend();
-    else if (audio.unlocked) audio.context.resume();
+    else if (audio.unlocked && !audio.hidden) audio.context.resume();
   },
 });

@@ -56,13 +56,14 @@ TEST(DesktopOptions, ReadsALevelToOpenAndItsMode) {
 
 TEST(DesktopOptions, ReadsTheMeasuringOptions) {
   std::string error;
-  const auto options =
-      parse({"--seed", "4294967295", "--script", "steps.txt", "--measure-startup", "--renderer", "software"},
-            error);
+  const auto options = parse({"--seed", "4294967295", "--script", "steps.txt", "--measure-startup",
+                              "--renderer", "software", "--announce", "said.txt"},
+                             error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->seed, 4294967295u);
   EXPECT_EQ(options->scriptFile, "steps.txt");
   EXPECT_TRUE(options->measureStartup);
+  EXPECT_EQ(options->announceFile, "said.txt");
   EXPECT_EQ(options->renderer, desktop::RendererChoice::Software);
   const auto defaults = parse({}, error);
   ASSERT_TRUE(defaults);
@@ -101,6 +102,8 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
       {"--script", ""},
       {"--renderer"},
       {"--renderer", "opengl"},
+      {"--announce"},
+      {"--announce", ""},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -6,17 +6,16 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "XvfbServer.hpp"
+#include "QuitGuard.hpp"
+#include "XvfbEnvironment.hpp"
 #include "app/PlayerState.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -44,29 +43,8 @@ constexpr int kScreenHeight = 1440;
 // What the window shows around the surface.
 constexpr int kLetterboxR = 0x10, kLetterboxG = 0x24, kLetterboxB = 0x1c;
 
-class XvfbEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server = std::make_unique<XvfbServer>(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
-                                          "x24");
-    if (!server->isRunning()) {
-      return;
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      failure = std::string("SDL could not use the X server: ") + SDL_GetError();
-    }
-  }
-  void TearDown() override { server.reset(); }
-
-  static std::unique_ptr<XvfbServer> server;
-  static std::string failure;
-};
-std::unique_ptr<XvfbServer> XvfbEnvironment::server;
-std::string XvfbEnvironment::failure;
-::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(
+    new XvfbEnvironment(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
 
 struct Shape {
   int width;
@@ -282,34 +260,17 @@ class DesktopViewTest : public ::testing::TestWithParam<Shape> {
     engine::FileUtils::getInstance().setPackagedAssetPath(VELMORA_TEST_ASSETS);
     engine::FileUtils::getInstance().setWritablePath(data_.string() + "/");
     platform::installDesktopServices({});
-    guard_ = std::thread([this] {
-      std::unique_lock<std::mutex> lock(guardMutex_);
-      if (!guardStop_.wait_for(lock, std::chrono::seconds(60), [this] { return stopGuard_; })) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
+    guard_.emplace(std::chrono::seconds(60));
   }
   void TearDown() override {
-    if (guard_.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(guardMutex_);
-        stopGuard_ = true;
-      }
-      guardStop_.notify_all();
-      guard_.join();
-    }
+    guard_.reset();
     resetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(data_, ignored);
   }
 
   std::filesystem::path data_;
-  std::thread guard_;
-  std::mutex guardMutex_;
-  std::condition_variable guardStop_;
-  bool stopGuard_ = false;
+  std::optional<QuitGuard> guard_;
 };
 
 // Started at one shape, then resized live through all of them (the huge one last, since the

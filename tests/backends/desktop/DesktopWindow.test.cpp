@@ -5,15 +5,14 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "XvfbServer.hpp"
+#include "QuitGuard.hpp"
+#include "XvfbEnvironment.hpp"
 #include "backends/desktop/ColourPanel.hpp"
 #include "backends/desktop/InputScript.hpp"
 #include "engine/Application.hpp"
@@ -155,34 +154,6 @@ Rgb readPixel(SDL_Renderer* renderer, int x, int y) {
   return {pixel[0], pixel[1], pixel[2]};
 }
 
-// One private X server for the whole test program, and SDL's video started once on it and kept
-// until the program ends: quitting SDL's video unloads the X libraries it loaded and leaves their
-// allocations unreachable, which the leak checker would report as ours. (Under ctest every test
-// is a program of its own, so each still gets a fresh server.)
-class XvfbEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server = std::make_unique<XvfbServer>();
-    if (!server->isRunning()) {
-      return;
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // No session bus: without one, libdbus would try to start one for the display and leak a
-    // buffer on the way.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      failure = std::string("SDL could not use the X server: ") + SDL_GetError();
-    }
-  }
-  // The server goes before the program ends; SDL is not told, and does not touch it again.
-  void TearDown() override { server.reset(); }
-
-  static std::unique_ptr<XvfbServer> server;
-  static std::string failure;
-};
-std::unique_ptr<XvfbServer> XvfbEnvironment::server;
-std::string XvfbEnvironment::failure;
 ::testing::Environment* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 class DesktopWindowTest : public ::testing::Test {
@@ -198,33 +169,17 @@ class DesktopWindowTest : public ::testing::Test {
     auto memory = std::make_unique<engine::MemorySettingsBackend>();
     settings = memory.get();
     engine::SettingsStore::install(std::move(memory));
-    // Whatever happens, the loop ends: a hung window fails the test instead of blocking it.
-    guard = std::thread([this] {
-      std::unique_lock<std::mutex> lock(guardMutex);
-      if (!guardStop.wait_for(lock, std::chrono::seconds(20), [this] { return stopGuard; })) {
-        pushQuit();
-      }
-    });
+    guard.emplace(std::chrono::seconds(20));
   }
 
   void TearDown() override {
-    if (guard.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(guardMutex);
-        stopGuard = true;
-      }
-      guardStop.notify_all();
-      guard.join();
-    }
+    guard.reset();
     resetProcessState();
   }
 
   // What the settings store keeps, to see what a flush stored.
   engine::MemorySettingsBackend* settings = nullptr;
-  std::thread guard;
-  std::mutex guardMutex;
-  std::condition_variable guardStop;
-  bool stopGuard = false;
+  std::optional<QuitGuard> guard;
 };
 
 // Each renderer draws the same frame.

@@ -40,7 +40,7 @@ test('the page loads, draws its first frame and hides the loading screen', { ski
       const response = await fetch(src);
       return response.ok ? response.headers.get('content-type') : String(response.status);
     }, icon.src);
-    assert.equal(type, 'image/png', `the manifest's icon ${icon.src} is there`);
+    assert.equal(type, icon.type, `the manifest's icon ${icon.src} is there`);
   }
   const events = await page.evaluate(() => JSON.parse(localStorage.getItem('velmora.analytics') || '[]'));
   assert.equal(events[0]?.event, 'session_start', `analytics stay in the page (${JSON.stringify(events)})`);

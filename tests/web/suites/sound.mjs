@@ -1,4 +1,4 @@
-// Sound in the page: what waits for the first touch.
+// Sound in the page: what waits for the first touch, and silence while the page is hidden.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
@@ -22,6 +22,40 @@ test('music asked for before the first touch starts with it', { skip }, async ()
   await page.touchscreen.tap(20, 700);
   await until(page, () => window.velmoraAudioState().music);
   assert.equal((await page.evaluate(() => window.velmoraAudioState())).state, 'running');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+// The page hidden or shown again, as the browser reports it when the player switches away.
+async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('the sound stops while the page is hidden and comes back when it shows', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  // Before the first touch nothing may sound, hidden or not.
+  await page.waitForFunction(() => window.velmoraAudioState && window.velmoraAudioState().music === false);
+  await setHidden(page, true);
+  await setHidden(page, false);
+  await page.waitForTimeout(200);
+  assert.notEqual((await page.evaluate(() => window.velmoraAudioState())).state, 'running',
+                  'showing the page does not start sound no touch has allowed');
+
+  await page.touchscreen.tap(20, 700);
+  await until(page, () => window.velmoraAudioState().music && window.velmoraAudioState().state === 'running');
+  await setHidden(page, true);
+  await until(page, () => window.velmoraAudioState().state === 'suspended', null, 3000);
+  await page.waitForTimeout(300);
+  assert.equal((await page.evaluate(() => window.velmoraAudioState())).state, 'suspended', 'silent while hidden');
+  await setHidden(page, false);
+  await until(page, () => window.velmoraAudioState().state === 'running', null, 3000);
+  assert.equal((await page.evaluate(() => window.velmoraAudioState())).music, true, 'the music goes on');
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });

@@ -1,0 +1,304 @@
+#include "keyboard/FocusScope.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "app/PlayerState.hpp"
+#include "board/CardFaces.hpp"
+#include "board/PlayAreaScene.hpp"
+#include "engine/Director.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
+#include "screens/CoinScene.hpp"
+#include "screens/GameOverScene.hpp"
+#include "screens/HintPopup.hpp"
+#include "screens/LevelScreen.hpp"
+#include "screens/MainScreen.hpp"
+#include "screens/PauseScene.hpp"
+#include "toolkit/NamedMembers.hpp"
+
+namespace keyboard {
+namespace {
+
+constexpr int kLevelsPerPage = 4;
+constexpr int kPageCount = 17;
+// The shuffle button is ready above this opacity; below it, it cools down.
+constexpr std::uint8_t kShuffleReadyAbove = 250;
+
+// A screen or popup of the game, not a plain layer (the level select's sliding page is one).
+bool isGameLayer(const engine::Node* node) {
+  const auto* layer = dynamic_cast<const engine::Layer*>(node);
+  return layer != nullptr && layer->getDescription() != "Layer";
+}
+
+// A popup closes in steps: it starts to shrink, then it leaves the scene.
+bool isClosing(const engine::Node* popup) {
+  return popup->isScheduled("RemoveClass") || popup->isScheduled("Deleteclass");
+}
+
+const char* onOff(bool on) {
+  return on ? "on" : "off";
+}
+
+// A member a player can use: its name in the screen's own list of members and what a screen
+// reader says for it.
+struct Spoken {
+  const char* name;
+  std::string label;
+};
+
+// The owner's usable members in Tab order, found by name among the members it names itself;
+// hidden ones and those faded out to nothing are left out.
+void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
+  const auto* named = dynamic_cast<const NamedMembers*>(scope.owner);
+  if (named == nullptr) {
+    return;
+  }
+  const std::vector<NamedMember> members = named->namedMembers();
+  for (const Spoken& button : spoken) {
+    const auto member = std::find_if(members.begin(), members.end(), [&button](const NamedMember& m) {
+      return std::string_view(m.name) == button.name;
+    });
+    if (member == members.end() || member->node == nullptr || !member->node->isVisible() ||
+        member->node->getOpacity() == 0) {
+      continue;
+    }
+    FocusElement element;
+    element.target.kind = FocusTarget::Kind::Button;
+    element.target.button = button.name;
+    element.target.owner = scope.owner->getDescription();
+    element.node = member->node;
+    element.box = worldBoxOf(member->node);
+    element.label = button.label + " button";
+    scope.elements.push_back(std::move(element));
+  }
+}
+
+void describeTitle(FocusScope& scope) {
+  scope.title = "Velmora, title screen";
+  addButtons(scope, {{"playButton", "Play"},
+                     {"soundButton", std::string("Music ") + onOff(IsBgMusic) + ","},
+                     {"musicButton", std::string("Sound effects ") + onOff(isEffectOn) + ","},
+                     {"rateButton", "Rate the game"},
+                     {"moreButton", "More games"}});
+  scope.initial = scope.indexOfButton("playButton");
+}
+
+void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
+  scope.levels = &levels;
+  const int page = std::clamp(CureentPageLavelScene2, 1, kPageCount);
+  scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kPageCount) + ", " +
+                (IsTimerMode ? "timer" : "arcade") + " mode";
+  for (int n = (page - 1) * kLevelsPerPage + 1; n <= page * kLevelsPerPage && n < 100; ++n) {
+    if (levels.levelButtons[n] == nullptr) {
+      continue;
+    }
+    FocusElement element;
+    element.target.kind = FocusTarget::Kind::Button;
+    element.target.button = "levelButton";
+    element.target.level = n;
+    element.target.owner = levels.getDescription();
+    element.node = levels.levelButtons[n];
+    element.box = worldBoxOf(levels.levelButtons[n]);
+    element.label = "Level " + std::to_string(n) + " button";
+    if (n == WhichLevel) {
+      scope.initial = static_cast<int>(scope.elements.size());
+    }
+    scope.elements.push_back(std::move(element));
+  }
+  if (scope.initial < 0 && !scope.elements.empty()) {
+    scope.initial = 0;
+  }
+  addButtons(scope, {{"prevPageButton", "Previous page"},
+                     {"nextPageButton", "Next page"},
+                     {"arcadeButton", IsTimerMode ? "Arcade mode" : "Arcade mode, selected,"},
+                     {"timerButton", IsTimerMode ? "Timer mode, selected," : "Timer mode"},
+                     {"homeButton", "Home"}});
+}
+
+void describeBoard(FocusScope& scope, PlayAreaScene& board) {
+  scope.board = &board;
+  scope.title = "Level " + std::to_string(WhichLevel) + (IsTimerMode ? ", timer mode" : "") + ". " +
+                std::to_string(board.cardsLeft) + " tiles";
+  struct Placed {
+    CardCell cell;
+    engine::Sprite* card;
+  };
+  std::vector<Placed> cards;
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        if (board.cardGrid[layer][row][column] != 0 && board.cardSprites[layer][row][column] != nullptr) {
+          cards.push_back({{layer, row, column}, board.cardSprites[layer][row][column]});
+        }
+      }
+    }
+  }
+  // Reading order: rows from the top, columns from the left, the top-most card of a cell first.
+  std::stable_sort(cards.begin(), cards.end(), [](const Placed& a, const Placed& b) {
+    if (a.cell.row != b.cell.row) {
+      return a.cell.row < b.cell.row;
+    }
+    if (a.cell.column != b.cell.column) {
+      return a.cell.column < b.cell.column;
+    }
+    return a.cell.layer > b.cell.layer;
+  });
+  for (const Placed& placed : cards) {
+    FocusElement element;
+    element.target.kind = FocusTarget::Kind::Card;
+    element.target.cell = placed.cell;
+    element.node = placed.card;
+    element.box = worldBoxOf(placed.card);
+    element.layer = placed.cell.layer;
+    const bool free = board.cardPicked[placed.cell.layer][placed.cell.row][placed.cell.column] == 0 &&
+                      placed.card->getOpacity() == PlayAreaScene::kFreeOpacity;
+    // The first free card in reading order is the top-left one.
+    if (scope.initial < 0 && free) {
+      scope.initial = static_cast<int>(scope.elements.size());
+    }
+    scope.elements.push_back(std::move(element));
+  }
+  const bool shuffleReady =
+      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > kShuffleReadyAbove;
+  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
+                     {"hintButton", "Hint"},
+                     {"helpButton", "Help"},
+                     {"menuButton", "Levels"},
+                     {"pauseButton", "Pause"}});
+  if (scope.initial < 0 && !scope.elements.empty()) {
+    scope.initial = 0;
+  }
+}
+
+void describePopup(FocusScope& scope, engine::Layer& popup) {
+  // The titles and labels are the words the popups' pictures show.
+  if (dynamic_cast<PauseScene*>(&popup) != nullptr) {
+    scope.title = "Paused. Take a breath. Your tiles will wait";
+    addButtons(scope, {{"resumeButton", "Resume"}, {"retryButton", "Restart"}});
+  } else if (dynamic_cast<GameOverScene*>(&popup) != nullptr) {
+    scope.title = "Level complete";
+    addButtons(scope, {{"nextLevelButton", "Next level"},
+                       {"levelsButton", "Levels"},
+                       {"retryButton", "Replay"},
+                       {"shareButton", "Share"}});
+  } else if (dynamic_cast<HintPopup*>(&popup) != nullptr) {
+    scope.title =
+        "How to play. Tap two free tiles with the same face to take them away. A tile is free when nothing "
+        "lies "
+        "on it and its left or right side is open. Any two flowers match each other, and so do any two "
+        "seasons. "
+        "Shuffle deals the tiles again, then rests for 30 seconds. A board with no moves left is re-dealt by "
+        "itself. Stuck? A hint shows you a pair for 100 coins. In timer mode, the faster you clear the "
+        "board, "
+        "the more you earn: up to 500 coins (arcade mode pays 300)";
+    addButtons(scope, {{"closeButton", "Close"}});
+  } else if (dynamic_cast<CoinScene*>(&popup) != nullptr) {
+    scope.title = "Free coins. Watch a short video to earn 20 coins";
+    addButtons(scope, {{"videoButton", "Watch the video"}, {"closeButton", "Close"}});
+  }
+  scope.initial = scope.elements.empty() ? -1 : 0;
+}
+
+}  // namespace
+
+int FocusScope::indexOf(const FocusTarget& target) const {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].target == target) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string FocusScope::labelOf(int index) const {
+  if (index < 0 || index >= static_cast<int>(elements.size())) {
+    return {};
+  }
+  const FocusElement& element = elements[static_cast<size_t>(index)];
+  return element.target.kind == FocusTarget::Kind::Card && board != nullptr
+             ? cardLabel(*board, element.target.cell)
+             : element.label;
+}
+
+int FocusScope::indexOfButton(const std::string& name) const {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].target.kind == FocusTarget::Kind::Button && elements[i].target.button == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+engine::Rect worldBoxOf(const engine::Node* node) {
+  const engine::Rect box = node->getBoundingBox();
+  const engine::AffineTransform toWorld =
+      node->getParent() != nullptr ? node->getParent()->getNodeToWorldTransform() : engine::AffineTransform{};
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool first = true;
+  for (const engine::Vec2 corner :
+       {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
+        engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
+    const engine::Vec2 world = toWorld.apply(corner);
+    if (first) {
+      left = right = world.x;
+      bottom = top = world.y;
+      first = false;
+    }
+    left = std::min(left, world.x);
+    right = std::max(right, world.x);
+    bottom = std::min(bottom, world.y);
+    top = std::max(top, world.y);
+  }
+  return {{left, bottom}, {right - left, top - bottom}};
+}
+
+std::string cardLabel(const PlayAreaScene& board, const CardCell& cell) {
+  const engine::Sprite* card = board.cardSprites[cell.layer][cell.row][cell.column];
+  if (card == nullptr) {
+    return {};
+  }
+  const char* state = board.cardPicked[cell.layer][cell.row][cell.column] != 0 ? "picked"
+                      : card->getOpacity() == PlayAreaScene::kFreeOpacity      ? "free"
+                                                                               : "blocked";
+  return spokenNameOfFace(faceOfCard(*card)) + ", " + state;
+}
+
+FocusScope currentFocusScope() {
+  FocusScope scope;
+  const engine::Director* director = engine::Director::peekInstance();
+  const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  if (scene == nullptr) {
+    return scope;
+  }
+  for (engine::Node* child : scene->getChildren()) {
+    if (isGameLayer(child)) {
+      scope.screen = static_cast<engine::Layer*>(child);
+      break;
+    }
+  }
+  if (scope.screen == nullptr) {
+    return scope;
+  }
+  scope.owner = scope.screen;
+  for (engine::Node* child : scope.screen->getChildren()) {
+    if (isGameLayer(child) && !isClosing(child)) {
+      scope.owner = static_cast<engine::Layer*>(child);
+    }
+  }
+  if (scope.owner != scope.screen) {
+    describePopup(scope, *scope.owner);
+  } else if (dynamic_cast<MainScreen*>(scope.owner) != nullptr) {
+    describeTitle(scope);
+  } else if (auto* levels = dynamic_cast<LevelScreen*>(scope.owner)) {
+    describeLevelSelect(scope, *levels);
+  } else if (auto* board = dynamic_cast<PlayAreaScene*>(scope.owner)) {
+    describeBoard(scope, *board);
+  }
+  return scope;
+}
+
+}  // namespace keyboard

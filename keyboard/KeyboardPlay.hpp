@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.hpp"
+#include "engine/KeyboardListener.hpp"
+#include "keyboard/Announcer.hpp"
+#include "keyboard/FocusTarget.hpp"
+
+namespace keyboard {
+
+struct FocusScope;
+
+// Play without a pointer: one focus over the running screen, its popups and the board, moved by
+// the arrow keys and Tab, used by Return and Space, with the board's H, S, P and F1 shortcuts.
+// Using an element makes the touch a finger would (a point where the hit test finds that element
+// and no other), so every rule of the touch path applies unchanged. It also keeps the lines a
+// screen reader says. The application owns it; install() hands it to the director.
+class KeyboardPlay : public engine::KeyboardListener {
+ public:
+  KeyboardPlay() = default;
+  ~KeyboardPlay() override;
+  KeyboardPlay(const KeyboardPlay&) = delete;
+  KeyboardPlay& operator=(const KeyboardPlay&) = delete;
+
+  // Makes this the director's keyboard listener.
+  void install();
+
+  void onKeyPressed(engine::KeyCode key) override;
+  void onTouchStarted() override;
+  void onFrameEnded() override;
+
+  // What the focus rests on now.
+  FocusTarget focus();
+  // True while the focus ring shows (from a key press to the next touch).
+  bool isRingShown() const { return ringShown_; }
+  // The lines said since the last call.
+  std::vector<std::string> takeAnnouncements();
+  // Hears every line as it is said.
+  void setAnnouncementListener(std::function<void(const std::string&)> listener);
+
+  // The touch id a key's touch uses, apart from any finger's.
+  static constexpr int kKeyTouchId = 0x4b59;
+
+ private:
+  // Brings the focus up to date with the game (a new owner starts on its first element; a focused
+  // card that left gives way to the nearest one), says what changed and places the ring.
+  void refresh();
+  void move(const FocusScope& scope, int index, engine::KeyCode key);
+  void moveTo(const FocusScope& scope, int index);
+  void turnPage(const FocusScope& scope, bool forward);
+  // Touches the element at a point where the hit test finds it alone; nothing when no such
+  // point exists.
+  void activate(const FocusScope& scope, int index);
+  static std::optional<engine::Vec2> touchPointFor(const FocusScope& scope, int index);
+
+  FocusTarget focus_;
+  const void* owner_ = nullptr;
+  std::string ownerName_;
+  engine::Rect focusBox_;
+  Announcer announcer_;
+  bool ringShown_ = false;
+  bool touching_ = false;
+};
+
+}  // namespace keyboard

@@ -1,0 +1,209 @@
+// The desktop game under a private Xvfb server, played by real X key events (xdotool): Tab along
+// the cards reading what the screen reader says, a matching pair taken with Return, a hint with H,
+// and Ctrl+Q, which ends the game with its settings written as closing the window does.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/backends/desktop/XvfbServer.hpp"
+#include "tests/support/TempFolder.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs a command to its end; its standard output, or nullopt when it failed.
+std::optional<std::string> runCommand(const std::string& command) {
+  std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) {
+    return std::nullopt;
+  }
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    out += buffer;
+  }
+  return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class DesktopKeyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.isRunning()) {
+      GTEST_SKIP() << "no X server for the keyboard test: " << xvfb_.failure();
+    }
+    if (!runCommand("xdotool version")) {
+      GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    }
+  }
+  void TearDown() override {
+    if (game_ > 0) {
+      kill(game_, SIGKILL);
+      waitpid(game_, nullptr, 0);
+    }
+  }
+
+  void start() {
+    const std::string data = "XDG_DATA_HOME=" + folder_.path() + "data";
+    const std::vector<std::string> args = {VELMORA_PATH, "--level",    "43",  "--seed",
+                                           "7",          "--announce", said()};
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    // Under the sanitizers, a system library's own leak at exit is not the game's.
+    std::vector<std::string> environment = {
+        data, "SDL_AUDIODRIVER=dummy", std::string("LSAN_OPTIONS=suppressions=") + VELMORA_LEAK_SUPPRESSIONS};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      environment.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+      envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    // What the game prints for itself is not the test's output.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&game_, VELMORA_PATH, &quiet, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    ASSERT_EQ(spawned, 0);
+    // The window, then the keyboard's focus on it (there is no window manager to give it).
+    bool focused = false;
+    for (int i = 0; i < 100 && !focused; ++i) {
+      std::this_thread::sleep_for(100ms);
+      if (std::optional<std::string> found =
+              runCommand("xdotool search --onlyvisible --pid " + std::to_string(game_))) {
+        window_ = found->substr(0, found->find('\n'));
+        focused = runCommand("xdotool windowfocus --sync " + window_).has_value();
+      }
+    }
+    ASSERT_TRUE(focused) << "the game's window never showed or never took the keyboard";
+  }
+
+  std::string said() const { return folder_.path() + "said.txt"; }
+
+  // Presses a key (an xdotool key name) and waits until the game has said `lines` more lines.
+  std::vector<std::string> press(const std::string& key, size_t lines = 1) {
+    const size_t before = linesOf(said()).size();
+    EXPECT_TRUE(runCommand("xdotool key --clearmodifiers " + key)) << key;
+    std::vector<std::string> now;
+    for (int i = 0; i < 100; ++i) {
+      now = linesOf(said());
+      if (now.size() >= before + lines) {
+        break;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_GE(now.size(), before + lines) << "pressing " << key << " said nothing";
+    return std::vector<std::string>(now.begin() + static_cast<long>(std::min(before, now.size())), now.end());
+  }
+
+  std::optional<int> exitCode(std::chrono::milliseconds patience) {
+    for (auto waited = 0ms; waited < patience; waited += 50ms) {
+      int status = 0;
+      if (waitpid(game_, &status, WNOHANG) == game_) {
+        game_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+
+  XvfbServer xvfb_;
+  testing_support::TempFolder folder_;
+  pid_t game_ = -1;
+  std::string window_;
+};
+
+TEST_F(DesktopKeyboard, TabReadsTheCardsReturnTakesAPairHUsesAHintAndCtrlQQuitsWithTheSettingsSaved) {
+  start();
+  // The first board of a run opens the help over it; Return on its close button shuts it.
+  for (int i = 0; i < 100 && linesOf(said()).size() < 2; ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_GE(linesOf(said()).size(), 2u);
+  EXPECT_EQ(linesOf(said())[1].rfind("How to play", 0), 0u);
+  std::this_thread::sleep_for(300ms);
+  press("Return");
+  std::this_thread::sleep_for(600ms);
+
+  // Tab along the cards until two free ones show the same face.
+  std::map<std::string, int> freeAt;
+  int first = -1;
+  int second = -1;
+  for (int step = 1; step <= 72 && second < 0; ++step) {
+    const std::vector<std::string> heard = press("Tab");
+    ASSERT_FALSE(heard.empty());
+    const std::string& label = heard.back();
+    const size_t comma = label.rfind(", free");
+    if (comma == std::string::npos || comma + 6 != label.size()) {
+      continue;
+    }
+    const std::string face = label.substr(0, comma);
+    if (auto seen = freeAt.find(face); seen != freeAt.end()) {
+      first = seen->second;
+      second = step;
+    } else {
+      freeAt[face] = step;
+    }
+  }
+  ASSERT_GT(second, 0) << "no two free cards with one face along the Tab order";
+
+  EXPECT_EQ(press("Return").back().rfind("Picked ", 0), 0u) << "Return picks the focused free card";
+  for (int step = second; step > first + 1; --step) {
+    press("shift+Tab");
+  }
+  press("shift+Tab");
+  // The match, then the focus moving off the card that left.
+  const std::vector<std::string> matched = press("Return", 2);
+  EXPECT_EQ(matched.front(), "Matched. 70 tiles left") << "the pair is taken off";
+
+  std::this_thread::sleep_for(1100ms);  // the board's input lock after a pair
+  const std::vector<std::string> hint = press("h");
+  EXPECT_EQ(hint.back().rfind("Hint: ", 0), 0u);
+  EXPECT_NE(hint.back().find("0 coins left"), std::string::npos)
+      << "the hint costs the 100 coins a first run has";
+
+  ASSERT_TRUE(runCommand("xdotool keydown Control_L key q keyup Control_L"));
+  const std::optional<int> code = exitCode(5000ms);
+  ASSERT_TRUE(code.has_value()) << "Ctrl+Q did not end the game";
+  EXPECT_EQ(*code, 0);
+  std::ifstream settings(folder_.path() + "data/velmora/settings.txt");
+  std::stringstream text;
+  text << settings.rdbuf();
+  EXPECT_NE(text.str().find("i TotaleCoins 0\n"), std::string::npos)
+      << "the spent coins were saved: " << text.str();
+}
+
+}  // namespace

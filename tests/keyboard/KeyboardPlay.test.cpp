@@ -1,0 +1,149 @@
+// The keys in a whole game: they do what a touch at the focused element would and nothing more,
+// the ring follows them, and each event is said once.
+#include "keyboard/KeyboardPlay.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/NativeInterface.hpp"
+#include "keyboard/FocusRing.hpp"
+#include "screens/CoinScene.hpp"
+#include "screens/HintPopup.hpp"
+#include "screens/PauseScene.hpp"
+#include "tests/support/GameFixture.hpp"
+
+namespace {
+
+using testing_support::Json;
+
+class KeyboardPlayTest : public GameFixture {
+ protected:
+  void press(const std::string& key) { ASSERT_EQ(run("key " + key), "ok"); }
+
+  // The lines said since the last look.
+  std::vector<std::string> said() { return state()["announcements"].strings(); }
+
+  // Tabs until the focus rests on a card that `wanted` accepts; false when none does.
+  template <typename Wanted>
+  bool tabToCard(Wanted wanted) {
+    for (int i = 0; i < 200; ++i) {
+      const Json now = state();
+      const Json& cell = now["focus"]["card"];
+      if (cell.size() == 3) {
+        const PlayAreaScene* b = board();
+        const CardCell at{cell[0].asInt(), cell[1].asInt(), cell[2].asInt()};
+        if (wanted(*b, at)) {
+          return true;
+        }
+      }
+      press("tab");
+    }
+    return false;
+  }
+
+  static bool isFree(const PlayAreaScene& b, const CardCell& at) {
+    return b.cardPicked[at.layer][at.row][at.column] == 0 &&
+           b.cardSprites[at.layer][at.row][at.column]->getOpacity() == PlayAreaScene::kFreeOpacity;
+  }
+
+  static const engine::Node* ring() {
+    return director()->getRunningScene()->getChildByTag(keyboard::FocusRing::kTag);
+  }
+};
+
+TEST_F(KeyboardPlayTest, ReturnOnABlockedCardOrDuringTheLockDoesNothingAsATouchWould) {
+  openLevel(1, false);
+  advance(1.5);
+  said();
+  ASSERT_TRUE(tabToCard([](const PlayAreaScene& b, const CardCell& at) { return !isFree(b, at); }));
+  said();
+  press("return");
+  Json now = state();
+  EXPECT_EQ(now["board"]["pickCount"].asInt(), 0) << "a blocked card is not picked";
+  EXPECT_TRUE(now["announcements"].strings().empty()) << "nothing happened, so nothing is said";
+
+  // A mismatched pair locks the board for a second; Return on a free card then does nothing.
+  ASSERT_TRUE(tabToCard(isFree));
+  press("return");
+  const int first = board()->firstPickTag;
+  ASSERT_TRUE(tabToCard([first](const PlayAreaScene& b, const CardCell& at) {
+    return isFree(b, at) && b.cardSprites[at.layer][at.row][at.column]->getTag() != first;
+  }));
+  said();
+  press("return");
+  now = state();
+  ASSERT_TRUE(now["board"]["touchLocked"].asBool());
+  EXPECT_EQ(now["announcements"].strings(), std::vector<std::string>{"Not a match"});
+  press("return");
+  EXPECT_EQ(state()["board"]["pickCount"].asInt(), 0) << "no pick while the board is locked";
+  advance(1.1);
+  press("return");
+  EXPECT_EQ(state()["board"]["pickCount"].asInt(), 1) << "after the lock, Return picks again";
+}
+
+TEST_F(KeyboardPlayTest, TheBoardsLetterKeysPressItsButtonsWithTheirRules) {
+  openLevel(1, false);
+  advance(1.5);
+  ASSERT_EQ(NativeInterface::GetCoins(), 100);
+  said();
+
+  press("h");
+  std::vector<std::string> lines = said();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Hint: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(". 0 coins left"), std::string::npos)
+      << "the hint's cost joins its line: " << lines[0];
+  EXPECT_EQ(NativeInterface::GetCoins(), 0);
+
+  // Too few coins now: the hint button opens the coin popup, as a touch would.
+  advance(0.5);
+  press("h");
+  ASSERT_NE(popup<CoinScene>(), nullptr);
+  Json now = state();
+  EXPECT_EQ(now["focus"]["button"].asString(), "videoButton") << "a popup starts on its main button";
+  EXPECT_EQ(now["focus"]["owner"].asString(), "CoinScene");
+  EXPECT_EQ(
+      now["announcements"].strings(),
+      std::vector<std::string>{"Free coins. Watch a short video to earn 20 coins. Watch the video button"});
+  press("s");
+  EXPECT_TRUE(said().empty()) << "the board's keys do nothing while a popup owns the focus";
+  press("tab");
+  press("return");
+  advance(1.0);
+  ASSERT_EQ(popup<CoinScene>(), nullptr) << "Return on the close button closes the popup";
+
+  press("s");
+  lines = said();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tiles re-dealt"), 1) << "the shuffle re-deals";
+  advance(0.5);
+  press("s");
+  EXPECT_TRUE(said().empty()) << "the shuffle cools down for 30 s, for keys as for touches";
+
+  press("p");
+  ASSERT_NE(popup<PauseScene>(), nullptr);
+  EXPECT_EQ(said(), std::vector<std::string>{"Paused. Take a breath. Your tiles will wait. Resume button"});
+  press("return");
+  advance(1.0);
+  EXPECT_EQ(popup<PauseScene>(), nullptr);
+
+  press("f1");
+  EXPECT_NE(popup<HintPopup>(), nullptr) << "F1 opens the help";
+}
+
+TEST_F(KeyboardPlayTest, TheRingShowsWithTheFirstKeyAndHidesWithTheNextTouch) {
+  Json now = state();
+  EXPECT_FALSE(now["focus"]["shown"].asBool());
+  EXPECT_EQ(ring(), nullptr) << "no ring before a key";
+  press("left");
+  now = state();
+  EXPECT_TRUE(now["focus"]["shown"].asBool());
+  ASSERT_NE(ring(), nullptr);
+  EXPECT_TRUE(ring()->isVisible());
+  tapAt({5.0f, 5.0f});
+  frames(1);
+  EXPECT_FALSE(state()["focus"]["shown"].asBool());
+  EXPECT_FALSE(ring()->isVisible()) << "a touch hides the ring";
+}
+
+}  // namespace

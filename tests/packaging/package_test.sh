@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build folder and holds it to what a distribution checks: lintian
+# with no error and no warning, the AppStream entry and the desktop entry through their
+# validators, and the program's --version. Prints each validator's output.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+for tool in cpack lintian appstreamcli desktop-file-validate dpkg-deb; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$version" ] || fail "no package version in $build/CPackConfig.cmake"
+
+# Into a folder of its own, so that a package in the build folder is never taken for this one.
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
+deb=$(ls "$work"/package/velmora_*.deb)
+
+echo "== lintian $(basename "$deb")"
+# lintian warns that it runs as root when it does; that line is not about the package.
+status=0
+report=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
+grep -v 'root privileges' <<<"$report" || echo "(no tags)"
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+
+dpkg-deb -x "$deb" "$work/root"
+echo "== appstreamcli validate"
+appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" ||
+  fail "the AppStream entry does not validate"
+grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" ||
+  fail "the AppStream entry does not describe release $version"
+echo "== desktop-file-validate"
+desktop-file-validate "$work/root/usr/share/applications/velmora.desktop" || fail "the desktop entry does not validate"
+echo "(no complaints)"
+
+echo "== velmora --version"
+answer=$("$work/root/usr/games/velmora" --version) || fail "velmora --version failed"
+echo "$answer"
+[ "$answer" = "velmora $version" ] || fail "velmora --version printed \"$answer\", not \"velmora $version\""
+zcat "$work/root/usr/share/doc/velmora/changelog.gz" | head -1 | grep -q "^velmora ($version)" ||
+  fail "the changelog's first entry is not $version"
+echo "package test: ok"

@@ -1,0 +1,37 @@
+// The browser's console: the game's log at debug level, warnings and errors for real trouble only.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { skip, server, newPage } from '../support/browser.mjs';
+import { waitForFirstFrame, waitForState, freePair, tapBox } from '../support/game.mjs';
+
+test('the game logs at debug level while it plays, and only trouble is a warning', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  let state = await waitForState(page, 'the board ready', (s) => s.board && !s.board.touchLocked && s.popups.length === 0);
+  const pair = freePair(state.board);
+  assert.ok(pair, 'level 1 has a free pair');
+  for (const card of pair) {
+    await tapBox(page, 'touch', card.box);
+    await page.waitForTimeout(150);
+  }
+  state = await waitForState(page, 'the pair gone', (s) => s.board.cardsLeft === state.board.cardsLeft - 2);
+  await page.waitForTimeout(300);
+
+  const of = (type) => messages.filter((m) => m.type === type).map((m) => m.text);
+  assert.deepEqual(of('warning'), [], 'no warnings while a level is played');
+  assert.deepEqual(of('error'), [], 'no errors while a level is played');
+  assert.ok(of('debug').some((text) => text.startsWith('remove = ')), 'the matched pair is in the debug log');
+  assert.ok(of('debug').length > 20, `the game's log is at debug level (${of('debug').length} lines)`);
+
+  // The rule itself, on lines of each kind the game and its runtime write.
+  const levels = await page.evaluate(() => [
+    "Couldn't load card_99.png: not found", 'remove = 2 - 3', 'CheckPossibleMoves = 12', 'Game Done',
+    'Aborted(native code called abort())', 'RuntimeError: unreachable',
+  ].map(velmoraConsole.levelOf));
+  assert.deepEqual(levels, ['warn', 'debug', 'debug', 'debug', 'error', 'error']);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});

@@ -1,0 +1,135 @@
+// Play without a pointer: level 43 from the title screen to the level-complete popup and home again
+// with keys alone, what the live region says on the way, and an accessibility scan of the page.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import { skip, server, newPage, outputFolder } from '../support/browser.mjs';
+import { waitForFirstFrame, gameState, waitForState, onScreen, freePair } from '../support/game.mjs';
+
+const require = createRequire(import.meta.url);
+const level = 43;
+
+// The lines the page's live region holds now.
+const spoken = (page) => page.$$eval('#announcer p', (lines) => lines.map((line) => line.textContent));
+
+// Presses `key` until `done(state)` holds, `pause` ms after each press.
+async function pressUntil(page, what, done, key, pause = 0, limit = 200) {
+  let state = await gameState(page);
+  for (let i = 0; i < limit && !done(state); ++i) {
+    await page.keyboard.press(key);
+    if (pause) await page.waitForTimeout(pause);
+    state = await gameState(page);
+  }
+  assert.ok(done(state), `pressing ${key} never reached ${what}`);
+  return state;
+}
+
+const sameCell = (focus, card) => focus?.card?.[0] === card.layer && focus.card[1] === card.row &&
+                                  focus.card[2] === card.column;
+const boxCentre = (card) => [card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2];
+
+// The arrows towards the card while they bring the focus nearer, then Tab.
+async function focusCard(page, target) {
+  const tried = new Set();
+  let state = await gameState(page);
+  while (!sameCell(state.focus, target) && state.focus?.card) {
+    const from = state.board.cards.find((card) => sameCell(state.focus, card));
+    const [fx, fy] = boxCentre(from);
+    const [tx, ty] = boxCentre(target);
+    const dx = tx - fx;
+    const dy = ty - fy;
+    const key = Math.abs(dx) >= Math.abs(dy) ? (dx > 0 ? 'ArrowRight' : 'ArrowLeft')
+                                             : (dy > 0 ? 'ArrowDown' : 'ArrowUp');
+    const step = `${state.focus.card}:${key}`;
+    if (tried.has(step)) break;
+    tried.add(step);
+    await page.keyboard.press(key);
+    state = await gameState(page);
+  }
+  if (!sameCell(state.focus, target)) {
+    await pressUntil(page, `the card ${target.layer},${target.row},${target.column}`,
+                     (s) => sameCell(s.focus, target), 'Tab');
+  }
+}
+
+test('level 43 by keyboard from the title to the level-complete popup and home, read out by the live region',
+     { skip, timeout: 180000 }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  let state = await waitForState(page, 'the title screen', onScreen('MainScreen'));
+  assert.equal(state.focus.button, 'playButton', 'the title screen starts on its play button');
+  const canvas = await page.$eval('#canvas', (c) => ({ role: c.getAttribute('role'), label: c.ariaLabel }));
+  assert.equal(canvas.role, 'application');
+  assert.ok(canvas.label.length > 0, 'the canvas has a label');
+
+  await page.keyboard.press('Enter');
+  state = await waitForState(page, 'the level select', onScreen('LevelScreen'), 10000);
+  assert.equal(state.focus.level, 1, 'the level select starts on the current level');
+  state = await pressUntil(page, 'page 11', (s) => s.focus.level >= 41, 'ArrowRight', 500);
+  state = await pressUntil(page, `level ${level}`, (s) => s.focus.level === level,
+                           state.focus.level % 2 === 1 ? 'ArrowDown' : 'ArrowLeft', 100, 4);
+  await page.keyboard.press('Enter');
+  state = await waitForState(page, 'the first board with its help', (s) => onScreen('PlayAreaScene')(s) &&
+                             s.popups.length === 1 && s.focus?.button === 'closeButton', 10000);
+  await page.waitForTimeout(300);
+  await page.keyboard.press('Space');
+  state = await waitForState(page, 'the help closed', (s) => s.popups.length === 0 && s.focus?.card, 5000);
+  const coinsBefore = state.settings.TotaleCoins;
+  const cards = state.board.cardsLeft;
+
+  let firstPair = null;
+  while (state.board.cardsLeft > 0) {
+    const pair = freePair(state.board);
+    assert.ok(pair, `a free pair with ${state.board.cardsLeft} cards left`);
+    for (const card of pair) {
+      await focusCard(page, card);
+      await page.keyboard.press('Enter');
+    }
+    const left = state.board.cardsLeft - 2;
+    // Two cards left on one stack leave together (only one of them can ever be free).
+    state = await waitForState(page, `${left} cards left`, (s) => s.board.cardsLeft <= left, 5000);
+    if (!firstPair) firstPair = await spoken(page);
+    if (state.board.cardsLeft > 0) {
+      state = await waitForState(page, 'the board taking keys again', (s) => !s.board.touchLocked, 5000);
+    }
+  }
+  assert.ok(firstPair.some((line) => line.startsWith('Picked ')), `a pick is said (${firstPair})`);
+  assert.ok(firstPair.includes(`Matched. ${cards - 2} tiles left`), `the match is said (${firstPair})`);
+
+  state = await waitForState(page, 'the level-complete popup',
+                             (s) => s.popups.includes('GameOverScene'), 5000);
+  assert.equal(state.settings.TotaleCoins, coinsBefore + 300, 'an arcade level pays 300, as by touch');
+  await page.waitForTimeout(200);
+  const end = await spoken(page);
+  const completeLine = `Level complete. You earned 300 coins, ${coinsBefore + 300} in all. Next level button`;
+  assert.equal(end.filter((line) => line === completeLine).length, 1, `the level's end is said once (${end})`);
+  assert.ok(end.includes('Matched. No tiles left'), `the last match is said (${end})`);
+
+  await pressUntil(page, 'the levels button', (s) => s.focus?.button === 'levelsButton', 'Tab');
+  await page.keyboard.press('Enter');
+  await waitForState(page, 'the level select again', onScreen('LevelScreen'), 10000);
+  await pressUntil(page, 'the home button', (s) => s.focus?.button === 'homeButton', 'Tab');
+  await page.keyboard.press('Enter');
+  state = await waitForState(page, 'the title screen again', onScreen('MainScreen'), 10000);
+  assert.equal(state.focus.button, 'playButton');
+  fs.mkdirSync(outputFolder, { recursive: true });
+  await page.screenshot({ path: `${outputFolder}/keyboard-title.png` });
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('the page passes an axe-core accessibility scan on the title screen and on a board', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  for (const address of ['index.html', 'index.html?level=1']) {
+    await page.goto(server.url + address);
+    await waitForFirstFrame(page);
+    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    const result = await page.evaluate(() => window.axe.run(document));
+    const found = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(' ')})`);
+    assert.deepEqual(found, [], `no accessibility violations on ${address}`);
+  }
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
