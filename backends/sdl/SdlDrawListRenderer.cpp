@@ -13,21 +13,6 @@
 namespace sdl {
 namespace {
 
-// Whether any corner of the four from `first` lies in the output, or the quad spans it.
-bool quadShows(const std::vector<SDL_Vertex>& vertices, std::size_t first, float width, float height) {
-  float left = vertices[first].position.x;
-  float right = left;
-  float top = vertices[first].position.y;
-  float bottom = top;
-  for (std::size_t i = first + 1; i < first + 4; ++i) {
-    left = std::min(left, vertices[i].position.x);
-    right = std::max(right, vertices[i].position.x);
-    top = std::min(top, vertices[i].position.y);
-    bottom = std::max(bottom, vertices[i].position.y);
-  }
-  return right > 0.0f && left < width && bottom > 0.0f && top < height;
-}
-
 // Whether every pixel of the picture is the same.
 bool isOneColour(const engine::Image& image) {
   const std::uint8_t* first = image.pixels.data();
@@ -116,18 +101,8 @@ bool SdlDrawListRenderer::Quad::sameAs(const Quad& other) const {
          std::memcmp(corners, other.corners, sizeof(corners)) == 0;
 }
 
-SDL_FRect SdlDrawListRenderer::Quad::box() const {
-  float left = corners[0].position.x;
-  float right = left;
-  float top = corners[0].position.y;
-  float bottom = top;
-  for (const SDL_Vertex& corner : corners) {
-    left = std::min(left, corner.position.x);
-    right = std::max(right, corner.position.x);
-    top = std::min(top, corner.position.y);
-    bottom = std::max(bottom, corner.position.y);
-  }
-  return {left, top, right - left, bottom - top};
+bool SdlDrawListRenderer::Quad::shows(float width, float height) const {
+  return box.x + box.w > 0.0f && box.x < width && box.y + box.h > 0.0f && box.y < height;
 }
 
 std::optional<SdlDrawListRenderer::UprightCopy> SdlDrawListRenderer::uprightCopy(const TextureHandle& handle,
@@ -215,6 +190,17 @@ void SdlDrawListRenderer::collectQuads(const engine::DrawList& list) {
       added.blend = batch.blend;
       std::copy(vertices_.begin() + static_cast<std::ptrdiff_t>(quad),
                 vertices_.begin() + static_cast<std::ptrdiff_t>(quad + 4), added.corners);
+      float left = added.corners[0].position.x;
+      float right = left;
+      float top = added.corners[0].position.y;
+      float bottom = top;
+      for (const SDL_Vertex& corner : added.corners) {
+        left = std::min(left, corner.position.x);
+        right = std::max(right, corner.position.x);
+        top = std::min(top, corner.position.y);
+        bottom = std::max(bottom, corner.position.y);
+      }
+      added.box = SDL_FRect{left, top, right - left, bottom - top};
     }
   }
 }
@@ -226,7 +212,7 @@ void SdlDrawListRenderer::touchShownPictures() {
   for (const Quad& quad : current_) {
     const std::size_t first = index;
     index += 4;
-    if (quad.texture == nullptr || !quadShows(vertices_, first, width, height)) {
+    if (quad.texture == nullptr || !quad.shows(width, height)) {
       continue;
     }
     TextureHandle* handle = handleFor(*quad.texture);
@@ -333,7 +319,7 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   if (!full) {
     dirty_.reset(outWidth, outHeight);
     const auto mark = [this](const Quad& quad) {
-      const SDL_FRect box = quad.box();
+      const SDL_FRect& box = quad.box;
       dirty_.add(box.x, box.y, box.x + box.w, box.y + box.h);
     };
     markChanges(mark);
@@ -413,10 +399,13 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
   const auto crosses = [&](std::size_t first) {
+    if (!current_[first / 4].shows(width, height)) {
+      return false;
+    }
     if (area == nullptr) {
       return true;
     }
-    const SDL_FRect box = current_[first / 4].box();
+    const SDL_FRect& box = current_[first / 4].box;
     return box.x < static_cast<float>(area->x + area->w) && box.x + box.w > static_cast<float>(area->x) &&
            box.y < static_cast<float>(area->y + area->h) && box.y + box.h > static_cast<float>(area->y);
   };
@@ -426,7 +415,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     bool shows = false;
     for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount && !shows;
          quad += 4) {
-      shows = quadShows(vertices_, quad, width, height) && crosses(quad);
+      shows = crosses(quad);
     }
     if (!shows) {
       continue;
@@ -451,7 +440,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
         continue;
       }
       for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-        if (quadShows(vertices_, quad, width, height) && crosses(quad)) {
+        if (crosses(quad)) {
           SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + quad, 4, indices_.data(), 6);
         }
       }
@@ -459,7 +448,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
     for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-      if (!quadShows(vertices_, quad, width, height) || !crosses(quad)) {
+      if (!crosses(quad)) {
         continue;
       }
       if (!copyUprightQuad(*handle, quad, batch.blend)) {

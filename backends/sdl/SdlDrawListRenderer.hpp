@@ -92,8 +92,10 @@ class SdlDrawListRenderer {
     std::uint64_t upload;
     engine::BlendMode blend;
     SDL_Vertex corners[4];
+    SDL_FRect box;  // around the corners
     bool sameAs(const Quad& other) const;
-    SDL_FRect box() const;
+    // Whether the box reaches into an output of `width` x `height`.
+    bool shows(float width, float height) const;
   };
   // A quad that stands upright: the picture's part and the output's pixels it covers.
   struct UprightCopy {
