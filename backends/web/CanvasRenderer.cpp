@@ -60,16 +60,28 @@ int CanvasRenderer::pageTextureFor(const engine::Texture& texture) {
 }
 
 void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
-                          int canvasHeight) {
-  packed_.clear();
+                          int canvasHeight, const engine::PixelRect* within) {
   const std::vector<engine::DrawVertex>& vertices = list.vertices();
-  packed_.reserve(list.quadCount() * kFloatsPerQuad);
+  const std::vector<engine::ShownQuad>& shown = changes_.quads();
+  // Whether the quad starting at vertices[first] is drawn this frame (in `within`).
+  const auto drawn = [&](std::uint32_t first) {
+    if (within != nullptr) {
+      const engine::ShownQuad& quad = shown[first / 4];
+      if (quad.left >= static_cast<float>(within->x + within->width) ||
+          quad.right <= static_cast<float>(within->x) ||
+          quad.top >= static_cast<float>(within->y + within->height) ||
+          quad.bottom <= static_cast<float>(within->y)) {
+        return false;
+      }
+    }
+    return quadShowsOnCanvas(std::span<const engine::DrawVertex, 4>(&vertices[first], 4), designSize,
+                             canvasWidth, canvasHeight);
+  };
   for (const engine::DrawBatch& batch : list.batches()) {
     const std::uint32_t end = batch.firstVertex + batch.vertexCount;
     bool shows = false;
     for (std::uint32_t first = batch.firstVertex; first + 4 <= end && !shows; first += 4) {
-      shows = quadShowsOnCanvas(std::span<const engine::DrawVertex, 4>(&vertices[first], 4), designSize,
-                                canvasWidth, canvasHeight);
+      shows = drawn(first);
     }
     if (!shows) {
       continue;  // nor is its picture asked for before it shows
@@ -88,7 +100,7 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
     for (std::uint32_t first = batch.firstVertex; first + 4 <= end; first += 4) {
       const std::span<const engine::DrawVertex, 4> corners(&vertices[first], 4);
       const float alpha = static_cast<float>(corners[0].a) / 255.0f;
-      if (alpha <= 0.0f || !quadShowsOnCanvas(corners, designSize, canvasWidth, canvasHeight)) {
+      if (alpha <= 0.0f || !drawn(first)) {
         continue;
       }
       const std::optional<CanvasQuad> q =
@@ -119,14 +131,49 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
 
 bool CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
                           int canvasHeight, bool waitForPictures) {
-  pack(list, designSize, canvasWidth, canvasHeight);
+  changes_.take(list, designSize, canvasWidth, canvasHeight, [](const engine::Texture& texture) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.getBackendHandle()));
+  });
+  if (velmoraCanvasKept() == 0) {
+    changes_.invalidate();
+  }
+  const bool changesOnly = changes_.findChanges();
+  redrawn_ = changesOnly ? changes_.rectangles() : std::vector<engine::PixelRect>{};
+  if (changesOnly && redrawn_.empty()) {
+    return true;  // the canvas shows this frame already
+  }
+  packed_.clear();
+  runs_.clear();
+  if (!changesOnly) {
+    pack(list, designSize, canvasWidth, canvasHeight, nullptr);
+  } else {
+    for (const engine::PixelRect& area : redrawn_) {
+      const std::size_t before = packed_.size();
+      pack(list, designSize, canvasWidth, canvasHeight, &area);
+      runs_.push_back(static_cast<int>((packed_.size() - before) / kFloatsPerQuad));
+    }
+  }
   const int count = static_cast<int>(packed_.size() / kFloatsPerQuad);
   if (waitForPictures && velmoraPicturesDecoding(packed_.data(), count) != 0) {
+    changes_.invalidate();  // the canvas still holds the frame before this one
     return false;
   }
-  velmoraDrawBegin();
-  velmoraDrawQuads(packed_.data(), count);
+  if (!changesOnly) {
+    velmoraDrawBegin();
+    velmoraDrawQuads(packed_.data(), count);
+    return true;
+  }
+  static_assert(sizeof(engine::PixelRect) == 4 * sizeof(int), "the page reads rectangles as 4 ints");
+  velmoraDrawInRectangles(reinterpret_cast<const int*>(redrawn_.data()), runs_.data(),
+                          static_cast<int>(redrawn_.size()), packed_.data());
   return true;
+}
+
+char* CanvasRenderer::compareWithWholeFrame(const engine::DrawList& list, engine::Size designSize,
+                                            int canvasWidth, int canvasHeight) {
+  packed_.clear();
+  pack(list, designSize, canvasWidth, canvasHeight, nullptr);
+  return velmoraCompareWholeFrame(packed_.data(), static_cast<int>(packed_.size() / kFloatsPerQuad));
 }
 
 }  // namespace web

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/FrameChanges.hpp"
 #include "engine/Geometry.hpp"
 
 namespace engine {
@@ -17,6 +18,12 @@ namespace web {
 // rectangle, so it becomes one drawImage under a transform with the quad's alpha; a quad without
 // a texture is a filled unit square under the same transform. The design area is stretched over
 // the whole canvas (exact fit); quads wholly off the canvas are skipped.
+//
+// The canvas keeps the last frame: each frame only the rectangles where this frame's quads differ
+// from the last one's (see engine::FrameChanges) are cleared and drawn again, each clipped to
+// itself, from the quads that cross it, in order; other quads are neither packed nor handed to
+// the page. The whole canvas is drawn on the first frame, after a resize, when the page says the
+// canvas may have lost what it held, and when most of it changed.
 //
 // A picture read from a file is drawn from the browser's own decoding of that file: the engine
 // keeps only its size, and its pixels never come into the game's memory. A picture made in memory
@@ -32,13 +39,25 @@ class CanvasRenderer {
   // the page meanwhile.
   bool draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight,
             bool waitForPictures = false);
+  // Draws `list` whole on a canvas of the page's own, as a frame drawn without the last one would
+  // be, and compares it with the page's canvas (for the tests). The page's answer: a malloc'd JSON
+  // object (see velmoraCompareWholeFrame).
+  char* compareWithWholeFrame(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
+                              int canvasHeight);
 
  private:
-  void pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight);
+  // Adds to packed_ the quads that show on the canvas and, with `within`, cross that rectangle.
+  void pack(const engine::DrawList& list, engine::Size designSize, int canvasWidth, int canvasHeight,
+            const engine::PixelRect* within);
   // The page's picture id for `texture` (0: it cannot be drawn), made the first time.
   int pageTextureFor(const engine::Texture& texture);
 
   std::vector<float> packed_;
+  engine::FrameChanges changes_;
+  // The rectangles this frame draws again, in canvas pixels (none: the whole canvas).
+  std::vector<engine::PixelRect> redrawn_;
+  // How many of packed_'s quads each of redrawn_'s rectangles draws, in turn.
+  std::vector<int> runs_;
   // Picture files the page has no picture of: asked once, not every frame.
   std::unordered_set<std::string> missing_;
 };

@@ -51,6 +51,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraViewChanged() {
   }
 }
 
+WebBackend* WebBackend::running() {
+  return theBackend;
+}
+
+char* WebBackend::compareWithWholeFrame() {
+  return renderer_.compareWithWholeFrame(drawList_, engine::Director::getInstance()->getWinSize(),
+                                         canvasWidth_, canvasHeight_);
+}
+
 void WebBackend::start(engine::Application& app) {
   app_ = &app;
   theBackend = this;

@@ -29,6 +29,12 @@ class WebBackend {
   // Places the canvas on the surface the page has room for now and sizes the view's frame to it.
   void fitCanvas();
 
+  // The page's backend once started (null before), for the test hooks.
+  static WebBackend* running();
+  // Draws the last frame whole on a canvas of its own and compares it with the page's canvas,
+  // which drew only what changed (see CanvasRenderer::compareWithWholeFrame).
+  char* compareWithWholeFrame();
+
  private:
   static void tickThunk(void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);

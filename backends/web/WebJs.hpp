@@ -5,8 +5,11 @@ extern "C" {
 int velmoraPictureTexture(const char* path, int* width, int* height);
 int velmoraTextureCreate(const void* pixels, int width, int height, int premultiplied);
 void velmoraTextureDelete(int id);
+int velmoraCanvasKept();
 void velmoraDrawBegin();
 void velmoraDrawQuads(const float* quads, int count);
+void velmoraDrawInRectangles(const int* rects, const int* runs, int count, const float* quads);
+char* velmoraCompareWholeFrame(const float* quads, int count);
 int velmoraPicturesDecoding(const float* quads, int count);
 void velmoraFrameShown(double milliseconds);
 

@@ -4,8 +4,9 @@
 // their named members, and while a board runs, its cards and buttons, each with its box in canvas
 // pixels, origin top left, so a test can tap what it sees. More entry points make the game's
 // platform requests (a link, a shared score), show the rewarded video and a message box, start
-// music as its screens will, and read a picture's pixels back from the browser on demand (the
-// game itself never does).
+// music as its screens will, read a picture's pixels back from the browser on demand (the game
+// itself never does), and compare the canvas, which draws only what changed, with the same frame
+// drawn whole.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/NativeInterface.hpp"
+#include "backends/web/WebBackend.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/MessageBox.hpp"
@@ -75,4 +77,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestPicturePixel(const char* fileNa
   }
   answer += std::to_string(image->width) + "," + std::to_string(image->height) + "]";
   return strdup(answer.c_str());
+}
+
+// The last frame drawn whole on a canvas of its own, compared with the page's canvas:
+// {"width", "height", "differing" (pixels), "largest" (channel difference), "box" (around the
+// differing pixels, or null)}, or null before the game started. Malloc'd; the caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestCompareWholeFrame() {
+  web::WebBackend* backend = web::WebBackend::running();
+  return backend != nullptr ? backend->compareWithWholeFrame() : strdup("null");
 }

@@ -1,5 +1,6 @@
 // Drawing on the canvas, linked with --js-library: textures of pictures and of pixels, the frame's
-// quads, and the frame count the page and the tests watch.
+// quads (on the whole canvas, or in the rectangles that changed while the rest keeps the last
+// frame), and the frame count the page and the tests watch.
 // The C++ side calls these functions by their C names.
 mergeInto(LibraryManager.library, {
   // A texture of the picture file at `path`, drawn from the browser's own decoding of it: the
@@ -59,69 +60,167 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Clears the canvas to black before a frame.
-  velmoraDrawBegin__deps: ['$Velmora'],
+  $VelmoraDrawing__deps: ['$Velmora'],
+  $VelmoraDrawing: {
+    // Whether the canvas may have lost what it held since the last frame (its context lost and
+    // restored, the page hidden and shown again): the next frame is drawn whole.
+    stale: false,
+    watching: false,
+    // Frames drawn in changed rectangles only, and how many rectangles the last frame drew (0:
+    // the whole canvas), for the tests to see which way frames go.
+    partialFrames: 0,
+    lastRectangles: 0,
+
+    watch: function() {
+      if (VelmoraDrawing.watching) return;
+      VelmoraDrawing.watching = true;
+      var canvas = Velmora.getCanvas();
+      var stale = function() { VelmoraDrawing.stale = true; };
+      canvas.addEventListener('contextlost', stale);
+      canvas.addEventListener('contextrestored', stale);
+      document.addEventListener('visibilitychange', function() {
+        if (!document.hidden) stale();
+      });
+    },
+
+    // Draws `count` quads of 16 floats each from `q` (see velmoraDrawQuads) on `context`.
+    drawQuads: function(context, q, count) {
+      var additive = false;
+      context.globalCompositeOperation = 'source-over';
+      for (var i = 0; i < count; ++i) {
+        var o = i * 16;
+        var id = q[o];
+        var wantAdditive = q[o + 1] == 1;
+        if (wantAdditive != additive) {
+          additive = wantAdditive;
+          context.globalCompositeOperation = additive ? 'lighter' : 'source-over';
+        }
+        context.globalAlpha = q[o + 2];
+        context.setTransform(q[o + 7], q[o + 8], q[o + 9], q[o + 10], q[o + 11], q[o + 12]);
+        var r = q[o + 13], g = q[o + 14], b = q[o + 15];
+        if (id == 0) {
+          context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+          context.fillRect(0, 0, 1, 1);
+          continue;
+        }
+        var picture = Velmora.textures[id];
+        if (!picture) continue;
+        if (r != 255 || g != 255 || b != 255) {
+          var key = id + ':' + r + ',' + g + ',' + b;
+          var tinted = Velmora.tinted[key];
+          if (!tinted) {
+            tinted = document.createElement('canvas');
+            tinted.width = picture.naturalWidth || picture.width;
+            tinted.height = picture.naturalHeight || picture.height;
+            var t = tinted.getContext('2d');
+            t.drawImage(picture, 0, 0);
+            t.globalCompositeOperation = 'multiply';
+            t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+            t.fillRect(0, 0, tinted.width, tinted.height);
+            t.globalCompositeOperation = 'destination-in';
+            t.drawImage(picture, 0, 0);
+            Velmora.tinted[key] = tinted;
+          }
+          picture = tinted;
+        }
+        var sw = q[o + 5], sh = q[o + 6];
+        context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
+      }
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.globalAlpha = 1;
+      context.globalCompositeOperation = 'source-over';
+    },
+
+    // Clears `context` (at the identity transform) to black within x, y, width, height.
+    clear: function(context, x, y, width, height) {
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.globalAlpha = 1;
+      context.globalCompositeOperation = 'source-over';
+      context.fillStyle = '#000';
+      context.fillRect(x, y, width, height);
+    },
+  },
+
+  // 1 when the canvas still holds the last frame drawn on it, 0 when it may have lost it since.
+  velmoraCanvasKept__deps: ['$VelmoraDrawing'],
+  velmoraCanvasKept: function() {
+    VelmoraDrawing.watch();
+    var kept = !VelmoraDrawing.stale;
+    VelmoraDrawing.stale = false;
+    return kept ? 1 : 0;
+  },
+
+  // Clears the whole canvas to black before a frame drawn whole.
+  velmoraDrawBegin__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraDrawBegin: function() {
-    var context = Velmora.getContext();
     var canvas = Velmora.getCanvas();
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.globalAlpha = 1;
-    context.globalCompositeOperation = 'source-over';
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
+    VelmoraDrawing.lastRectangles = 0;
+    VelmoraDrawing.clear(Velmora.getContext(), 0, 0, canvas.width, canvas.height);
   },
 
   // Draws `count` quads of 16 floats each: texture id (0: a plain colour), blend (1: additive),
   // alpha 0..1, source rectangle x y w h in texture pixels, the canvas transform a b c d e f, and
   // the colour r g b 0..255 the picture is multiplied by.
-  velmoraDrawQuads__deps: ['$Velmora'],
+  velmoraDrawQuads__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraDrawQuads: function(data, count) {
+    VelmoraDrawing.drawQuads(Velmora.getContext(), HEAPF32.subarray(data >> 2, (data >> 2) + count * 16), count);
+  },
+
+  // Draws a frame in `count` rectangles of the canvas alone, the rest keeping the last frame. The
+  // rectangles at `rects` are 4 ints each (x, y, width, height in whole canvas pixels, so a clip
+  // has no soft edge); rectangle i is cleared to black and gets the next runs[i] quads of
+  // `data` (as velmoraDrawQuads takes them), clipped to it. Each rectangle is a clip of its own:
+  // Chromium drew some quads wrongly under one clip made of many rectangles.
+  velmoraDrawInRectangles__deps: ['$Velmora', '$VelmoraDrawing'],
+  velmoraDrawInRectangles: function(rects, runs, count, data) {
     var context = Velmora.getContext();
-    var q = HEAPF32.subarray(data >> 2, (data >> 2) + count * 16);
-    var additive = false;
-    context.globalCompositeOperation = 'source-over';
+    var r = HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4);
+    var n = HEAP32.subarray(runs >> 2, (runs >> 2) + count);
+    var first = data >> 2;
     for (var i = 0; i < count; ++i) {
-      var o = i * 16;
-      var id = q[o];
-      var wantAdditive = q[o + 1] == 1;
-      if (wantAdditive != additive) {
-        additive = wantAdditive;
-        context.globalCompositeOperation = additive ? 'lighter' : 'source-over';
-      }
-      context.globalAlpha = q[o + 2];
-      context.setTransform(q[o + 7], q[o + 8], q[o + 9], q[o + 10], q[o + 11], q[o + 12]);
-      var r = q[o + 13], g = q[o + 14], b = q[o + 15];
-      if (id == 0) {
-        context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-        context.fillRect(0, 0, 1, 1);
-        continue;
-      }
-      var picture = Velmora.textures[id];
-      if (!picture) continue;
-      if (r != 255 || g != 255 || b != 255) {
-        var key = id + ':' + r + ',' + g + ',' + b;
-        var tinted = Velmora.tinted[key];
-        if (!tinted) {
-          tinted = document.createElement('canvas');
-          tinted.width = picture.naturalWidth || picture.width;
-          tinted.height = picture.naturalHeight || picture.height;
-          var t = tinted.getContext('2d');
-          t.drawImage(picture, 0, 0);
-          t.globalCompositeOperation = 'multiply';
-          t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-          t.fillRect(0, 0, tinted.width, tinted.height);
-          t.globalCompositeOperation = 'destination-in';
-          t.drawImage(picture, 0, 0);
-          Velmora.tinted[key] = tinted;
-        }
-        picture = tinted;
-      }
-      var sw = q[o + 5], sh = q[o + 6];
-      context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
+      var x = r[i * 4], y = r[i * 4 + 1], width = r[i * 4 + 2], height = r[i * 4 + 3];
+      context.save();
+      context.beginPath();
+      context.rect(x, y, width, height);
+      context.clip();
+      VelmoraDrawing.clear(context, x, y, width, height);
+      VelmoraDrawing.drawQuads(context, HEAPF32.subarray(first, first + n[i] * 16), n[i]);
+      context.restore();
+      first += n[i] * 16;
     }
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.globalAlpha = 1;
-    context.globalCompositeOperation = 'source-over';
+    VelmoraDrawing.lastRectangles = count;
+    ++VelmoraDrawing.partialFrames;
+  },
+
+  // For the tests: draws `count` quads (as velmoraDrawQuads takes them) on a black canvas of the
+  // page canvas's size and compares it with the page canvas, pixel for pixel. Returns a malloc'd
+  // JSON object: width, height, differing (pixels with any colour channel different), largest (the
+  // largest difference of one channel) and box ([left, top, right, bottom] around the differing
+  // pixels, or null).
+  velmoraCompareWholeFrame__deps: ['$Velmora', '$VelmoraDrawing'],
+  velmoraCompareWholeFrame: function(data, count) {
+    var canvas = Velmora.getCanvas();
+    var whole = document.createElement('canvas');
+    whole.width = canvas.width;
+    whole.height = canvas.height;
+    var context = whole.getContext('2d', { alpha: false });
+    VelmoraDrawing.clear(context, 0, 0, whole.width, whole.height);
+    VelmoraDrawing.drawQuads(context, HEAPF32.subarray(data >> 2, (data >> 2) + count * 16), count);
+    var expected = context.getImageData(0, 0, whole.width, whole.height).data;
+    var shown = Velmora.getContext().getImageData(0, 0, canvas.width, canvas.height).data;
+    var differing = 0, largest = 0, box = null;
+    for (var i = 0; i < expected.length; i += 4) {
+      var most = Math.max(Math.abs(expected[i] - shown[i]), Math.abs(expected[i + 1] - shown[i + 1]),
+                          Math.abs(expected[i + 2] - shown[i + 2]));
+      if (most == 0) continue;
+      ++differing;
+      largest = Math.max(largest, most);
+      var x = (i / 4) % whole.width, y = Math.floor(i / 4 / whole.width);
+      box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x + 1), Math.max(box[3], y + 1)]
+                : [x, y, x + 1, y + 1];
+    }
+    return Velmora.newString(JSON.stringify({ width: whole.width, height: whole.height, differing: differing,
+                                              largest: largest, box: box }));
   },
 
   // How many of the picture files among `count` quads (as velmoraDrawQuads takes them) the browser
