@@ -20,9 +20,13 @@ mergeInto(LibraryManager.library, {
       }
       return Velmora.canvas;
     },
+    // Opaque, and desynchronized: the canvas keeps the last frame and most frames change a few
+    // rectangles of it, which a desynchronized canvas hands to the screen without copying the
+    // whole canvas each frame (a third of the page's work on a slow phone). The page's check that
+    // canvases work makes the context first, with the same options.
     getContext: function() {
       if (!Velmora.context) {
-        Velmora.context = Velmora.getCanvas().getContext('2d', { alpha: false });
+        Velmora.context = Velmora.getCanvas().getContext('2d', { alpha: false, desynchronized: true });
       }
       return Velmora.context;
     },

@@ -22,6 +22,32 @@ async function compareWithWholeFrame(page) {
   });
 }
 
+// How many pixels of the page's screenshot differ from the canvas's own pixels (the canvas fills
+// the page's window), taken while no frame is drawn (the board's clock ticks each second): what
+// the screen shows is what the canvas holds.
+async function screenDiffersFromCanvas(page) {
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    const framesBefore = await page.evaluate(() => Velmora.frames);
+    const png = (await page.screenshot()).toString('base64');
+    const differing = await page.evaluate(async ({ data, framesBefore }) => {
+      const held = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      if (Velmora.frames !== framesBefore) return null;
+      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
+      const shot = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      shot.drawImage(bitmap, 0, 0);
+      const seen = shot.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      if (seen.length !== held.length) return -1;
+      let count = 0;
+      for (let i = 0; i < seen.length; i += 4) {
+        if (seen[i] !== held[i] || seen[i + 1] !== held[i + 1] || seen[i + 2] !== held[i + 2]) ++count;
+      }
+      return count;
+    }, { data: png, framesBefore });
+    if (differing !== null) return differing;
+  }
+  assert.fail('no screenshot was taken between two frames');
+}
+
 const drawingCounts = (page) => page.evaluate(() => ({ frames: Velmora.frames,
                                                        partial: VelmoraDrawing.partialFrames }));
 
@@ -102,6 +128,10 @@ test('a board taking a pair, before and after a resize, shows what a whole frame
       state = await waitForState(page, `the pair gone ${what}`, (s) => s.board.cardsLeft === cardsLeft - 2);
       await page.waitForTimeout(300);
       await expectWholeFrame(page, `${what}, the board without the pair`, kBoardTolerance);
+      if (!size) {
+        const off = await screenDiffersFromCanvas(page);
+        assert.equal(off, 0, `the screen shows what the canvas holds (${off} pixels differ)`);
+      }
     }
     assert.deepEqual(problems, [], 'no page errors');
   } finally {
