@@ -58,6 +58,32 @@ mergeInto(LibraryManager.library, {
     batch();
   },
 
+  // Decodes a prepared picture before the first frame draws it, `quad` being how that frame draws
+  // it (as velmoraDrawQuads takes it). The canvas decodes a picture file on the page's thread when
+  // a frame that draws it is put on the screen, at the size it is drawn at, and keeps that
+  // decoding; so each picture is drawn once beforehand at that scale on a canvas of one pixel, in
+  // a task of its own, and the first frame finds them all decoded instead of decoding a screen's
+  // worth in one long task. (A bitmap decoded away from the page's thread would be filtered
+  // differently when scaled, and a full-size one scaled again at every frame.)
+  $VelmoraPictures__deps: ['$Velmora'],
+  $VelmoraPictures: {
+    decodeBeforeDrawing: function(image, quad) {
+      var q = Array.prototype.slice.call(quad);
+      return new Promise(function(resolve) {
+        setTimeout(function() {
+          var pixel = document.createElement('canvas');
+          pixel.width = pixel.height = 1;
+          var context = pixel.getContext('2d');
+          context.setTransform(q[7], q[8], q[9], q[10], 0, 0);
+          context.drawImage(image, q[3], q[4], q[5], q[6], 0, 0, q[5], q[6]);
+          context.getImageData(0, 0, 1, 1);  // the canvas draws now, and so decodes
+          image.velmoraDecoded = true;
+          resolve();
+        }, 0);
+      });
+    },
+  },
+
   // Finds the picture of these bytes among those prepared. Returns a handle (0: none) and writes
   // the size.
   velmoraImageFind__deps: ['$Velmora'],
