@@ -6,8 +6,9 @@ mergeInto(LibraryManager.library, {
   // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
   // its path or its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture
   // uses, and no picture's pixels go into the game's memory unless it asks (velmoraImageRead).
-  // The files are handed over a few at a time, each batch in its own task, so that a slow phone
-  // never holds the page for long; a lookup by bytes compares only the files of the same length.
+  // The files are listed and handed over a few at a time, each batch in its own task (the first
+  // after the one that runs main), so that a slow phone never holds the page for long; a lookup
+  // by bytes compares only the files of the same length.
   velmoraPreparePictures__deps: ['$Velmora'],
   velmoraPreparePictures: function(folderPointer) {
     var folder = UTF8ToString(folderPointer);
@@ -20,11 +21,6 @@ mergeInto(LibraryManager.library, {
         else if (/\.(png|jpe?g)$/i.test(name)) files.push(full);
       });
     };
-    try {
-      walk(folder);
-    } catch (e) {
-      console.log("Couldn't list the pictures in " + folder + ': ' + e);
-    }
     Velmora.picturesBySize = {};
     if (Module['setStatus']) Module['setStatus']('Preparing the pictures…');
     var waiting = [];
@@ -46,6 +42,14 @@ mergeInto(LibraryManager.library, {
       });
     };
     var next = 0;
+    var list = function() {
+      try {
+        walk(folder);
+      } catch (e) {
+        console.log("Couldn't list the pictures in " + folder + ': ' + e);
+      }
+      setTimeout(batch, 0);
+    };
     var batch = function() {
       var until = performance.now() + Velmora.kSliceMs;
       while (next < files.length && (next == 0 || performance.now() < until)) waiting.push(prepare(files[next++]));
@@ -55,7 +59,7 @@ mergeInto(LibraryManager.library, {
       }
       Promise.all(waiting).then(function() { setTimeout(function() { Module['_velmoraPicturesReady'](); }, 0); });
     };
-    batch();
+    setTimeout(list, 0);
   },
 
   // Decodes a prepared picture before the first frame draws it, `quad` being how that frame draws
