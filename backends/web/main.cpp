@@ -1,6 +1,6 @@
-// The web build's entry point: the page loads game.js, which unpacks the assets
-// (js/asset_package.js) and then runs main. main hands the pictures to the browser and returns; when they are ready the game
-// launches and the browser drives the frame loop from then on.
+// The web build's entry point: the page loads game.js, which unpacks the assets (js/asset_package.js)
+// and then runs main. main hands the pictures to the browser and returns; when they are ready the
+// game launches and the browser drives the frame loop from then on.
 //
 // Page options (the address's query): `level=N` makes level N's board the first screen, and
 // `timer=1` with it plays that level against the clock.
