@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "backends/sdl/SoftwareQuad.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
 #include "engine/Texture.hpp"
@@ -50,6 +51,21 @@ bool isOpaque(const engine::Image& image) {
   return true;
 }
 
+// The pixels as uploaded: one pixel of a picture of one colour, straight alpha.
+std::vector<std::uint8_t> uploadedPixels(const engine::Image& image, bool onePixel) {
+  if (!onePixel && !image.premultiplied) {
+    return image.pixels;
+  }
+  return straightPixels(
+      onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
+      image.premultiplied);
+}
+
+// Turned quads are drawn by our own code up to this size each way (SDL's sums for larger ones may
+// overflow), from pictures of up to this many pixels (a copy of them is kept).
+constexpr float kMostTurnedQuadSide = 512.0f;
+constexpr std::size_t kMostTurnedPicturePixels = 640 * 480;
+
 // A picture resized to more than this many times the output's pixels is copied with resizing
 // each time rather than held (a picture zoomed far past the screen).
 constexpr std::size_t kMostResizedOutputs = 2;
@@ -74,6 +90,9 @@ struct SdlDrawListRenderer::TextureHandle {
   int height = 0;
   bool opaque = false;
   std::uint64_t serial = 0;  // which upload of this renderer's it is, from 1
+  // The uploaded pixels, kept once the picture is drawn turned (software only).
+  std::vector<std::uint8_t> pixels;
+  bool pixelsAsked = false;
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
@@ -87,11 +106,12 @@ void SdlDrawListRenderer::destroyHandle(void* opaque) {
   delete handle;
 }
 
-SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), alive_(std::make_shared<int>(0)), scaled_(renderer) {
+SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, SDL_Surface* output)
+    : renderer_(renderer), alive_(std::make_shared<int>(0)), scaled_(renderer), output_(output) {
   assert(renderer_ != nullptr);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  drawsTurnedQuads_ = software_ && sdlSoftwareQuadMatchesThisSdl();
 }
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
@@ -176,6 +196,63 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
+}
+
+SDL_Surface* SdlDrawListRenderer::outputSurface() const {
+  if (output_ != nullptr) {
+    return output_;
+  }
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                                         const SDL_Rect* area) {
+  const SDL_FRect& box = current_[first / 4].box;
+  if (!drawsTurnedQuads_ || box.w > kMostTurnedQuadSide || box.h > kMostTurnedQuadSide ||
+      SDL_GetRenderTarget(renderer_) != nullptr) {
+    return false;
+  }
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  if (scaleX != 1.0f || scaleY != 1.0f) {
+    return false;
+  }
+  if (!handle.pixelsAsked) {
+    // Read once, when the picture is first drawn turned: a released picture is read again for it.
+    handle.pixelsAsked = true;
+    if (static_cast<std::size_t>(handle.width) * static_cast<std::size_t>(handle.height) <=
+        kMostTurnedPicturePixels) {
+      const bool wasReleased = handle.picture->isImageReleased();
+      const engine::Image& image = handle.picture->getImage();
+      const bool onePixel = handle.width == 1 && handle.height == 1;
+      if (image.isValid() && (onePixel || (image.width == handle.width && image.height == handle.height))) {
+        handle.pixels = uploadedPixels(image, onePixel);
+      }
+      if (wasReleased && handle.picture->canReleaseImage()) {
+        handle.picture->releaseImage();
+      }
+    }
+  }
+  SDL_Surface* output = outputSurface();
+  if (handle.pixels.empty() || output == nullptr) {
+    return false;
+  }
+  // What SDL holds queued lands first: the quad goes over it.
+  SDL_RenderFlush(renderer_);
+  // SDL keeps drawing inside the viewport, and inside the clip rectangle moved by it.
+  const SDL_Rect& viewport = lastSurface_;
+  SDL_Rect clip = viewport;
+  if (area != nullptr) {
+    const SDL_Rect moved{area->x + viewport.x, area->y + viewport.y, area->w, area->h};
+    if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
+      return true;  // nothing of it shows
+    }
+  }
+  return drawQuadAsSdlSoftware(SoftwareTarget{output, viewport.x, viewport.y, clip}, vertices_.data() + first,
+                               PicturePixels{handle.pixels.data(), handle.width, handle.height},
+                               blend == engine::BlendMode::Additive);
 }
 
 void SdlDrawListRenderer::collectQuads(const engine::DrawList& list) {
@@ -451,7 +528,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
       if (!crosses(quad)) {
         continue;
       }
-      if (!copyUprightQuad(*handle, quad, batch.blend)) {
+      if (!copyUprightQuad(*handle, quad, batch.blend) && !drawTurnedQuad(*handle, quad, batch.blend, area)) {
         SDL_SetTextureBlendMode(handle->texture, blend);
         SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad, 4, indices_.data(), 6);
       }
@@ -519,9 +596,7 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
     return nullptr;
   }
   if (onePixel || image.premultiplied) {
-    const std::vector<std::uint8_t> pixels = straightPixels(
-        onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
-        image.premultiplied);
+    const std::vector<std::uint8_t> pixels = uploadedPixels(image, onePixel);
     SDL_UpdateTexture(uploaded, nullptr, pixels.data(), width * 4);
   } else {
     SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), width * 4);
@@ -533,7 +608,8 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   auto& cached = const_cast<engine::Texture&>(texture);
   auto* handle = new TextureHandle{uploaded, alive_,          this,
                                    &cached,  frame_,          width,
-                                   height,   isOpaque(image), static_cast<std::uint64_t>(uploads_)};
+                                   height,   isOpaque(image), static_cast<std::uint64_t>(uploads_),
+                                   {},       false};
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {

@@ -20,7 +20,7 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(h
     engine::log("Couldn't make the software renderer: %s", SDL_GetError());
     return;
   }
-  drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
+  drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_, surface_);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {

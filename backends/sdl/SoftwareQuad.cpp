@@ -30,29 +30,36 @@ bool isTopLeft(Point a, Point b, bool clockwise) {
   return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-// Floor and ceiling of n / d for d > 0.
+// floor(n / d) for d > 0.
 std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
   const std::int64_t q = n / d;
   return (n % d != 0 && n < 0) ? q - 1 : q;
 }
-std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {
-  const std::int64_t q = n / d;
-  return (n % d != 0 && n > 0) ? q + 1 : q;
-}
 
-// Narrows [first, last] to the x (from 0) where start + x * step >= least.
-void keepWhereAtLeast(std::int64_t start, std::int64_t step, std::int64_t least, std::int64_t& first,
-                      std::int64_t& last) {
-  if (step == 0) {
-    if (start < least) {
-      last = first - 1;
-    }
-  } else if (step > 0) {
-    first = std::max(first, ceilDiv(least - start, step));
-  } else {
-    last = std::min(last, floorDiv(start - least, -step));
+// floor(n / d) for a numerator n that moves by whole steps: kept as the quotient and the
+// remainder (0 <= remainder < d), so that each step costs an add and a compare.
+struct Stepper {
+  struct Step {
+    std::int64_t whole;
+    std::int64_t part;
+  };
+  Stepper(std::int64_t n, std::int64_t d) : whole(floorDiv(n, d)), part(n - whole * d), divisor(d) {}
+  Step step(std::int64_t by) const {
+    const std::int64_t q = floorDiv(by, divisor);
+    return Step{q, by - q * divisor};
   }
-}
+  // Without a branch: the carry is as likely as not, and a mispredicted jump per pixel cost more
+  // than the pixel's blending.
+  void advance(const Step& by) {
+    part += by.part;
+    const std::int64_t carry = part >= divisor ? 1 : 0;
+    whole += by.whole + carry;
+    part -= divisor & -carry;
+  }
+  std::int64_t whole;
+  std::int64_t part;
+  std::int64_t divisor;
+};
 
 // SDL_IntersectRect: empty when either is.
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -164,55 +171,43 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   const std::int64_t least1 = isTopLeft(d2, d0, clockwise) ? 0 : 1;
   const std::int64_t least2 = isTopLeft(d0, d1, clockwise) ? 0 : 1;
 
-  // The texel is (w0 s0 + w1 s1 + w2 s2) / area, rounded down: stepped along a row as a quotient
-  // and a remainder, so no pixel needs a division and each gets the very texel SDL's division gives.
-  const std::int64_t rightU = right0 * (s0.x - s2.x) + right1 * (s1.x - s2.x);
-  const std::int64_t rightV = right0 * (s0.y - s2.y) + right1 * (s1.y - s2.y);
-  const std::int64_t stepU = floorDiv(rightU, area);
-  const std::int64_t stepUPart = rightU - stepU * area;
-  const std::int64_t stepV = floorDiv(rightV, area);
-  const std::int64_t stepVPart = rightV - stepV * area;
+  // The texel is (w0 s0 + w1 s1 + w2 s2) / area, rounded down (never below zero inside the
+  // triangle, so SDL's division gives the same). Stepped along rows and columns as a quotient
+  // and a remainder, so no pixel needs a division and each gets the very texel SDL's gives.
+  // (w0 + w1 + w2 is the area at every pixel.)
+  Stepper startU(row0 * s0.x + row1 * s1.x + row2 * s2.x, area);
+  Stepper startV(row0 * s0.y + row1 * s1.y + row2 * s2.y, area);
+  const Stepper::Step rightU = startU.step(right0 * (s0.x - s2.x) + right1 * (s1.x - s2.x));
+  const Stepper::Step rightV = startV.step(right0 * (s0.y - s2.y) + right1 * (s1.y - s2.y));
+  const Stepper::Step downU = startU.step(down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x));
+  const Stepper::Step downV = startV.step(down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y));
 
   auto* rows = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < box.h; ++y) {
-    std::int64_t first = 0;
-    std::int64_t last = box.w - 1;
-    keepWhereAtLeast(row0, right0, least0, first, last);
-    keepWhereAtLeast(row1, right1, least1, first, last);
-    keepWhereAtLeast(row2, right2, least2, first, last);
-    if (first <= last) {
-      const std::int64_t w0 = row0 + first * right0;
-      const std::int64_t w1 = row1 + first * right1;
-      const std::int64_t w2 = area - w0 - w1;
-      const std::int64_t u = w0 * s0.x + w1 * s1.x + w2 * s2.x;
-      const std::int64_t v = w0 * s0.y + w1 * s1.y + w2 * s2.y;
-      std::int64_t texelX = u / area;
-      std::int64_t partX = u - texelX * area;
-      std::int64_t texelY = v / area;
-      std::int64_t partY = v - texelY * area;
-      auto* out = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(box.y + y) * surface->pitch) +
-                  box.x;
-      for (std::int64_t x = first; x <= last; ++x) {
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(box.y + y) * surface->pitch) + box.x;
+    std::int64_t w0 = row0;
+    std::int64_t w1 = row1;
+    std::int64_t w2 = row2;
+    Stepper u = startU;
+    Stepper v = startV;
+    for (int x = 0; x < box.w; ++x) {
+      if (w0 >= least0 && w1 >= least1 && w2 >= least2) {
         const std::uint8_t* texel =
-            picture.pixels + (static_cast<std::ptrdiff_t>(texelY) * picture.width + texelX) * 4;
+            picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4;
         out[x] = blend.apply(texel, out[x]);
-        texelX += stepU;
-        partX += stepUPart;
-        if (partX >= area) {
-          partX -= area;
-          ++texelX;
-        }
-        texelY += stepV;
-        partY += stepVPart;
-        if (partY >= area) {
-          partY -= area;
-          ++texelY;
-        }
       }
+      w0 += right0;
+      w1 += right1;
+      w2 += right2;
+      u.advance(rightU);
+      v.advance(rightV);
     }
     row0 += down0;
     row1 += down1;
     row2 += down2;
+    startU.advance(downU);
+    startV.advance(downV);
   }
 }
 

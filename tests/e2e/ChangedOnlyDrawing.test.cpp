@@ -70,7 +70,7 @@ class LetterboxedOutput {
       : target_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
         renderer_(target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr) {
     if (renderer_ != nullptr) {
-      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_, target_);
       drawer_->setDrawsChangesOnly(true);
       drawer_->setLetterboxColour(SDL_Color{16, 36, 28, 255});
     }
