@@ -198,6 +198,64 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
   return true;
 }
 
+std::optional<SdlDrawListRenderer::Cover> SdlDrawListRenderer::coverOf(const SDL_Rect& area) {
+  const float width = static_cast<float>(lastWidth_);
+  const float height = static_cast<float>(lastHeight_);
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    const Quad& quad = current_[i];
+    const SDL_FRect& box = quad.box;
+    if (!quad.shows(width, height) || box.x >= static_cast<float>(area.x + area.w) ||
+        box.x + box.w <= static_cast<float>(area.x) || box.y >= static_cast<float>(area.y + area.h) ||
+        box.y + box.h <= static_cast<float>(area.y)) {
+      continue;
+    }
+    // The first quad drawn there: copyUprightQuad's case of a picture covering what is below.
+    const SDL_Color colour = quad.corners[0].color;
+    if (quad.texture == nullptr || quad.blend != engine::BlendMode::Alpha || colour.a != 255) {
+      return std::nullopt;
+    }
+    const TextureHandle* handle = handleFor(*quad.texture);
+    if (handle == nullptr || !handle->opaque) {
+      return std::nullopt;
+    }
+    const std::optional<UprightCopy> copy = uprightCopy(*handle, i * 4);
+    if (!copy || copy->to.x > area.x || copy->to.y > area.y || copy->to.x + copy->to.w < area.x + area.w ||
+        copy->to.y + copy->to.h < area.y + area.h) {
+      return std::nullopt;
+    }
+    Cover cover{i, *copy, nullptr};
+    // Copied row by row only where SDL's copy is a plain one: the resized copy copyUprightQuad
+    // would take, in the output's own format, with no colour to apply.
+    const SDL_Rect& to = copy->to;
+    SDL_Surface* output = outputSurface();
+    if (drawsTurnedQuads_ && colour.r == 255 && colour.g == 255 && colour.b == 255 && output != nullptr &&
+        output->format->format == scaled_.outputFormat() && SDL_GetRenderTarget(renderer_) == nullptr &&
+        static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) <=
+            kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) * static_cast<std::size_t>(lastHeight_)) {
+      const ScaledPictureCache::Resized resized =
+          scaled_.resized(handle->texture, copy->from, to.w, to.h, handle->opaque, frame_);
+      cover.pixels = resized.pixels;
+    }
+    return cover;
+  }
+  return std::nullopt;
+}
+
+void SdlDrawListRenderer::copyCoverRows(const Cover& cover, const SDL_Rect& area) {
+  SDL_Surface* output = outputSurface();
+  // What SDL holds queued lands first.
+  SDL_RenderFlush(renderer_);
+  const SDL_Rect& to = cover.copy.to;
+  auto* rows = static_cast<std::uint8_t*>(output->pixels);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const std::uint32_t* from =
+        cover.pixels + static_cast<std::ptrdiff_t>(y - to.y) * to.w + static_cast<std::ptrdiff_t>(area.x - to.x);
+    std::uint8_t* into = rows + static_cast<std::ptrdiff_t>(y + lastSurface_.y) * output->pitch +
+                         static_cast<std::ptrdiff_t>(area.x + lastSurface_.x) * 4;
+    std::memcpy(into, from, static_cast<std::size_t>(area.w) * 4);
+  }
+}
+
 SDL_Surface* SdlDrawListRenderer::outputSurface() const {
   if (output_ != nullptr) {
     return output_;
@@ -417,9 +475,20 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
     }
     for (const SDL_Rect& area : tiles) {
       SDL_RenderSetClipRect(renderer_, &area);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderFillRect(renderer_, &area);
+      // Under a background the clearing would only be drawn over. SDL's fill and copy also write
+      // past the cache, so what is blended onto the tile next would be read back from memory:
+      // where it can, the background's rows are copied here instead.
+      const std::optional<Cover> cover = coverOf(area);
+      if (cover && cover->pixels != nullptr) {
+        copyCoverRows(*cover, area);
+        drawQuads(list, &area, cover->quad + 1);
+        continue;
+      }
+      if (!cover) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &area);
+      }
       drawQuads(list, &area);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -472,11 +541,11 @@ void SdlDrawListRenderer::markChanges(const std::function<void(const Quad&)>& ma
   }
 }
 
-void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area) {
+void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area, std::size_t fromQuad) {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
   const auto crosses = [&](std::size_t first) {
-    if (!current_[first / 4].shows(width, height)) {
+    if (first / 4 < fromQuad || !current_[first / 4].shows(width, height)) {
       return false;
     }
     if (area == nullptr) {

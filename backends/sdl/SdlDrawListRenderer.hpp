@@ -120,8 +120,9 @@ class SdlDrawListRenderer {
   void markChanges(const std::function<void(const Quad&)>& mark) const;
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();
-  // Draws the quads that show and cross `area` (all of them when null), in order.
-  void drawQuads(const engine::DrawList& list, const SDL_Rect* area);
+  // Draws the quads that show and cross `area` (all of them when null), in order, from the quad
+  // `fromQuad` on.
+  void drawQuads(const engine::DrawList& list, const SDL_Rect* area, std::size_t fromQuad = 0);
   // Where the quad starting at vertices_[first] copies to, when it stands upright and has one
   // colour.
   std::optional<UprightCopy> uprightCopy(const TextureHandle& handle, std::size_t first) const;
@@ -131,6 +132,20 @@ class SdlDrawListRenderer {
   // would; false (nothing drawn) when it is left to SDL. `area`: the tile being redrawn, in the
   // surface's pixels (null: all of it).
   bool drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend, const SDL_Rect* area);
+  // The first quad drawn over a tile, when it is an opaque picture copied over all of it.
+  struct Cover {
+    std::size_t quad;  // its index in current_
+    UprightCopy copy;
+    // Its resized pixels as the output holds them, when they can be copied row by row
+    // (copyCoverRows); null otherwise.
+    const std::uint32_t* pixels;
+  };
+  // The cover of `area` (surface pixels), if it has one: clearing the tile first would change
+  // nothing.
+  std::optional<Cover> coverOf(const SDL_Rect& area);
+  // Copies the cover's pixels over `area` straight into the output surface, as SDL's copy of
+  // them would, but through the cache.
+  void copyCoverRows(const Cover& cover, const SDL_Rect& area);
   // The surface the software renderer draws into now, or null.
   SDL_Surface* outputSurface() const;
 
