@@ -47,6 +47,12 @@ void SoftwareCanvas::setDrawsChangesOnly(bool changesOnly) {
   }
 }
 
+void SoftwareCanvas::setDrawsTurnedQuadsItself(bool itself) {
+  if (drawer_) {
+    drawer_->setDrawsTurnedQuadsItself(itself);
+  }
+}
+
 void SoftwareCanvas::invalidate() {
   if (drawer_) {
     drawer_->invalidate();

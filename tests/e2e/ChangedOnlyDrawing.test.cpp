@@ -117,6 +117,26 @@ TEST_F(ChangedOnlyDrawing, TheTitleScreensSnowLeavesNoTrail) {
   EXPECT_GT(partialFrames, 30) << "the snow alone should redraw only part of the title screen";
 }
 
+// The title's snow and wobbling buttons drawn by our own quads and background rows must be SDL's
+// own frame, drawn changes only or whole.
+TEST_F(ChangedOnlyDrawing, TheTitleDrawnByOurOwnQuadsIsSdlsFrame) {
+  sdl::SoftwareCanvas bySdl{kWidth, kHeight};
+  ASSERT_TRUE(bySdl.isValid());
+  bySdl.setDrawsTurnedQuadsItself(false);
+  for (int frame = 0; frame < 40; ++frame) {
+    frames(1);
+    director()->render(list);
+    canvas.draw(list, director()->getWinSize());
+    bySdl.draw(list, director()->getWinSize());
+    ASSERT_EQ(canvas.pixels(), bySdl.pixels()) << "title frame " << frame << " drawn changes only";
+    if (frame % 10 == 0) {
+      canvas.invalidate();
+      canvas.draw(list, director()->getWinSize());
+      ASSERT_EQ(canvas.pixels(), bySdl.pixels()) << "title frame " << frame << " drawn whole";
+    }
+  }
+}
+
 TEST_F(ChangedOnlyDrawing, AShrinkingPairAndTheClockLeaveNoTrailNorHole) {
   openLevel(44, true);
   drawAndCompare("the dealt board");
