@@ -104,7 +104,8 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
   const SDL_Rect whole{0, 0, width, height};
   if (auto found = sized_.find(Key{part, width, height}); found != sized_.end()) {
     found->second.lastSeen = frame;
-    return {found->second.texture, whole, found->second.pixels.empty() ? nullptr : found->second.pixels.data()};
+    return {found->second.texture, whole,
+            found->second.pixels.empty() ? nullptr : found->second.pixels.data()};
   }
   auto moving = moving_.find(part);
   if (moving != moving_.end() && moving->second.contentWidth == width &&

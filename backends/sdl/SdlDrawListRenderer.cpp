@@ -219,7 +219,8 @@ std::optional<SdlDrawListRenderer::Cover> SdlDrawListRenderer::coverOf(const SDL
     if (drawsTurnedQuads_ && colour.r == 255 && colour.g == 255 && colour.b == 255 && output != nullptr &&
         output->format->format == scaled_.outputFormat() && SDL_GetRenderTarget(renderer_) == nullptr &&
         static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) <=
-            kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) * static_cast<std::size_t>(lastHeight_)) {
+            kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) *
+                static_cast<std::size_t>(lastHeight_)) {
       const ScaledPictureCache::Resized resized =
           scaled_.resized(handle->texture, copy->from, to.w, to.h, handle->opaque, frame_);
       cover.pixels = resized.pixels;
@@ -236,8 +237,8 @@ void SdlDrawListRenderer::copyCoverRows(const Cover& cover, const SDL_Rect& area
   const SDL_Rect& to = cover.copy.to;
   auto* rows = static_cast<std::uint8_t*>(output->pixels);
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const std::uint32_t* from =
-        cover.pixels + static_cast<std::ptrdiff_t>(y - to.y) * to.w + static_cast<std::ptrdiff_t>(area.x - to.x);
+    const std::uint32_t* from = cover.pixels + static_cast<std::ptrdiff_t>(y - to.y) * to.w +
+                                static_cast<std::ptrdiff_t>(area.x - to.x);
     std::uint8_t* into = rows + static_cast<std::ptrdiff_t>(y + lastSurface_.y) * output->pitch +
                          static_cast<std::ptrdiff_t>(area.x + lastSurface_.x) * 4;
     std::memcpy(into, from, static_cast<std::size_t>(area.w) * 4);
@@ -256,8 +257,7 @@ bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t firs
                                          const SDL_Rect* area) {
   const engine::ShownQuad& quad = changes_.quads()[first / 4];
   if (!drawsTurnedQuads_ || quad.right - quad.left > kMostTurnedQuadSide ||
-      quad.bottom - quad.top > kMostTurnedQuadSide ||
-      SDL_GetRenderTarget(renderer_) != nullptr) {
+      quad.bottom - quad.top > kMostTurnedQuadSide || SDL_GetRenderTarget(renderer_) != nullptr) {
     return false;
   }
   float scaleX = 1.0f;
@@ -470,7 +470,8 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   forgetUnseenPictures();
 }
 
-void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area, std::size_t fromQuad) {
+void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
+                                    std::size_t fromQuad) {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
   const auto crosses = [&](std::size_t first) {
@@ -604,10 +605,17 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   // The slot and the pixels are caches beside the picture, not part of it: filling one and
   // dropping the other does not change what the texture shows, so a drawn (const) texture may.
   auto& cached = const_cast<engine::Texture&>(texture);
-  auto* handle = new TextureHandle{uploaded, alive_,          this,
-                                   &cached,  frame_,          width,
-                                   height,   isOpaque(image), static_cast<std::uint64_t>(uploads_),
-                                   {},       false};
+  auto* handle = new TextureHandle{uploaded,
+                                   alive_,
+                                   this,
+                                   &cached,
+                                   frame_,
+                                   width,
+                                   height,
+                                   isOpaque(image),
+                                   static_cast<std::uint64_t>(uploads_),
+                                   {},
+                                   false};
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {

@@ -115,7 +115,8 @@ class SdlDrawListRenderer {
   // Draws the turned quad starting at vertices_[first] straight into the output surface, as SDL
   // would; false (nothing drawn) when it is left to SDL. `area`: the tile being redrawn, in the
   // surface's pixels (null: all of it).
-  bool drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend, const SDL_Rect* area);
+  bool drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                      const SDL_Rect* area);
   // The first quad drawn over a tile, when it is an opaque picture copied over all of it.
   struct Cover {
     std::size_t quad;  // its index in current_

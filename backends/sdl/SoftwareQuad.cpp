@@ -19,7 +19,8 @@ struct Point {
 
 // (b - a) x (c - a), as SDL's cross_product.
 std::int64_t cross(Point a, Point b, std::int64_t cx, std::int64_t cy) {
-  return static_cast<std::int64_t>(b.x - a.x) * (cy - a.y) - static_cast<std::int64_t>(b.y - a.y) * (cx - a.x);
+  return static_cast<std::int64_t>(b.x - a.x) * (cy - a.y) -
+         static_cast<std::int64_t>(b.y - a.y) * (cx - a.x);
 }
 
 // SDL's top-left rule: pixel centres exactly on a top or left edge belong to the triangle.
@@ -120,8 +121,8 @@ struct Blend {
 };
 
 // SDL_SW_BlitTriangle for one triangle in half pixels (d) and texels (s), into `clip`.
-void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1, Point d2, Point s0, Point s1,
-                  Point s2, const PicturePixels& picture, const Blend& blend) {
+void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1, Point d2, Point s0,
+                  Point s1, Point s2, const PicturePixels& picture, const Blend& blend) {
   std::int64_t area = cross(d0, d1, d2.x, d2.y);
   if (area == 0) {
     return;
@@ -185,7 +186,8 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   auto* rows = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < box.h; ++y) {
     auto* out =
-        reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(box.y + y) * surface->pitch) + box.x;
+        reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(box.y + y) * surface->pitch) +
+        box.x;
     std::int64_t w0 = row0;
     std::int64_t w1 = row1;
     std::int64_t w2 = row2;
@@ -234,7 +236,7 @@ bool sdlTakesForRectangle(const SDL_Vertex corners[4]) {
   } else {
     b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
   }
-  const auto other = [&](const int (&triangle)[3]) {
+  const auto other = [&](const int(&triangle)[3]) {
     for (int k : triangle) {
       if (k != a && k != b) {
         return k;
@@ -242,9 +244,7 @@ bool sdlTakesForRectangle(const SDL_Vertex corners[4]) {
     }
     return triangle[2];
   };
-  const auto inLine = [&](int c) {
-    return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c));
-  };
+  const auto inLine = [&](int c) { return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c)); };
   return inLine(other(second)) && inLine(other(first));
 }
 
@@ -260,8 +260,8 @@ bool sdlSoftwareQuadMatchesThisSdl() {
   return linked.major == 2 && linked.minor == 26;
 }
 
-bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4], const PicturePixels& picture,
-                           bool additive) {
+bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4],
+                           const PicturePixels& picture, bool additive) {
   SDL_Surface* surface = target.surface;
   if (surface == nullptr || surface->pixels == nullptr || SDL_MUSTLOCK(surface) ||
       surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00ff0000u ||

@@ -35,8 +35,8 @@ struct SoftwareTarget {
 // a copy (two corners on one row or column), corners of different colours, texture coordinates
 // outside the picture, a surface other than 32-bit XRGB or ARGB, and sizes where SDL's own sums
 // would overflow. The caller then draws through SDL.
-bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4], const PicturePixels& picture,
-                           bool additive);
+bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4],
+                           const PicturePixels& picture, bool additive);
 
 // Whether the linked SDL is the one whose software drawing drawQuadAsSdlSoftware follows.
 bool sdlSoftwareQuadMatchesThisSdl();

@@ -25,7 +25,8 @@ std::vector<std::uint8_t> picture(int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-      const double d = std::hypot(x - (width - 1) / 2.0, y - (height - 1) / 2.0) / (std::max(width, height) / 2.0);
+      const double d =
+          std::hypot(x - (width - 1) / 2.0, y - (height - 1) / 2.0) / (std::max(width, height) / 2.0);
       p[0] = static_cast<std::uint8_t>(255 - (x * 37) % 90);
       p[1] = x < width / 2 && y < height / 2 ? 40 : static_cast<std::uint8_t>(200 + (y * 11) % 56);
       p[2] = static_cast<std::uint8_t>((x * 7 + y * 13) % 256);
@@ -38,10 +39,12 @@ std::vector<std::uint8_t> picture(int width, int height) {
 // A background with every byte varying, the fourth included.
 void fillBackground(SDL_Surface* surface) {
   for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
-      row[x] = static_cast<std::uint32_t>((x * 3) & 0xff) << 16 | static_cast<std::uint32_t>((y * 5) & 0xff) << 8 |
-               static_cast<std::uint32_t>((x + y) & 0xff) | static_cast<std::uint32_t>((x * y) & 0xff) << 24;
+      row[x] = static_cast<std::uint32_t>((x * 3) & 0xff) << 16 |
+               static_cast<std::uint32_t>((y * 5) & 0xff) << 8 | static_cast<std::uint32_t>((x + y) & 0xff) |
+               static_cast<std::uint32_t>((x * y) & 0xff) << 24;
     }
   }
 }
@@ -87,22 +90,91 @@ std::vector<Case> namedCases() {
   const SDL_FPoint middle{80.3f, 79.6f};
   return {
       {"a flake turned 30 degrees, enlarged", 30, 40, 40, 0, false, kWhite, false, 64, 64, middle, {}, {}},
-      {"a flake turned 45 degrees, half transparent and tinted", 45, 30, 30, 0, false, {230, 240, 255, 140}, false,
-       64, 64, middle, {}, {}},
-      {"turned back 100 degrees, shrunk", -100, 9, 9, 0, false, {255, 255, 255, 230}, false, 64, 64, middle, {}, {}},
+      {"a flake turned 45 degrees, half transparent and tinted",
+       45,
+       30,
+       30,
+       0,
+       false,
+       {230, 240, 255, 140},
+       false,
+       64,
+       64,
+       middle,
+       {},
+       {}},
+      {"turned back 100 degrees, shrunk",
+       -100,
+       9,
+       9,
+       0,
+       false,
+       {255, 255, 255, 230},
+       false,
+       64,
+       64,
+       middle,
+       {},
+       {}},
       {"a tiny flake", 63, 5, 5, 0, false, {255, 255, 255, 230}, false, 64, 64, middle, {}, {}},
       {"a button skewed by a few pixels", 0, 120, 45, 4.3f, false, kWhite, false, 216, 81, middle, {}, {}},
-      {"a button skewed and faded", 0, 140, 52, -3.7f, false, {255, 255, 255, 77}, false, 640, 240, middle, {}, {}},
+      {"a button skewed and faded",
+       0,
+       140,
+       52,
+       -3.7f,
+       false,
+       {255, 255, 255, 77},
+       false,
+       640,
+       240,
+       middle,
+       {},
+       {}},
       {"mirrored and turned", 170, 36, 36, 0, true, {255, 255, 255, 200}, false, 64, 64, middle, {}, {}},
       {"added light, tinted", 20, 50, 30, 0, false, {255, 200, 120, 180}, true, 64, 64, middle, {}, {}},
-      {"reaching past the surface's corner", 37, 80, 60, 0, false, kWhite, false, 64, 64, {3.2f, 150.8f}, {}, {}},
+      {"reaching past the surface's corner",
+       37,
+       80,
+       60,
+       0,
+       false,
+       kWhite,
+       false,
+       64,
+       64,
+       {3.2f, 150.8f},
+       {},
+       {}},
       {"in a tile of the output", 30, 60, 60, 0, false, kWhite, false, 64, 64, middle, {}, {64, 64, 32, 32}},
-      {"in a letterboxed viewport, clipped to a tile", 25, 70, 50, 2, false, {255, 255, 255, 210}, false, 64, 64,
-       {50.7f, 40.2f}, {12, 20, 130, 110}, {32, 0, 64, 32}},
+      {"in a letterboxed viewport, clipped to a tile",
+       25,
+       70,
+       50,
+       2,
+       false,
+       {255, 255, 255, 210},
+       false,
+       64,
+       64,
+       {50.7f, 40.2f},
+       {12, 20, 130, 110},
+       {32, 0, 64, 32}},
       // SDL takes these corners for two triangles, not a rectangle.
       {"upright", 0, 40, 30, 0, false, kWhite, false, 64, 64, middle, {}, {}},
       {"a half turn", 180, 40, 30, 0, false, kWhite, false, 64, 64, middle, {}, {}},
-      {"in a viewport, unclipped", -15, 70, 50, 0, false, kWhite, false, 64, 64, {50.7f, 40.2f}, {12, 20, 130, 110},
+      {"in a viewport, unclipped",
+       -15,
+       70,
+       50,
+       0,
+       false,
+       kWhite,
+       false,
+       64,
+       64,
+       {50.7f, 40.2f},
+       {12, 20, 130, 110},
        {}},
   };
 }
@@ -127,7 +199,8 @@ std::vector<Case> randomCases() {
     c.pictureHeight = 1 + static_cast<int>(unit(random) * 300.0f);
     c.centre = {unit(random) * 200.0f - 20.0f, unit(random) * 200.0f - 20.0f};
     if (unit(random) < 0.3f) {
-      c.viewport = SDL_Rect{static_cast<int>(unit(random) * 30), static_cast<int>(unit(random) * 30), 100, 120};
+      c.viewport =
+          SDL_Rect{static_cast<int>(unit(random) * 30), static_cast<int>(unit(random) * 30), 100, 120};
     }
     if (unit(random) < 0.5f) {
       c.clip = SDL_Rect{static_cast<int>(unit(random) * 120) - 10, static_cast<int>(unit(random) * 120) - 10,
@@ -154,7 +227,8 @@ SDL_Rect clipOnSurface(const Case& c) {
 class SoftwareQuad : public ::testing::Test {
  protected:
   // Draws the case both ways in `format`; true when ours drew it (false: it is left to SDL).
-  bool drawBothWays(const Case& c, Uint32 format, std::vector<std::uint32_t>& bySdl, std::vector<std::uint32_t>& ours) {
+  bool drawBothWays(const Case& c, Uint32 format, std::vector<std::uint32_t>& bySdl,
+                    std::vector<std::uint32_t>& ours) {
     const std::vector<std::uint8_t> pixels = picture(c.pictureWidth, c.pictureHeight);
     const std::array<SDL_Vertex, 4> quad = corners(c);
 
@@ -179,9 +253,8 @@ class SoftwareQuad : public ::testing::Test {
     fillBackground(ourSurface);
     const sdl::SoftwareTarget target{ourSurface, c.viewport.w > 0 ? c.viewport.x : 0,
                                      c.viewport.w > 0 ? c.viewport.y : 0, clipOnSurface(c)};
-    const bool drew = sdl::drawQuadAsSdlSoftware(target, quad.data(),
-                                                 sdl::PicturePixels{pixels.data(), c.pictureWidth, c.pictureHeight},
-                                                 c.additive);
+    const bool drew = sdl::drawQuadAsSdlSoftware(
+        target, quad.data(), sdl::PicturePixels{pixels.data(), c.pictureWidth, c.pictureHeight}, c.additive);
     ours = copy(ourSurface);
     SDL_FreeSurface(ourSurface);
     return drew;
@@ -190,9 +263,10 @@ class SoftwareQuad : public ::testing::Test {
   static std::vector<std::uint32_t> copy(const SDL_Surface* surface) {
     std::vector<std::uint32_t> all(static_cast<std::size_t>(surface->w) * surface->h);
     for (int y = 0; y < surface->h; ++y) {
-      std::memcpy(all.data() + static_cast<std::ptrdiff_t>(y) * surface->w,
-                  static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                  static_cast<std::size_t>(surface->w) * 4);
+      std::memcpy(
+          all.data() + static_cast<std::ptrdiff_t>(y) * surface->w,
+          static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+          static_cast<std::size_t>(surface->w) * 4);
     }
     return all;
   }
@@ -252,8 +326,8 @@ TEST_F(SoftwareQuad, LeavesToSdlWhatSdlDrawsAnotherWay) {
   const std::array<SDL_Vertex, 4> turned = corners(flake);
   // A quarter turn puts the corners of the second triangle in the order SDL's test for a
   // rectangle finds, and SDL copies it.
-  std::array<SDL_Vertex, 4> quarter = corners(Case{flake.name, 90, 40, 30, 0, false, kWhite, false, 64, 64,
-                                                   flake.centre, {}, {}});
+  std::array<SDL_Vertex, 4> quarter =
+      corners(Case{flake.name, 90, 40, 30, 0, false, kWhite, false, 64, 64, flake.centre, {}, {}});
   std::array<SDL_Vertex, 4> shaded = turned;
   shaded[2].color = SDL_Color{255, 0, 0, 255};
   std::array<SDL_Vertex, 4> outside = turned;
@@ -268,7 +342,8 @@ TEST_F(SoftwareQuad, LeavesToSdlWhatSdlDrawsAnotherWay) {
   EXPECT_FALSE(sdl::drawQuadAsSdlSoftware(target, quarter.data(), source, false))
       << "a quad turned a quarter, which SDL copies as a rectangle";
   EXPECT_FALSE(sdl::drawQuadAsSdlSoftware(target, shaded.data(), source, false)) << "corners of two colours";
-  EXPECT_FALSE(sdl::drawQuadAsSdlSoftware(target, outside.data(), source, false)) << "texture coordinates past 1";
+  EXPECT_FALSE(sdl::drawQuadAsSdlSoftware(target, outside.data(), source, false))
+      << "texture coordinates past 1";
   EXPECT_FALSE(sdl::drawQuadAsSdlSoftware(sdl::SoftwareTarget{abgr, 0, 0, SDL_Rect{0, 0, kSize, kSize}},
                                           turned.data(), source, false))
       << "a surface of another byte order";
