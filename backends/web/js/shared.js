@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     picturesBySize: null, // file length -> the prepared picture files' paths (see velmoraPreparePictures)
     pictureAt: {},       // path in the asset package -> its image element
     decodedList: [],
-    audio: null,         // { context, music, effects, buffers, musicRequest, playing, unlocked, paused }
+    audio: null,         // { context, music, effects, buffers, playing, unlocked, paused, hidden }: made at the first touch
     frames: 0,
     firstFrameAt: 0,
 
@@ -22,8 +22,8 @@ mergeInto(LibraryManager.library, {
     },
     // Opaque, and desynchronized: the canvas keeps the last frame and most frames change a few
     // rectangles of it, which a desynchronized canvas hands to the screen without copying the
-    // whole canvas each frame (a third of the page's work on a slow phone). The page's check that
-    // canvases work makes the context first, with the same options.
+    // whole canvas each frame (most of what a frame of falling snow cost the page). The page's
+    // check that canvases work makes the context first, with the same options.
     getContext: function() {
       if (!Velmora.context) {
         Velmora.context = Velmora.getCanvas().getContext('2d', { alpha: false, desynchronized: true });
