@@ -22,6 +22,7 @@
 #include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/SurfaceFit.hpp"
+#include "engine/TextureCache.hpp"
 
 namespace desktop {
 namespace {
@@ -80,6 +81,9 @@ int DesktopBackend::run(engine::Application& app) {
     return 1;
   }
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
+  // A picture is decoded when it is first drawn, not when a screen names it, so that the window's
+  // renderer can decode it at the size it is drawn at, and a picture that never shows costs nothing.
+  engine::TextureCache::getInstance().setDefersPixels(true);
   engine::AudioEngine::install(std::make_unique<sdl::SdlAudioEngine>());
   engine::MessageBox::install(std::make_unique<sdl::SdlMessageBox>(window_));
 
