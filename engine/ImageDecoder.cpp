@@ -89,8 +89,9 @@ std::optional<Image> ImageDecoder::decodeFile(const std::string& fileName, std::
   return decodeFileAtLeast(fileName, PictureSize{}, reason);
 }
 
-std::optional<Image> ImageDecoder::decodeAtLeast(std::span<const std::uint8_t> bytes, const std::string& fileName,
-                                                 PictureSize /*atLeast*/, std::string& reason) {
+std::optional<Image> ImageDecoder::decodeAtLeast(std::span<const std::uint8_t> bytes,
+                                                 const std::string& fileName, PictureSize /*atLeast*/,
+                                                 std::string& reason) {
   return decode(bytes, fileName, reason);
 }
 

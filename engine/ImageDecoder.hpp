@@ -41,7 +41,8 @@ class ImageDecoder {
   virtual std::optional<Image> decodeAtLeast(std::span<const std::uint8_t> bytes, const std::string& fileName,
                                              PictureSize atLeast, std::string& reason);
   // Reads the file through FileUtils and decodes it as decodeAtLeast does.
-  std::optional<Image> decodeFileAtLeast(const std::string& fileName, PictureSize atLeast, std::string& reason);
+  std::optional<Image> decodeFileAtLeast(const std::string& fileName, PictureSize atLeast,
+                                         std::string& reason);
 
   // The size a PNG or JPEG picture declares in its header, without decoding it. nullopt with the
   // reason for bytes that are neither.

@@ -108,7 +108,8 @@ std::optional<engine::Image> decodeJpeg(std::span<const std::uint8_t> bytes, eng
     image.emplace();
     image->width = static_cast<int>(info.output_width);
     image->height = static_cast<int>(info.output_height);
-    image->pixels.resize(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4);
+    image->pixels.resize(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) *
+                         4);
     if (!readRows(&info, &errors, image->pixels.data())) {
       image.reset();
     }

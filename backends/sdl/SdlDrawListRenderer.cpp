@@ -582,10 +582,17 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
   // The slot and the pixels are caches beside the picture, not part of it: filling one and
   // dropping the other does not change what the texture shows, so a drawn (const) texture may.
   auto& cached = const_cast<engine::Texture&>(texture);
-  auto* handle = new TextureHandle{uploaded, alive_,          this,
-                                   &cached,  frame_,          width,
-                                   height,   isOpaque(image), static_cast<std::uint64_t>(uploads_),
-                                   image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh()};
+  auto* handle =
+      new TextureHandle{uploaded,
+                        alive_,
+                        this,
+                        &cached,
+                        frame_,
+                        width,
+                        height,
+                        isOpaque(image),
+                        static_cast<std::uint64_t>(uploads_),
+                        image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh()};
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {
