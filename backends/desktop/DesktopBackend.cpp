@@ -9,6 +9,7 @@
 #include "backends/desktop/SdlKeys.hpp"
 #include "backends/desktop/WindowIcon.hpp"
 #include "backends/desktop/WindowSizeLimit.hpp"
+#include "backends/desktop/WithoutComposeTable.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -121,7 +122,12 @@ int DesktopBackend::run(engine::Application& app) {
 }
 
 bool DesktopBackend::open() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  bool started = false;
+  {
+    const WithoutComposeTable keysOnly;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!started) {
     engine::log("Couldn't start the video system: %s", SDL_GetError());
     return false;
   }
