@@ -85,7 +85,9 @@ int DesktopBackend::run(engine::Application& app) {
   // A picture is decoded when it is first drawn, not when a screen names it, so that the window's
   // renderer can decode it at the size it is drawn at, and a picture that never shows costs nothing.
   engine::TextureCache::getInstance().setDefersPixels(true);
-  engine::AudioEngine::install(std::make_unique<sdl::SdlAudioEngine>());
+  auto audio = std::make_unique<sdl::SdlAudioEngine>();
+  audio_ = audio.get();
+  engine::AudioEngine::install(std::move(audio));
   engine::MessageBox::install(std::make_unique<sdl::SdlMessageBox>(window_));
 
   app.initGLContextAttrs();
@@ -116,6 +118,7 @@ int DesktopBackend::run(engine::Application& app) {
     engine::log("The settings could not be saved on the way out");
   }
   engine::MessageBox::install(nullptr);
+  audio_ = nullptr;
   engine::AudioEngine::install(nullptr);
   close();
   return 0;
@@ -286,6 +289,8 @@ void DesktopBackend::loop(engine::Application& app) {
     if (director->isEndRequested()) {
       quit_ = true;
     }
+    // A still board with no music wakes once a second: silence no longer keeps the sound thread busy.
+    audio_->closeDeviceIfSilent();
   }
 }
 
