@@ -20,7 +20,8 @@ std::optional<engine::Image> SdlImageDecoder::decode(std::span<const std::uint8_
 
 std::optional<engine::Image> SdlImageDecoder::decodeAtLeast(std::span<const std::uint8_t> bytes,
                                                             const std::string& /*fileName*/,
-                                                            engine::PictureSize atLeast, std::string& reason) {
+                                                            engine::PictureSize atLeast,
+                                                            std::string& reason) {
   if (bytes.empty()) {
     reason = "the file is empty";
     return std::nullopt;
