@@ -343,28 +343,32 @@ TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
   }
   EXPECT_GT(pictures, 0);
 }
-// The title's background, decoded at half its size where it is drawn at half (the window's
-// default 1280 x 768), against what the window showed before: the whole picture decoded, then
-// resized by SDL. libjpeg halves it in the frequency domain, SDL averages pixels: they agree to
-// within a step on all but a few channels, along the sharpest edges.
-TEST_F(SdlImageDecoderTest, TheTitlesBackgroundDecodedAtHalfLooksAsItDidResized) {
-  const std::filesystem::path file = std::filesystem::path(VELMORA_ASSET_DIR) / "title_bg.jpg";
-  if (!std::filesystem::is_regular_file(file)) {
-    GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+// The large backgrounds (the title's and the board's), decoded at half their size where they are
+// drawn at half or less (the title in the window's default 1280 x 768), against what the window
+// showed before: the whole picture decoded, then resized by SDL. libjpeg halves it in the
+// frequency domain, SDL averages pixels: they agree to within a step on all but 0.4 % (title) and
+// 1.4 % (board) of the channels, along the sharpest edges; on average 0.4 of a step, at most 13.
+TEST_F(SdlImageDecoderTest, TheBackgroundsDecodedAtHalfLookAsTheyDidResized) {
+  for (const char* name : {"title_bg.jpg", "mahjong_bg_1.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = std::filesystem::path(VELMORA_ASSET_DIR) / name;
+    if (!std::filesystem::is_regular_file(file)) {
+      GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+    }
+    const std::vector<std::uint8_t> bytes = bytesOf(file.string());
+    std::string reason;
+    const std::optional<engine::Image> whole = decoder.decode(bytes, name, reason);
+    ASSERT_TRUE(whole) << reason;
+    const std::optional<engine::Image> half =
+        decoder.decodeAtLeast(bytes, name, {whole->width / 2, whole->height / 2}, reason);
+    ASSERT_TRUE(half) << reason;
+    ASSERT_EQ(half->width, whole->width / 2);
+    ASSERT_EQ(half->height, whole->height / 2);
+    const Difference difference = differenceOf(resizedBySdl(*whole, half->width, half->height), half->pixels);
+    EXPECT_LT(difference.mean, 1.0) << "on average less than a step apart";
+    EXPECT_LT(difference.beyondOneStep, 0.02) << "98 % of channels within a step";
+    EXPECT_LE(difference.largest, 32) << "no pixel visibly off";
   }
-  const std::vector<std::uint8_t> bytes = bytesOf(file.string());
-  std::string reason;
-  const std::optional<engine::Image> whole = decoder.decode(bytes, "title_bg.jpg", reason);
-  ASSERT_TRUE(whole) << reason;
-  const std::optional<engine::Image> half =
-      decoder.decodeAtLeast(bytes, "title_bg.jpg", {whole->width / 2, whole->height / 2}, reason);
-  ASSERT_TRUE(half) << reason;
-  ASSERT_EQ(half->width, whole->width / 2);
-  ASSERT_EQ(half->height, whole->height / 2);
-  const Difference difference = differenceOf(resizedBySdl(*whole, half->width, half->height), half->pixels);
-  EXPECT_LT(difference.mean, 1.0) << "on average less than a step apart";
-  EXPECT_LT(difference.beyondOneStep, 0.01) << "99 % of channels within a step";
-  EXPECT_LE(difference.largest, 32) << "no pixel visibly off";
 }
 #endif
 
