@@ -46,16 +46,15 @@ if ! kill -0 "$game_pid" 2>/dev/null; then
   exit 2
 fi
 
-# Time on a CPU in nanoseconds, summed over the program's threads (the first field of each
-# thread's schedstat); finer than the 10 ms ticks of /proc/PID/stat.
-cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f", sum}'; }
-start_ns=$(cpu_ns)
+# Time on a CPU in nanoseconds over the program's threads (a thread that ends in the span, such as
+# the sound's when the device closes in silence, is left out rather than subtracted).
+thread_cpu "$game_pid" >"$work/threads_before"
 start_time=$(date +%s.%N)
 sleep "$seconds"
-end_ns=$(cpu_ns)
+thread_cpu "$game_pid" >"$work/threads_after"
 end_time=$(date +%s.%N)
 
-awk -v c0="$start_ns" -v c1="$end_ns" -v s0="$start_time" -v s1="$end_time" -v cmd="$game ${args[*]-}" 'BEGIN {
+awk -v c0=0 -v c1="$(cpu_between "$work/threads_before" "$work/threads_after")" -v s0="$start_time" -v s1="$end_time" -v cmd="$game ${args[*]-}" 'BEGIN {
   elapsed = s1 - s0
   share = (c1 - c0) / 1e9 / elapsed * 100
   printf "desktop idle CPU: %.2f %% of one core (%.1f ms of CPU in %.1f s) for %s; target under 1 %%\n",

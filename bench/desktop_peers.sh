@@ -52,8 +52,7 @@ python3 bench/desktop_flow.py "$sim" "$seed" 6 0 frames >"$work/pairs"
 printf 'wait 1\ntap 640 635\n' >"$work/close_help"
 "$game" --measure-startup >/dev/null 2>&1 || true  # unpacks the resources once
 
-# CPU time in ns of a process (all threads, or the first one: the main thread).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# CPU time in ns of the main thread (the first one).
 main_cpu_ns() { awk '{ printf "%.0f", $1 }' /proc/"$1"/schedstat 2>/dev/null; }
 
 # rest_cpu NAME SECONDS COMMAND...: starts COMMAND, lets it settle 3 s, appends the share of a core
@@ -69,13 +68,16 @@ rest_cpu() {
     echo "desktop_peers: $1 exited early" >&2
     return
   fi
-  local c0 m0 t0 c1 m1 t1
-  c0=$(cpu_ns "$pid") m0=$(main_cpu_ns "$pid") t0=$EPOCHREALTIME
+  local used m0 t0 m1 t1
+  thread_cpu "$pid" >"$work/threads_before"
+  m0=$(main_cpu_ns "$pid") t0=$EPOCHREALTIME
   sleep "$seconds"
-  c1=$(cpu_ns "$pid") m1=$(main_cpu_ns "$pid") t1=$EPOCHREALTIME
+  thread_cpu "$pid" >"$work/threads_after"
+  m1=$(main_cpu_ns "$pid") t1=$EPOCHREALTIME
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 / (e - s) * 100 }' \
+  used=$(cpu_between "$work/threads_before" "$work/threads_after")
+  awk -v c="$used" -v s="$t0" -v e="$t1" 'BEGIN { printf "%.3f\n", c / 1e9 / (e - s) * 100 }' \
     >>"$work/rest_cpu_$name"
   awk -v a="$m0" -v b="$m1" -v s="$t0" -v e="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 / (e - s) * 100 }' \
     >>"$work/main_$name"

@@ -86,11 +86,25 @@ void ImageDecoder::install(std::unique_ptr<ImageDecoder> decoder) {
 }
 
 std::optional<Image> ImageDecoder::decodeFile(const std::string& fileName, std::string& reason) {
+  return decodeFileAtLeast(fileName, PictureSize{}, reason);
+}
+
+std::optional<Image> ImageDecoder::decodeAtLeast(std::span<const std::uint8_t> bytes,
+                                                 const std::string& fileName, PictureSize /*atLeast*/,
+                                                 std::string& reason) {
+  return decode(bytes, fileName, reason);
+}
+
+std::optional<Image> ImageDecoder::decodeFileAtLeast(const std::string& fileName, PictureSize atLeast,
+                                                     std::string& reason) {
   const std::optional<std::vector<std::uint8_t>> bytes = FileUtils::getInstance().readFile(fileName, &reason);
   if (!bytes) {
     return std::nullopt;
   }
-  std::optional<Image> image = decode(*bytes, fileName, reason);
+  // No size asked for: the whole picture.
+  std::optional<Image> image = atLeast.width > 0 && atLeast.height > 0
+                                   ? decodeAtLeast(*bytes, fileName, atLeast, reason)
+                                   : decode(*bytes, fileName, reason);
   if (image && !image->isValid()) {
     reason = "the decoder returned a picture without pixels";
     return std::nullopt;

@@ -34,6 +34,16 @@ class ImageDecoder {
   // Reads the file through FileUtils and decodes it.
   std::optional<Image> decodeFile(const std::string& fileName, std::string& reason);
 
+  // As decode, for a picture that is drawn no larger than `atLeast`: where the format can decode
+  // straight to a smaller size by a whole factor (a JPEG at 1/2, 1/4 or 1/8), the result may be
+  // that smaller size, never below `atLeast` either way, which costs a fraction of a whole decode
+  // and of its memory. The default decodes it whole.
+  virtual std::optional<Image> decodeAtLeast(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                                             PictureSize atLeast, std::string& reason);
+  // Reads the file through FileUtils and decodes it as decodeAtLeast does.
+  std::optional<Image> decodeFileAtLeast(const std::string& fileName, PictureSize atLeast,
+                                         std::string& reason);
+
   // The size a PNG or JPEG picture declares in its header, without decoding it. nullopt with the
   // reason for bytes that are neither.
   virtual std::optional<PictureSize> readSize(std::span<const std::uint8_t> bytes, std::string& reason);

@@ -9,6 +9,7 @@
 #include "backends/desktop/SdlKeys.hpp"
 #include "backends/desktop/WindowIcon.hpp"
 #include "backends/desktop/WindowSizeLimit.hpp"
+#include "backends/desktop/WithoutComposeTable.hpp"
 #include "backends/sdl/SdlAudioEngine.hpp"
 #include "backends/sdl/SdlDrawListRenderer.hpp"
 #include "backends/sdl/SdlImageDecoder.hpp"
@@ -22,6 +23,7 @@
 #include "engine/MessageBox.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/SurfaceFit.hpp"
+#include "engine/TextureCache.hpp"
 
 namespace desktop {
 namespace {
@@ -80,7 +82,12 @@ int DesktopBackend::run(engine::Application& app) {
     return 1;
   }
   engine::ImageDecoder::install(std::make_unique<sdl::SdlImageDecoder>());
-  engine::AudioEngine::install(std::make_unique<sdl::SdlAudioEngine>());
+  // A picture is decoded when it is first drawn, not when a screen names it, so that the window's
+  // renderer can decode it at the size it is drawn at, and a picture that never shows costs nothing.
+  engine::TextureCache::getInstance().setDefersPixels(true);
+  auto audio = std::make_unique<sdl::SdlAudioEngine>();
+  audio_ = audio.get();
+  engine::AudioEngine::install(std::move(audio));
   engine::MessageBox::install(std::make_unique<sdl::SdlMessageBox>(window_));
 
   app.initGLContextAttrs();
@@ -111,13 +118,19 @@ int DesktopBackend::run(engine::Application& app) {
     engine::log("The settings could not be saved on the way out");
   }
   engine::MessageBox::install(nullptr);
+  audio_ = nullptr;
   engine::AudioEngine::install(nullptr);
   close();
   return 0;
 }
 
 bool DesktopBackend::open() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  bool started = false;
+  {
+    const WithoutComposeTable keysOnly;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!started) {
     engine::log("Couldn't start the video system: %s", SDL_GetError());
     return false;
   }
@@ -276,6 +289,8 @@ void DesktopBackend::loop(engine::Application& app) {
     if (director->isEndRequested()) {
       quit_ = true;
     }
+    // A still board with no music wakes once a second: silence no longer keeps the sound thread busy.
+    audio_->closeDeviceIfSilent();
   }
 }
 

@@ -22,8 +22,9 @@ class Application;
 }
 
 namespace sdl {
+class SdlAudioEngine;
 class SdlDrawListRenderer;
-}
+}  // namespace sdl
 
 namespace desktop {
 
@@ -78,6 +79,7 @@ class DesktopBackend {
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  sdl::SdlAudioEngine* audio_ = nullptr;  // the installed audio engine, while run() runs
   std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
   engine::DrawList drawList_;
   std::function<void(SDL_Renderer*, std::uint64_t)> observer_;

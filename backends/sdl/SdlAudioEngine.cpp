@@ -16,6 +16,12 @@ namespace {
 
 constexpr int kFirstChannelCount = 16;
 constexpr int kMaxChannelCount = 256;
+// Frames the device asks for at a time: 46 ms at 44.1 kHz, which bounds how late an effect can
+// start, and SDL's sound thread wakes about 22 times a second to mix them.
+constexpr int kDeviceFrames = 2048;
+// With nothing sounding for this long (no music loaded, no effect playing) the device is closed,
+// so that SDL's sound thread stops waking; the next sound opens it again.
+constexpr Uint64 kSilenceBeforeClosingMs = 2000;
 
 int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -50,13 +56,16 @@ SdlAudioEngine::SdlAudioEngine() {
   }
   // MP3 comes through mpg123; without it MP3 files fail to load one by one, which is logged then.
   Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kDeviceFrames) != 0) {
     engine::logOnce("No sound device, the game runs silent: %s", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
+  deviceOpen_ = true;
+  Mix_QuerySpec(&frequency_, &format_, &channelCount_);
+  silentSince_ = SDL_GetTicks64();
   channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannelCount)));
   Mix_VolumeMusic(mixerVolume(getBackgroundMusicVolume()));
 }
@@ -65,8 +74,10 @@ SdlAudioEngine::~SdlAudioEngine() {
   if (!open_) {
     return;
   }
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  if (deviceOpen_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
   if (music_ != nullptr) {
     Mix_FreeMusic(music_);
   }
@@ -75,9 +86,60 @@ SdlAudioEngine::~SdlAudioEngine() {
       Mix_FreeChunk(chunk);
     }
   }
-  Mix_CloseAudio();
+  if (deviceOpen_) {
+    Mix_CloseAudio();
+  }
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioEngine::closeDeviceIfSilent() {
+  if (!deviceOpen_) {
+    return true;
+  }
+  const Uint64 now = SDL_GetTicks64();
+  if (music_ != nullptr || Mix_Playing(-1) != 0) {
+    silentSince_ = now;
+    return false;
+  }
+  if (now - silentSince_ < kSilenceBeforeClosingMs) {
+    return false;
+  }
+  Mix_CloseAudio();
+  deviceOpen_ = false;
+  return true;
+}
+
+bool SdlAudioEngine::openDevice() {
+  if (deviceOpen_) {
+    return true;
+  }
+  if (Mix_OpenAudio(frequency_, format_, channelCount_, kDeviceFrames) != 0) {
+    engine::logOnce("The sound device could not be opened again: %s", Mix_GetError());
+    return false;
+  }
+  deviceOpen_ = true;
+  silentSince_ = SDL_GetTicks64();
+  int frequency = 0;
+  Uint16 format = 0;
+  int channelCount = 0;
+  Mix_QuerySpec(&frequency, &format, &channelCount);
+  if (frequency != frequency_ || format != format_ || channelCount != channelCount_) {
+    // The effects were decoded for the old device: decoded again as they are next played.
+    for (auto& [name, chunk] : chunks_) {
+      if (chunk != nullptr) {
+        Mix_FreeChunk(chunk);
+      }
+    }
+    chunks_.clear();
+    frequency_ = frequency;
+    format_ = format;
+    channelCount_ = channelCount;
+  }
+  channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(channels_.size()))),
+                   Channel{});
+  Mix_VolumeMusic(mixerVolume(getBackgroundMusicVolume()));
+  return true;
 }
 
 void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop) {
@@ -85,6 +147,9 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop)
     return;
   }
   stopBackgroundMusic();
+  if (!openDevice()) {
+    return;
+  }
   std::optional<std::vector<std::uint8_t>> bytes = soundBytes(fileName);
   if (!bytes) {
     return;
@@ -106,7 +171,7 @@ void SdlAudioEngine::stopBackgroundMusic() {
   if (music_ == nullptr) {
     return;
   }
-  Mix_HaltMusic();
+  Mix_HaltMusic();  // the device is open while music is loaded
   Mix_FreeMusic(music_);
   music_ = nullptr;
   musicBytes_ = {};
@@ -114,9 +179,10 @@ void SdlAudioEngine::stopBackgroundMusic() {
 
 unsigned int SdlAudioEngine::playEffect(const std::string& fileName, bool loop, float /*pitch*/, float pan,
                                         float gain) {
-  if (!open_) {
+  if (!open_ || !openDevice()) {
     return 0;
   }
+  silentSince_ = SDL_GetTicks64();
   Mix_Chunk* chunk = chunkFor(fileName);
   if (chunk == nullptr) {
     return 0;
@@ -151,7 +217,7 @@ void SdlAudioEngine::stopEffect(unsigned int id) {
 }
 
 void SdlAudioEngine::pauseAll() {
-  if (!open_) {
+  if (!deviceOpen_) {
     return;
   }
   Mix_Pause(-1);
@@ -159,7 +225,7 @@ void SdlAudioEngine::pauseAll() {
 }
 
 void SdlAudioEngine::resumeAll() {
-  if (!open_) {
+  if (!deviceOpen_) {
     return;
   }
   Mix_Resume(-1);
@@ -167,7 +233,7 @@ void SdlAudioEngine::resumeAll() {
 }
 
 bool SdlAudioEngine::isMusicPlaying() const {
-  return open_ && music_ != nullptr && Mix_PlayingMusic() != 0;
+  return deviceOpen_ && music_ != nullptr && Mix_PlayingMusic() != 0;
 }
 
 bool SdlAudioEngine::isEffectPlaying(unsigned int id) const {
@@ -180,17 +246,17 @@ int SdlAudioEngine::effectMixerVolume(unsigned int id) const {
 }
 
 int SdlAudioEngine::musicMixerVolume() const {
-  return open_ ? Mix_VolumeMusic(-1) : 0;
+  return deviceOpen_ ? Mix_VolumeMusic(-1) : mixerVolume(getBackgroundMusicVolume());
 }
 
 void SdlAudioEngine::onBackgroundMusicVolumeChanged(float volume) {
-  if (open_) {
+  if (deviceOpen_) {
     Mix_VolumeMusic(mixerVolume(volume));
   }
 }
 
 void SdlAudioEngine::onEffectsVolumeChanged(float /*volume*/) {
-  if (!open_) {
+  if (!deviceOpen_) {
     return;
   }
   for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
@@ -215,7 +281,7 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& fileName) {
 }
 
 int SdlAudioEngine::channelOf(unsigned int id) const {
-  if (!open_ || id == 0) {
+  if (!deviceOpen_ || id == 0) {
     return -1;
   }
   for (std::size_t channel = 0; channel < channels_.size(); ++channel) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL_stdinc.h>
+
 #include "engine/AudioEngine.hpp"
 
 struct Mix_Chunk;
@@ -17,6 +19,10 @@ namespace sdl {
 // control, so the pitch of an effect is ignored. Without a sound device every request is accepted
 // and nothing is heard (logged once). A sound file that is missing or cannot be decoded is logged
 // once with its name and then plays as nothing. Files are found through FileUtils.
+//
+// When nothing has sounded for a while (no music loaded, no effect playing), closeDeviceIfSilent
+// closes the sound device, so that SDL's sound thread no longer wakes to mix silence; the next
+// effect or music opens it again.
 class SdlAudioEngine final : public engine::AudioEngine {
  public:
   SdlAudioEngine();
@@ -34,6 +40,11 @@ class SdlAudioEngine final : public engine::AudioEngine {
 
   // False when no sound device could be opened (the game runs silent).
   bool hasDevice() const { return open_; }
+  // Closes the device when no music is loaded and no effect has played for two seconds; called
+  // by the backend's loop from the main thread. True when the device is closed.
+  bool closeDeviceIfSilent();
+  // Whether the device is open now (closed while silent).
+  bool isDeviceOpen() const { return deviceOpen_; }
   bool isMusicPlaying() const;
   bool isEffectPlaying(unsigned int id) const;
   // The mixer volume (0..128) an effect plays at now, -1 when it does not play.
@@ -55,8 +66,15 @@ class SdlAudioEngine final : public engine::AudioEngine {
   Mix_Chunk* chunkFor(const std::string& fileName);
   int channelOf(unsigned int id) const;
   int channelVolume(float gain) const;
+  // Opens the device again after closeDeviceIfSilent; false (logged once) when it cannot be.
+  bool openDevice();
 
-  bool open_ = false;
+  bool open_ = false;        // a device could be opened at the start
+  bool deviceOpen_ = false;  // and is open now
+  int frequency_ = 0;        // what the device was opened with
+  Uint16 format_ = 0;
+  int channelCount_ = 0;
+  Uint64 silentSince_ = 0;  // SDL ticks when the last sound was seen
   std::map<std::string, Mix_Chunk*> chunks_;
   std::vector<Channel> channels_;
   Mix_Music* music_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "backends/sdl/SoftwareQuad.hpp"
 #include "engine/DrawList.hpp"
+#include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
 #include "engine/Texture.hpp"
 
@@ -90,6 +91,7 @@ struct SdlDrawListRenderer::TextureHandle {
   // The uploaded pixels, kept once the picture is drawn turned (software only).
   std::vector<std::uint8_t> pixels;
   bool pixelsAsked = false;
+  bool reduced = false;  // decoded at a fraction of the picture's size, for the size it was drawn at
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
@@ -500,7 +502,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
         batch.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     TextureHandle* handle = nullptr;
     if (batch.texture != nullptr) {
-      if (textureFor(*batch.texture) == nullptr) {
+      if (textureFor(*batch.texture, drawnSize(*batch.texture, batch)) == nullptr) {
         continue;  // a picture that cannot be shown draws nothing
       }
       handle = handleFor(*batch.texture);
@@ -566,17 +568,66 @@ void SdlDrawListRenderer::forgetUnseenPictures() {
   }
 }
 
+std::optional<engine::PictureSize> SdlDrawListRenderer::uploadedSize(const engine::Texture& texture) const {
+  const auto* handle = static_cast<const TextureHandle*>(texture.getBackendHandle());
+  if (handle == nullptr || handle->owner.lock() != alive_) {
+    return std::nullopt;
+  }
+  return engine::PictureSize{handle->width, handle->height};
+}
+
 SdlDrawListRenderer::TextureHandle* SdlDrawListRenderer::handleFor(const engine::Texture& texture) {
   auto* handle = static_cast<TextureHandle*>(texture.getBackendHandle());
   return handle != nullptr && handle->owner.lock() == alive_ ? handle : nullptr;
 }
 
-SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
-  if (TextureHandle* handle = handleFor(texture)) {
-    handle->lastDrawn = frame_;
-    return handle->texture;
+engine::PictureSize SdlDrawListRenderer::drawnSize(const engine::Texture& texture,
+                                                   const engine::DrawBatch& batch) const {
+  engine::PictureSize size;
+  for (std::size_t first = batch.firstVertex; first < batch.firstVertex + batch.vertexCount; first += 4) {
+    const SDL_Vertex& tl = vertices_[first];
+    const SDL_Vertex& tr = vertices_[first + 1];
+    const SDL_Vertex& bl = vertices_[first + 2];
+    const float across = tr.tex_coord.x - tl.tex_coord.x;
+    const float down = bl.tex_coord.y - tl.tex_coord.y;
+    if (across <= 0.0f || down <= 0.0f || tl.position.y != tr.position.y || tl.position.x != bl.position.x) {
+      return {texture.getPixelsWide(), texture.getPixelsHigh()};  // skewed, turned or mirrored: whole
+    }
+    // The whole picture's size at this quad's scale, a pixel over rather than under.
+    const auto whole = [](float drawn, float share) {
+      return static_cast<int>(std::ceil(drawn / share - 0.01f));
+    };
+    size.width = std::max(size.width, whole(tr.position.x - tl.position.x, across));
+    size.height = std::max(size.height, whole(bl.position.y - tl.position.y, down));
   }
-  const engine::Image& image = texture.getImage();
+  return size;
+}
+
+SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, engine::PictureSize drawn) {
+  if (TextureHandle* handle = handleFor(texture)) {
+    if (!handle->reduced || (drawn.width <= handle->width && drawn.height <= handle->height)) {
+      handle->lastDrawn = frame_;
+      return handle->texture;
+    }
+    // Drawn larger than it was decoded for: decoded again for the new size.
+    const_cast<engine::Texture&>(texture).setBackendHandle(nullptr, nullptr);
+  }
+  // A picture read from a file for this window alone (its pixels go once uploaded) is decoded at
+  // the size it is drawn at where its format allows that cheaply: the title's large background
+  // drawn at half its size costs a quarter of the decoding, memory and upload. Not for a
+  // renderer that keeps the pictures' pixels, nor on the GPU, which resizes as it draws.
+  std::optional<engine::Image> reducedImage;
+  if (software_ && releasesPictures_ && texture.canReleaseImage() && texture.isImageReleased() &&
+      drawn.width > 0 && drawn.height > 0 &&
+      (drawn.width < texture.getPixelsWide() || drawn.height < texture.getPixelsHigh())) {
+    std::string reason;
+    reducedImage = engine::ImageDecoder::getInstance().decodeFileAtLeast(texture.getKey(), drawn, reason);
+    if (!reducedImage) {
+      engine::logOnce("Couldn't load the picture %s: %s", texture.getKey().c_str(), reason.c_str());
+      return nullptr;
+    }
+  }
+  const engine::Image& image = reducedImage ? *reducedImage : texture.getImage();
   if (!image.isValid()) {
     return nullptr;
   }
@@ -605,17 +656,19 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   // The slot and the pixels are caches beside the picture, not part of it: filling one and
   // dropping the other does not change what the texture shows, so a drawn (const) texture may.
   auto& cached = const_cast<engine::Texture&>(texture);
-  auto* handle = new TextureHandle{uploaded,
-                                   alive_,
-                                   this,
-                                   &cached,
-                                   frame_,
-                                   width,
-                                   height,
-                                   isOpaque(image),
-                                   static_cast<std::uint64_t>(uploads_),
-                                   {},
-                                   false};
+  auto* handle =
+      new TextureHandle{uploaded,
+                        alive_,
+                        this,
+                        &cached,
+                        frame_,
+                        width,
+                        height,
+                        isOpaque(image),
+                        static_cast<std::uint64_t>(uploads_),
+                        {},
+                        false,
+                        image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh()};
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {

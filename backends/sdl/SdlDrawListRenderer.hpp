@@ -13,6 +13,7 @@
 #include "engine/DrawList.hpp"
 #include "engine/FrameChanges.hpp"
 #include "engine/Geometry.hpp"
+#include "engine/ImageDecoder.hpp"
 
 namespace engine {
 class Texture;
@@ -88,6 +89,9 @@ class SdlDrawListRenderer {
   std::size_t heldPictureCount() const { return handles_.size(); }
   // Textures uploaded by this renderer so far (for tests: each texture is uploaded once).
   int uploadCount() const { return uploads_; }
+  // The pixel size of this renderer's upload of `texture`, nullopt when it holds none (for tests:
+  // a large picture drawn small is decoded small).
+  std::optional<engine::PictureSize> uploadedSize(const engine::Texture& texture) const;
 
  private:
   struct TextureHandle;
@@ -100,7 +104,12 @@ class SdlDrawListRenderer {
   };
 
   TextureHandle* handleFor(const engine::Texture& texture);
-  SDL_Texture* textureFor(const engine::Texture& texture);
+  // The upload of `texture`, made now if there is none, or none that is large enough for
+  // `drawn` (the size the whole picture is drawn at: see drawnSize).
+  SDL_Texture* textureFor(const engine::Texture& texture, engine::PictureSize drawn);
+  // The largest size, in output pixels, at which the batch's quads draw the whole of `texture`
+  // (its own size when a quad is skewed, turned or mirrored).
+  engine::PictureSize drawnSize(const engine::Texture& texture, const engine::DrawBatch& batch) const;
   void forgetUnseenPictures();
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();

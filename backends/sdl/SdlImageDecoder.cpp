@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "backends/sdl/JpegDecoding.hpp"
+
 namespace sdl {
 
 SdlImageDecoder::SdlImageDecoder() {
@@ -12,10 +14,24 @@ SdlImageDecoder::SdlImageDecoder() {
 }
 
 std::optional<engine::Image> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
-                                                     const std::string& /*fileName*/, std::string& reason) {
+                                                     const std::string& fileName, std::string& reason) {
+  return decodeAtLeast(bytes, fileName, engine::PictureSize{}, reason);
+}
+
+std::optional<engine::Image> SdlImageDecoder::decodeAtLeast(std::span<const std::uint8_t> bytes,
+                                                            const std::string& /*fileName*/,
+                                                            engine::PictureSize atLeast,
+                                                            std::string& reason) {
   if (bytes.empty()) {
     reason = "the file is empty";
     return std::nullopt;
+  }
+  if (looksLikeJpeg(bytes)) {
+    bool handled = true;
+    std::optional<engine::Image> image = decodeJpeg(bytes, atLeast, reason, handled);
+    if (handled) {
+      return image;
+    }
   }
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (source == nullptr) {

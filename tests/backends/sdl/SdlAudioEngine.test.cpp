@@ -162,6 +162,45 @@ TEST_F(SdlAudioEngineTest, AMissingOrBrokenFileIsLoggedOnceAndPlaysAsNothing) {
   EXPECT_NE(audio.playEffect("short.wav"), 0u) << "other sounds still play";
 }
 
+// Silence closes the device after two seconds, so that SDL's sound thread stops waking; the next
+// effect or music opens it again and plays as before. Loaded music, even paused, or a playing
+// effect keeps it open.
+TEST_F(SdlAudioEngineTest, SilenceClosesTheDeviceAndTheNextSoundOpensItAgain) {
+  sdl::SdlAudioEngine audio;
+  ASSERT_TRUE(audio.hasDevice());
+  EXPECT_FALSE(audio.closeDeviceIfSilent()) << "not at once";
+  const unsigned looping = audio.playEffect("short.wav", true);
+  SDL_Delay(2100);
+  EXPECT_FALSE(audio.closeDeviceIfSilent()) << "a looping effect is still sounding";
+  audio.stopEffect(looping);
+  EXPECT_TRUE(within(3.0, [&] { return audio.closeDeviceIfSilent(); })) << "two seconds of silence close it";
+  EXPECT_FALSE(audio.isDeviceOpen());
+  EXPECT_FALSE(audio.isEffectPlaying(looping));
+
+  audio.setEffectsVolume(0.5f);
+  const unsigned effect = audio.playEffect("long.wav");
+  ASSERT_NE(effect, 0u) << "an effect opens it again";
+  EXPECT_TRUE(audio.isDeviceOpen());
+  EXPECT_TRUE(audio.isEffectPlaying(effect));
+  EXPECT_EQ(audio.effectMixerVolume(effect), MIX_MAX_VOLUME / 2) << "at the volume set while closed";
+  EXPECT_TRUE(within(3.0, [&] { return !audio.isEffectPlaying(effect); })) << "and it ends as before";
+
+  audio.setBackgroundMusicVolume(0.25f);
+  audio.playBackgroundMusic("short.wav", true);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  EXPECT_EQ(audio.musicMixerVolume(), MIX_MAX_VOLUME / 4);
+  audio.pauseAll();
+  SDL_Delay(2100);
+  EXPECT_FALSE(audio.closeDeviceIfSilent()) << "paused music is kept to be resumed";
+  audio.resumeAll();
+  EXPECT_TRUE(audio.isMusicPlaying());
+  audio.stopBackgroundMusic();
+  EXPECT_TRUE(within(3.0, [&] { return audio.closeDeviceIfSilent(); }));
+  audio.playBackgroundMusic("short.wav", false);
+  EXPECT_TRUE(audio.isMusicPlaying()) << "music opens it again too";
+  EXPECT_TRUE(engine::takeLogLines().empty()) << "nothing failed";
+}
+
 TEST_F(SdlAudioEngineTest, WithoutASoundDeviceTheGameRunsSilent) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {

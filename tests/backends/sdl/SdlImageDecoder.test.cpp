@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +51,80 @@ SDL_Surface* makeSurface(int width, int height, int blockSize) {
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
   const std::string text = testing_support::readWholeFile(path);
   return {text.begin(), text.end()};
+}
+
+// SDL_image's own decode of `bytes` as RGBA rows: what the game decoded with before JPEGs went
+// to libjpeg directly.
+std::vector<std::uint8_t> sdlImagePixels(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (loaded == nullptr) {
+    return {};
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  width = rgba->w;
+  height = rgba->h;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
+                static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<std::size_t>(width) * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return pixels;
+}
+
+// `image` resized to `width` x `height` as the desktop window draws a large picture: SDL's
+// software renderer copying it with linear filtering into a picture of that size (colour bytes
+// R, G, B in the result).
+std::vector<std::uint8_t> resizedBySdl(const engine::Image& image, int width, int height) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.width, image.height);
+  SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
+                static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch,
+                static_cast<std::size_t>(width) * 4);
+  }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  return pixels;
+}
+
+// How far two pictures' colour channels lie apart: the mean difference, the share of channels
+// more than one step apart, and the largest difference.
+struct Difference {
+  double mean = 0.0;
+  double beyondOneStep = 0.0;
+  int largest = 0;
+};
+
+Difference differenceOf(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  Difference difference;
+  std::size_t channels = 0;
+  std::size_t far = 0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (i % 4 == 3) {
+      continue;  // alpha: 255 in both
+    }
+    const int step = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+    sum += step;
+    far += step > 1 ? 1 : 0;
+    difference.largest = std::max(difference.largest, step);
+    ++channels;
+  }
+  difference.mean = channels > 0 ? sum / static_cast<double>(channels) : 0.0;
+  difference.beyondOneStep = channels > 0 ? static_cast<double>(far) / static_cast<double>(channels) : 0.0;
+  return difference;
 }
 
 class SdlImageDecoderTest : public ::testing::Test {
@@ -170,6 +245,65 @@ TEST_F(SdlImageDecoderTest, ReadsTheSizeFromTheHeaderAloneAndRefusesWhatIsNoPict
   EXPECT_FALSE(decoder.readSize(empty, reason)) << "a picture without pixels";
 }
 
+TEST_F(SdlImageDecoderTest, DecodesAJpegToTheSamePixelsAsSdlImage) {
+  const std::vector<std::uint8_t> bytes = bytesOf(folder / "picture.jpg");
+  int width = 0;
+  int height = 0;
+  const std::vector<std::uint8_t> before = sdlImagePixels(bytes, width, height);
+  ASSERT_FALSE(before.empty()) << IMG_GetError();
+  std::string reason;
+  const std::optional<engine::Image> image = decoder.decode(bytes, "picture.jpg", reason);
+  ASSERT_TRUE(image) << reason;
+  EXPECT_EQ(image->width, width);
+  EXPECT_EQ(image->height, height);
+  EXPECT_TRUE(image->pixels == before) << "libjpeg straight into RGBA gives SDL_image's pixels";
+}
+
+TEST_F(SdlImageDecoderTest, DecodesAJpegAtTheSmallestFractionThatStillCoversTheSizeAskedFor) {
+  const std::vector<std::uint8_t> bytes = bytesOf(folder / "picture.jpg");  // 64 x 32
+  struct Case {
+    engine::PictureSize atLeast;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{32, 16}, 32, 16},  // exactly half
+      {{33, 16}, 64, 32},  // a pixel more than half across: whole
+      {{16, 4}, 16, 8},    // a quarter covers it; an eighth is too low
+      {{1, 1}, 8, 4},      // libjpeg goes no further than an eighth
+      {{0, 0}, 64, 32},    // no size: whole
+      {{100, 100}, 64, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.atLeast.width) + " x " + std::to_string(c.atLeast.height));
+    std::string reason;
+    const std::optional<engine::Image> image = decoder.decodeAtLeast(bytes, "picture.jpg", c.atLeast, reason);
+    ASSERT_TRUE(image) << reason;
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    EXPECT_TRUE(image->isValid());
+  }
+  // A PNG has no cheaper size: whole, as decode gives it.
+  std::string reason;
+  const std::optional<engine::Image> png =
+      decoder.decodeAtLeast(bytesOf(folder / "picture.png"), "picture.png", {2, 1}, reason);
+  ASSERT_TRUE(png) << reason;
+  EXPECT_EQ(png->width, 4);
+}
+
+TEST_F(SdlImageDecoderTest, BrokenJpegsFailWithTheirReason) {
+  const std::vector<std::uint8_t> jpeg = bytesOf(folder / "picture.jpg");
+  const std::vector<std::vector<std::uint8_t>> cases = {
+      {0xff, 0xd8, 0xff},
+      std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 40),  // cut inside the tables
+      {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 8, 0, 0, 0, 0, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1},  // 0 x 0
+  };
+  for (const auto& bytes : cases) {
+    std::string reason;
+    EXPECT_FALSE(decoder.decodeAtLeast(bytes, "broken.jpg", {1, 1}, reason)) << bytes.size() << " bytes";
+    EXPECT_FALSE(reason.empty()) << "a failure says why";
+  }
+}
+
 #ifdef VELMORA_ASSET_DIR
 // Every generated picture decodes to the size its PNG header names.
 TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
@@ -193,6 +327,11 @@ TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
     ASSERT_TRUE(header) << entry.path() << ": " << reason;
     EXPECT_EQ(header->width, image->width) << entry.path() << ": the header's size is the decoded size";
     EXPECT_EQ(header->height, image->height) << entry.path();
+    if (ending == ".jpg") {
+      int width = 0;
+      int height = 0;
+      EXPECT_TRUE(image->pixels == sdlImagePixels(bytes, width, height)) << entry.path() << ": as SDL_image";
+    }
     if (ending == ".png" && bytes.size() > 24) {
       // The PNG header's width and height, big-endian, at bytes 16 and 20.
       const auto word = [&](std::size_t at) {
@@ -203,6 +342,33 @@ TEST_F(SdlImageDecoderTest, DecodesEveryGeneratedPicture) {
     }
   }
   EXPECT_GT(pictures, 0);
+}
+// The large backgrounds (the title's and the board's), decoded at half their size where they are
+// drawn at half or less (the title in the window's default 1280 x 768), against what the window
+// showed before: the whole picture decoded, then resized by SDL. libjpeg halves it in the
+// frequency domain, SDL averages pixels: they agree to within a step on all but 0.4 % (title) and
+// 1.4 % (board) of the channels, along the sharpest edges; on average 0.4 of a step, at most 13.
+TEST_F(SdlImageDecoderTest, TheBackgroundsDecodedAtHalfLookAsTheyDidResized) {
+  for (const char* name : {"title_bg.jpg", "mahjong_bg_1.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = std::filesystem::path(VELMORA_ASSET_DIR) / name;
+    if (!std::filesystem::is_regular_file(file)) {
+      GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+    }
+    const std::vector<std::uint8_t> bytes = bytesOf(file.string());
+    std::string reason;
+    const std::optional<engine::Image> whole = decoder.decode(bytes, name, reason);
+    ASSERT_TRUE(whole) << reason;
+    const std::optional<engine::Image> half =
+        decoder.decodeAtLeast(bytes, name, {whole->width / 2, whole->height / 2}, reason);
+    ASSERT_TRUE(half) << reason;
+    ASSERT_EQ(half->width, whole->width / 2);
+    ASSERT_EQ(half->height, whole->height / 2);
+    const Difference difference = differenceOf(resizedBySdl(*whole, half->width, half->height), half->pixels);
+    EXPECT_LT(difference.mean, 1.0) << "on average less than a step apart";
+    EXPECT_LT(difference.beyondOneStep, 0.02) << "98 % of channels within a step";
+    EXPECT_LE(difference.largest, 32) << "no pixel visibly off";
+  }
 }
 #endif
 

@@ -483,4 +483,68 @@ TEST_F(TexturedSceneTest, APictureIsResizedOncePerSizeAndLetGoWithItsTexture) {
   EXPECT_EQ(window.drawer().resizedPictures().heldPixels(), 0u);
 }
 
+// The window's renderer decodes a JPEG drawn at half its size or less at the smallest fraction
+// that still covers the size drawn, and again whole once it is drawn larger; a renderer that keeps
+// the pictures' pixels (a screenshot's) and a skewed picture always get the whole picture.
+TEST_F(TexturedSceneTest, AJpegDrawnSmallInTheWindowIsDecodedSmallAndAgainWholeWhenDrawnLarger) {
+  // 64 x 64: red on the left half, blue on the right, in flat squares that JPEG keeps.
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      auto* pixel = static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+      pixel[0] = x < 32 ? 220 : 0;
+      pixel[1] = 0;
+      pixel[2] = x < 32 ? 0 : 220;
+      pixel[3] = 255;
+    }
+  }
+  ASSERT_EQ(IMG_SaveJPG(picture, (folder / "wide.jpg").c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(picture);
+  engine::TextureCache::getInstance().setDefersPixels(true);
+  engine::Sprite* sprite = engine::Sprite::create("wide.jpg");
+  ASSERT_NE(sprite, nullptr);
+  sprite->setPosition(512, 384);
+  scene->addChild(sprite);
+  const engine::Texture& texture = *sprite->getTexture();
+
+  // 256 x 192 for the 1024 x 768 design: the picture is drawn 16 x 16, a quarter of its size.
+  MemoryWindow window(256, 192);
+  window.drawer().setReleasesPictures(true);
+  engine::DrawList list;
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  ASSERT_TRUE(window.drawer().uploadedSize(texture));
+  EXPECT_EQ(window.drawer().uploadedSize(texture)->width, 16);
+  EXPECT_EQ(window.drawer().uploadedSize(texture)->height, 16);
+  EXPECT_GT(window.red(128 - 4, 96), 180) << "the left half is still red";
+  EXPECT_LT(window.red(128 + 4, 96), 40) << "the right half is still blue";
+
+  sprite->setScale(1.5f);  // 24 x 24: a quarter no longer covers it, a half does
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().uploadedSize(texture)->width, 32);
+  sprite->setScale(8.0f);  // 128 x 128: larger than the picture itself
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().uploadedSize(texture)->width, 64);
+  EXPECT_EQ(window.drawer().uploadCount(), 3) << "decoded again each time it was drawn larger";
+  sprite->setScale(1.0f);
+  engine::Director::getInstance()->render(list);
+  window.drawer().draw(list, kDesign);
+  EXPECT_EQ(window.drawer().uploadedSize(texture)->width, 64) << "a whole upload serves every smaller size";
+  EXPECT_EQ(window.drawer().uploadCount(), 3);
+
+  MemoryWindow screenshot(256, 192);  // keeps the pixels it reads
+  engine::Director::getInstance()->render(list);
+  screenshot.drawer().draw(list, kDesign);
+  EXPECT_EQ(screenshot.drawer().uploadedSize(texture)->width, 64);
+
+  MemoryWindow skewed(256, 192);
+  skewed.drawer().setReleasesPictures(true);
+  sprite->setSkewX(10.0f);
+  engine::Director::getInstance()->render(list);
+  skewed.drawer().draw(list, kDesign);
+  EXPECT_EQ(skewed.drawer().uploadedSize(texture)->width, 64);
+}
+
 }  // namespace
