@@ -218,9 +218,11 @@ for (const [from, to] of [[[844, 390], [390, 844]], [[390, 844], [844, 390]]]) {
       document.addEventListener('mousedown', () => ++window.mousePresses, true);
     });
     await page.setViewportSize({ width: to[0], height: to[1] });
+    // Placed for the new shape: as large as fits one way. (Inside the new viewport alone is not
+    // enough: a portrait canvas already fits in the landscape viewport before the game moves it.)
     await page.waitForFunction(([w, h]) => {
-      const c = document.getElementById('canvas');
-      return c.getBoundingClientRect().width <= w && c.getBoundingClientRect().height <= h;
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return r.width <= w + 1 && r.height <= h + 1 && (Math.abs(r.width - w) <= 1 || Math.abs(r.height - h) <= 1);
     }, to);
     await page.waitForFunction((before) => window.velmoraFramesDrawn > before, framesBefore);
     const row = await checkPlace(page, `rotated to ${to.join('x')}`);
