@@ -56,9 +56,6 @@ constexpr std::size_t kMostResizedOutputs = 2;
 // A resized picture no frame has shown for this many frames is let go (the sizes a shrinking card
 // passes through).
 constexpr std::uint64_t kKeepResizedFrames = 60;
-// Past this share of the output changed, the whole frame is drawn again: one pass over every quad
-// costs less than many clipped ones.
-constexpr float kMostChangedShare = 0.5f;
 
 }  // namespace
 
@@ -95,15 +92,6 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
 }
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
-
-bool SdlDrawListRenderer::Quad::sameAs(const Quad& other) const {
-  return texture == other.texture && upload == other.upload && blend == other.blend &&
-         std::memcmp(corners, other.corners, sizeof(corners)) == 0;
-}
-
-bool SdlDrawListRenderer::Quad::shows(float width, float height) const {
-  return box.x + box.w > 0.0f && box.x < width && box.y + box.h > 0.0f && box.y < height;
-}
 
 std::optional<SdlDrawListRenderer::UprightCopy> SdlDrawListRenderer::uprightCopy(const TextureHandle& handle,
                                                                                  std::size_t first) const {
@@ -178,38 +166,11 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
   return true;
 }
 
-void SdlDrawListRenderer::collectQuads(const engine::DrawList& list) {
-  current_.clear();
-  current_.reserve(list.quadCount());
-  for (const engine::DrawBatch& batch : list.batches()) {
-    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-      Quad& added = current_.emplace_back();
-      added.texture = batch.texture;
-      const TextureHandle* handle = batch.texture != nullptr ? handleFor(*batch.texture) : nullptr;
-      added.upload = handle != nullptr ? handle->serial : 0;
-      added.blend = batch.blend;
-      std::copy(vertices_.begin() + static_cast<std::ptrdiff_t>(quad),
-                vertices_.begin() + static_cast<std::ptrdiff_t>(quad + 4), added.corners);
-      float left = added.corners[0].position.x;
-      float right = left;
-      float top = added.corners[0].position.y;
-      float bottom = top;
-      for (const SDL_Vertex& corner : added.corners) {
-        left = std::min(left, corner.position.x);
-        right = std::max(right, corner.position.x);
-        top = std::min(top, corner.position.y);
-        bottom = std::max(bottom, corner.position.y);
-      }
-      added.box = SDL_FRect{left, top, right - left, bottom - top};
-    }
-  }
-}
-
 void SdlDrawListRenderer::touchShownPictures() {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
   std::size_t index = 0;
-  for (const Quad& quad : current_) {
+  for (const engine::ShownQuad& quad : changes_.quads()) {
     const std::size_t first = index;
     index += 4;
     if (quad.texture == nullptr || !quad.shows(width, height)) {
@@ -312,18 +273,14 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
 
   ++frame_;
   const bool changesOnly = software_ && drawsChangesOnly_;
-  previous_.swap(current_);
-  collectQuads(list);
+  changes_.take(list, designSize, outWidth, outHeight, [this](const engine::Texture& texture) {
+    const TextureHandle* handle = handleFor(texture);
+    return handle != nullptr ? handle->serial : 0;
+  });
   bool full = !changesOnly || fullNext_;
   fullNext_ = false;
   if (!full) {
-    dirty_.reset(outWidth, outHeight);
-    const auto mark = [this](const Quad& quad) {
-      const SDL_FRect& box = quad.box;
-      dirty_.add(box.x, box.y, box.x + box.w, box.y + box.h);
-    };
-    markChanges(mark);
-    full = dirty_.coverage() > kMostChangedShare;
+    full = !changes_.findChanges();
   }
 
   if (full) {
@@ -334,7 +291,10 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
     drawQuads(list, nullptr);
     changed_.assign(1, SDL_Rect{0, 0, lastOutWidth_, lastOutHeight_});
   } else {
-    std::vector<SDL_Rect> tiles = dirty_.rectangles();
+    std::vector<SDL_Rect> tiles;
+    for (const engine::PixelRect& area : changes_.rectangles()) {
+      tiles.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
+    }
     if (!whole) {
       SDL_RenderSetViewport(renderer_, &surface);
     }
@@ -363,51 +323,19 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   forgetUnseenPictures();
 }
 
-void SdlDrawListRenderer::markChanges(const std::function<void(const Quad&)>& mark) const {
-  const std::size_t before = previous_.size();
-  const std::size_t now = current_.size();
-  if (before == now) {
-    // Quad for quad: a moving flake or a shrinking card marks its old box and its new one.
-    for (std::size_t i = 0; i < now; ++i) {
-      if (!previous_[i].sameAs(current_[i])) {
-        mark(previous_[i]);
-        mark(current_[i]);
-      }
-    }
-    return;
-  }
-  // Quads came or went (a flake born, a card taken): what precedes and what follows the change
-  // stays where it was in the order; only the quads between those are marked.
-  std::size_t first = 0;
-  while (first < std::min(before, now) && previous_[first].sameAs(current_[first])) {
-    ++first;
-  }
-  std::size_t last = 0;
-  while (last < std::min(before, now) - first &&
-         previous_[before - 1 - last].sameAs(current_[now - 1 - last])) {
-    ++last;
-  }
-  for (std::size_t i = first; i < before - last; ++i) {
-    mark(previous_[i]);
-  }
-  for (std::size_t i = first; i < now - last; ++i) {
-    mark(current_[i]);
-  }
-}
-
 void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area) {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
   const auto crosses = [&](std::size_t first) {
-    if (!current_[first / 4].shows(width, height)) {
+    const engine::ShownQuad& quad = changes_.quads()[first / 4];
+    if (!quad.shows(width, height)) {
       return false;
     }
     if (area == nullptr) {
       return true;
     }
-    const SDL_FRect& box = current_[first / 4].box;
-    return box.x < static_cast<float>(area->x + area->w) && box.x + box.w > static_cast<float>(area->x) &&
-           box.y < static_cast<float>(area->y + area->h) && box.y + box.h > static_cast<float>(area->y);
+    return quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
+           quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y);
   };
   for (const engine::DrawBatch& batch : list.batches()) {
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor

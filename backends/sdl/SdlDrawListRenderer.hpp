@@ -9,9 +9,9 @@
 
 #include <SDL.h>
 
-#include "backends/sdl/DirtyRegion.hpp"
 #include "backends/sdl/ScaledPictureCache.hpp"
 #include "engine/DrawList.hpp"
+#include "engine/FrameChanges.hpp"
 #include "engine/Geometry.hpp"
 
 namespace engine {
@@ -85,18 +85,6 @@ class SdlDrawListRenderer {
   struct TextureHandle;
   static void destroyHandle(void* handle);
 
-  // One quad of a frame as drawn: what it shows and where, in output pixels.
-  struct Quad {
-    const engine::Texture* texture;
-    // The upload drawn, so that a picture made at a gone one's address is not taken for it.
-    std::uint64_t upload;
-    engine::BlendMode blend;
-    SDL_Vertex corners[4];
-    SDL_FRect box;  // around the corners
-    bool sameAs(const Quad& other) const;
-    // Whether the box reaches into an output of `width` x `height`.
-    bool shows(float width, float height) const;
-  };
   // A quad that stands upright: the picture's part and the output's pixels it covers.
   struct UprightCopy {
     SDL_Rect from;
@@ -106,10 +94,6 @@ class SdlDrawListRenderer {
   TextureHandle* handleFor(const engine::Texture& texture);
   SDL_Texture* textureFor(const engine::Texture& texture);
   void forgetUnseenPictures();
-  // Fills current_ from vertices_ and the list's batches.
-  void collectQuads(const engine::DrawList& list);
-  // Calls `mark` with every quad, of the last frame or this one, whose box may show a change.
-  void markChanges(const std::function<void(const Quad&)>& mark) const;
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();
   // Draws the quads that show and cross `area` (all of them when null), in order.
@@ -147,9 +131,7 @@ class SdlDrawListRenderer {
   SDL_Rect lastSurface_{0, 0, 0, 0};
   int lastOutWidth_ = 0;
   int lastOutHeight_ = 0;
-  std::vector<Quad> previous_;
-  std::vector<Quad> current_;
-  DirtyRegion dirty_;
+  engine::FrameChanges changes_;
   std::vector<SDL_Rect> changed_;
 };
 

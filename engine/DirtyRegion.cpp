@@ -1,9 +1,9 @@
-#include "backends/sdl/DirtyRegion.hpp"
+#include "engine/DirtyRegion.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sdl {
+namespace engine {
 
 void DirtyRegion::reset(int width, int height) {
   width_ = std::max(0, width);
@@ -39,26 +39,45 @@ float DirtyRegion::coverage() const {
   return tiles_.empty() ? 0.0f : static_cast<float>(dirtyTiles_) / static_cast<float>(tiles_.size());
 }
 
-std::vector<SDL_Rect> DirtyRegion::rectangles() const {
-  std::vector<SDL_Rect> done;
+bool DirtyRegion::crosses(float left, float top, float right, float bottom) const {
+  if (dirtyTiles_ == 0 || right <= 0.0f || bottom <= 0.0f || left >= static_cast<float>(width_) ||
+      top >= static_cast<float>(height_) || left >= right || top >= bottom) {
+    return false;
+  }
+  // The tiles whose span [first, end) the box overlaps: a box ending on a tile's first pixel
+  // edge does not reach into it.
+  const auto first = [](float edge) { return std::max(0, static_cast<int>(std::floor(edge)) / kTile); };
+  const auto last = [](float edge, int count) {
+    return std::min(count - 1, (static_cast<int>(std::ceil(edge)) - 1) / kTile);
+  };
+  for (int row = first(top); row <= last(bottom, rows_); ++row) {
+    for (int column = first(left); column <= last(right, columns_); ++column) {
+      if (dirty(row, column)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<PixelRect> DirtyRegion::rectangles() const {
+  std::vector<PixelRect> done;
   // Runs of the row above, as tile spans still open for joining: first column, end column, rect.
   struct Open {
     int first, end;
-    SDL_Rect rect;
+    PixelRect rect;
   };
   std::vector<Open> open;
   std::vector<Open> next;
   for (int row = 0; row < rows_; ++row) {
     next.clear();
     for (int column = 0; column < columns_;) {
-      if (!tiles_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                  static_cast<std::size_t>(column)]) {
+      if (!dirty(row, column)) {
         ++column;
         continue;
       }
       const int first = column;
-      while (column < columns_ && tiles_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                                         static_cast<std::size_t>(column)]) {
+      while (column < columns_ && dirty(row, column)) {
         ++column;
       }
       const int top = row * kTile;
@@ -67,13 +86,13 @@ std::vector<SDL_Rect> DirtyRegion::rectangles() const {
                                 [&](const Open& o) { return o.first == first && o.end == column; });
       if (above != open.end()) {
         Open joined = *above;
-        joined.rect.h = bottom - joined.rect.y;
+        joined.rect.height = bottom - joined.rect.y;
         open.erase(above);
         next.push_back(joined);
       } else {
         const int left = first * kTile;
         const int right = std::min(width_, column * kTile);
-        next.push_back({first, column, SDL_Rect{left, top, right - left, bottom - top}});
+        next.push_back({first, column, PixelRect{left, top, right - left, bottom - top}});
       }
     }
     for (const Open& closed : open) {
@@ -87,4 +106,4 @@ std::vector<SDL_Rect> DirtyRegion::rectangles() const {
   return done;
 }
 
-}  // namespace sdl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "backends/sdl/DirtyRegion.hpp"
+#include "engine/DirtyRegion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,19 @@
 
 namespace {
 
-using sdl::DirtyRegion;
+using engine::DirtyRegion;
+using engine::PixelRect;
 
 struct Box {
   float left, top, right, bottom;
 };
 
 // Which of the output's pixels the rectangles cover, each at most once.
-std::vector<int> coverage(const std::vector<SDL_Rect>& rects, int width, int height) {
+std::vector<int> coverage(const std::vector<PixelRect>& rects, int width, int height) {
   std::vector<int> covered(static_cast<std::size_t>(width * height), 0);
-  for (const SDL_Rect& r : rects) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      for (int x = r.x; x < r.x + r.w; ++x) {
+  for (const PixelRect& r : rects) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      for (int x = r.x; x < r.x + r.width; ++x) {
         ++covered[static_cast<std::size_t>(y * width + x)];
       }
     }
@@ -50,12 +51,13 @@ TEST(DirtyRegion, CoversEveryChangedBoxOnceInFewRectangles) {
     for (const Box& box : c.boxes) {
       region.add(box.left, box.top, box.right, box.bottom);
     }
-    const std::vector<SDL_Rect> rects = region.rectangles();
+    const std::vector<PixelRect> rects = region.rectangles();
     EXPECT_EQ(rects.size(), c.rectangles);
     EXPECT_EQ(region.empty(), c.rectangles == 0);
     const std::vector<int> covered = coverage(rects, kWidth, kHeight);
-    for (const SDL_Rect& r : rects) {
-      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= kWidth && r.y + r.h <= kHeight) << "inside the output";
+    for (const PixelRect& r : rects) {
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= kWidth && r.y + r.height <= kHeight)
+          << "inside the output";
     }
     for (int count : covered) {
       ASSERT_LE(count, 1) << "no pixel is drawn twice";
@@ -81,6 +83,39 @@ TEST(DirtyRegion, CoverageIsTheShareOfDirtyTiles) {
   EXPECT_FLOAT_EQ(region.coverage(), 1.0f / 8.0f);
   region.add(0, 0, 4 * DirtyRegion::kTile, 2 * DirtyRegion::kTile);
   EXPECT_FLOAT_EQ(region.coverage(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A box crosses the region exactly when it overlaps one of its rectangles: touching an edge is
+// not crossing, so a quad beside a changed tile is not drawn again for it.
+TEST(DirtyRegion, CrossesWhatOverlapsItsRectanglesOnly) {
+  constexpr int kTile = DirtyRegion::kTile;
+  DirtyRegion region;
+  region.reset(6 * kTile + 10, 4 * kTile);
+  region.add(kTile + 4, kTile + 4, kTile + 8, kTile + 8);  // the second tile of the second row
+  const struct {
+    const char* what;
+    Box box;
+    bool crosses;
+  } cases[] = {
+      {"inside the tile", {kTile + 10, kTile + 10, kTile + 12, kTile + 12}, true},
+      {"ending on its left edge", {0, kTile, kTile, 2 * kTile}, false},
+      {"half a pixel into it", {0, kTile, kTile + 0.5f, 2 * kTile}, true},
+      {"starting on its right edge", {2 * kTile, kTile, 3 * kTile, 2 * kTile}, false},
+      {"ending on its top edge", {kTile, 0, 2 * kTile, kTile}, false},
+      {"around the whole output", {-100, -100, 1000, 1000}, true},
+      {"an empty box inside it", {kTile + 10, kTile + 10, kTile + 10, kTile + 12}, false},
+      {"off the output", {-50, -50, -10, -10}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(region.crosses(c.box.left, c.box.top, c.box.right, c.box.bottom), c.crosses);
+  }
+  region.reset(6 * kTile + 10, 4 * kTile);
+  EXPECT_FALSE(region.crosses(-100, -100, 1000, 1000)) << "an empty region crosses nothing";
 }
 
 }  // namespace
