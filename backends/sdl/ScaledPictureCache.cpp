@@ -8,6 +8,9 @@ namespace {
 
 // A part asked for at a new size within this many frames of the last new size is moving.
 constexpr std::uint64_t kMovingWithinFrames = 2;
+// Opaque entries of at least this many pixels keep a copy of them (a background, a panel); the
+// small ones are not worth the memory.
+constexpr std::size_t kLeastKeptPixels = 256 * 256;
 
 std::size_t mix(std::size_t hash, int part) {
   return hash * 1000003u ^ static_cast<std::size_t>(part);
@@ -55,7 +58,7 @@ void ScaledPictureCache::release(const Entry& entry) {
 }
 
 void ScaledPictureCache::drawInto(SDL_Texture* into, SDL_Texture* source, const SDL_Rect& from, int width,
-                                  int height) {
+                                  int height, std::vector<std::uint32_t>* readBack) {
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   SDL_Rect clip;
   const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
@@ -79,6 +82,12 @@ void ScaledPictureCache::drawInto(SDL_Texture* into, SDL_Texture* source, const 
   SDL_SetTextureAlphaMod(source, 255);
   const SDL_Rect to{0, 0, width, height};
   SDL_RenderCopy(renderer_, source, &from, &to);
+  if (readBack != nullptr) {
+    readBack->resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_RenderReadPixels(renderer_, &to, outputFormat_, readBack->data(), width * 4) != 0) {
+      readBack->clear();
+    }
+  }
 
   SDL_SetTextureBlendMode(source, blend);
   SDL_SetTextureColorMod(source, r, g, b);
@@ -95,13 +104,14 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
   const SDL_Rect whole{0, 0, width, height};
   if (auto found = sized_.find(Key{part, width, height}); found != sized_.end()) {
     found->second.lastSeen = frame;
-    return {found->second.texture, whole};
+    return {found->second.texture, whole,
+            found->second.pixels.empty() ? nullptr : found->second.pixels.data()};
   }
   auto moving = moving_.find(part);
   if (moving != moving_.end() && moving->second.contentWidth == width &&
       moving->second.contentHeight == height) {
     moving->second.scratch.lastSeen = frame;
-    return {moving->second.scratch.texture, whole};
+    return {moving->second.scratch.texture, whole, nullptr};
   }
   const bool changing = moving != moving_.end() && frame - moving->second.lastMiss <= kMovingWithinFrames;
   if (!changing) {
@@ -115,10 +125,13 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
     if (made == nullptr) {
       return {};
     }
-    drawInto(made, source, from, width, height);
-    sized_.emplace(Key{part, width, height}, Entry{made, width, height, frame});
+    Entry entry{made, width, height, frame, {}};
+    const bool keep =
+        opaque && static_cast<std::size_t>(width) * static_cast<std::size_t>(height) >= kLeastKeptPixels;
+    drawInto(made, source, from, width, height, keep ? &entry.pixels : nullptr);
+    const auto placed = sized_.emplace(Key{part, width, height}, std::move(entry)).first;
     ++made_;
-    return {made, whole};
+    return {made, whole, placed->second.pixels.empty() ? nullptr : placed->second.pixels.data()};
   }
   Moving& state = moving->second;
   state.lastMiss = frame;
@@ -141,7 +154,7 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
   drawInto(state.scratch.texture, source, from, width, height);
   state.contentWidth = width;
   state.contentHeight = height;
-  return {state.scratch.texture, whole};
+  return {state.scratch.texture, whole, nullptr};
 }
 
 void ScaledPictureCache::touch(SDL_Texture* source, const SDL_Rect& from, int width, int height,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 
@@ -19,6 +20,10 @@ namespace sdl {
 // every size it passes through: it is resized each frame into one scratch texture of its own,
 // reused while it fits, so that it costs neither memory nor a fresh allocation per frame.
 //
+// A large opaque entry also keeps a copy of its pixels, read back once: a backend drawing into
+// the output surface itself copies a tile of it with a plain row copy, which leaves the tile in
+// the cache for what is blended onto it next (SDL's own copy writes past the cache).
+//
 // Entries go when their source goes, when the output changes size, and when no frame has shown
 // them for a while.
 class ScaledPictureCache {
@@ -33,6 +38,9 @@ class ScaledPictureCache {
   struct Resized {
     SDL_Texture* texture = nullptr;  // null: it could not be made (copy with resizing instead)
     SDL_Rect from{};
+    // The entry's pixels in outputFormat(), rows of from.w, when kept; valid until the cache
+    // next changes.
+    const std::uint32_t* pixels = nullptr;
   };
 
   // The part `from` of `source` at `width` x `height`, made now if it is not held. `opaque`: the
@@ -50,6 +58,8 @@ class ScaledPictureCache {
   void forgetUnseenSince(std::uint64_t frame, std::uint64_t frames);
   void clear();
 
+  // The pixel format of opaque entries and of their kept pixels: the output's own.
+  Uint32 outputFormat() const { return outputFormat_; }
   // Entries held, scratch textures included.
   std::size_t size() const;
   // Pixels held in all entries.
@@ -80,6 +90,7 @@ class ScaledPictureCache {
     int width = 0;  // of the texture
     int height = 0;
     std::uint64_t lastSeen = 0;
+    std::vector<std::uint32_t> pixels;  // a large opaque entry's, read back
   };
   // A part whose size keeps changing: its scratch texture, what it holds now, and the last frame
   // that asked for a size nothing held.
@@ -91,8 +102,10 @@ class ScaledPictureCache {
   };
 
   SDL_Texture* make(int width, int height, Uint32 format);
-  // Resizes the part into the top left of `into`, blending off.
-  void drawInto(SDL_Texture* into, SDL_Texture* source, const SDL_Rect& from, int width, int height);
+  // Resizes the part into the top left of `into`, blending off; then reads the result back into
+  // `readBack` when one is given.
+  void drawInto(SDL_Texture* into, SDL_Texture* source, const SDL_Rect& from, int width, int height,
+                std::vector<std::uint32_t>* readBack = nullptr);
   void release(const Entry& entry);
 
   SDL_Renderer* renderer_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "backends/sdl/SoftwareQuad.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
 #include "engine/Texture.hpp"
@@ -50,6 +51,21 @@ bool isOpaque(const engine::Image& image) {
   return true;
 }
 
+// The pixels as uploaded: one pixel of a picture of one colour, straight alpha.
+std::vector<std::uint8_t> uploadedPixels(const engine::Image& image, bool onePixel) {
+  if (!onePixel && !image.premultiplied) {
+    return image.pixels;
+  }
+  return straightPixels(
+      onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
+      image.premultiplied);
+}
+
+// Turned quads are drawn by our own code up to this size each way (SDL's sums for larger ones may
+// overflow), from pictures of up to this many pixels (a copy of them is kept).
+constexpr float kMostTurnedQuadSide = 512.0f;
+constexpr std::size_t kMostTurnedPicturePixels = 640 * 480;
+
 // A picture resized to more than this many times the output's pixels is copied with resizing
 // each time rather than held (a picture zoomed far past the screen).
 constexpr std::size_t kMostResizedOutputs = 2;
@@ -71,6 +87,9 @@ struct SdlDrawListRenderer::TextureHandle {
   int height = 0;
   bool opaque = false;
   std::uint64_t serial = 0;  // which upload of this renderer's it is, from 1
+  // The uploaded pixels, kept once the picture is drawn turned (software only).
+  std::vector<std::uint8_t> pixels;
+  bool pixelsAsked = false;
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
@@ -84,11 +103,12 @@ void SdlDrawListRenderer::destroyHandle(void* opaque) {
   delete handle;
 }
 
-SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), alive_(std::make_shared<int>(0)), scaled_(renderer) {
+SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, SDL_Surface* output)
+    : renderer_(renderer), alive_(std::make_shared<int>(0)), scaled_(renderer), output_(output) {
   assert(renderer_ != nullptr);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  drawsTurnedQuads_ = software_ && sdlSoftwareQuadMatchesThisSdl();
 }
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
@@ -164,6 +184,122 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
+}
+
+std::optional<SdlDrawListRenderer::Cover> SdlDrawListRenderer::coverOf(const SDL_Rect& area) {
+  const float width = static_cast<float>(lastWidth_);
+  const float height = static_cast<float>(lastHeight_);
+  const std::vector<engine::ShownQuad>& quads = changes_.quads();
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const engine::ShownQuad& quad = quads[i];
+    if (!quad.shows(width, height) || quad.left >= static_cast<float>(area.x + area.w) ||
+        quad.right <= static_cast<float>(area.x) || quad.top >= static_cast<float>(area.y + area.h) ||
+        quad.bottom <= static_cast<float>(area.y)) {
+      continue;
+    }
+    // The first quad drawn there: copyUprightQuad's case of a picture covering what is below.
+    const SDL_Color colour = vertices_[i * 4].color;
+    if (quad.texture == nullptr || quad.blend != engine::BlendMode::Alpha || colour.a != 255) {
+      return std::nullopt;
+    }
+    const TextureHandle* handle = handleFor(*quad.texture);
+    if (handle == nullptr || !handle->opaque) {
+      return std::nullopt;
+    }
+    const std::optional<UprightCopy> copy = uprightCopy(*handle, i * 4);
+    if (!copy || copy->to.x > area.x || copy->to.y > area.y || copy->to.x + copy->to.w < area.x + area.w ||
+        copy->to.y + copy->to.h < area.y + area.h) {
+      return std::nullopt;
+    }
+    Cover cover{i, *copy, nullptr};
+    // Copied row by row only where SDL's copy is a plain one: the resized copy copyUprightQuad
+    // would take, in the output's own format, with no colour to apply.
+    const SDL_Rect& to = copy->to;
+    SDL_Surface* output = outputSurface();
+    if (drawsTurnedQuads_ && colour.r == 255 && colour.g == 255 && colour.b == 255 && output != nullptr &&
+        output->format->format == scaled_.outputFormat() && SDL_GetRenderTarget(renderer_) == nullptr &&
+        static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) <=
+            kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) *
+                static_cast<std::size_t>(lastHeight_)) {
+      const ScaledPictureCache::Resized resized =
+          scaled_.resized(handle->texture, copy->from, to.w, to.h, handle->opaque, frame_);
+      cover.pixels = resized.pixels;
+    }
+    return cover;
+  }
+  return std::nullopt;
+}
+
+void SdlDrawListRenderer::copyCoverRows(const Cover& cover, const SDL_Rect& area) {
+  SDL_Surface* output = outputSurface();
+  // What SDL holds queued lands first.
+  SDL_RenderFlush(renderer_);
+  const SDL_Rect& to = cover.copy.to;
+  auto* rows = static_cast<std::uint8_t*>(output->pixels);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const std::uint32_t* from = cover.pixels + static_cast<std::ptrdiff_t>(y - to.y) * to.w +
+                                static_cast<std::ptrdiff_t>(area.x - to.x);
+    std::uint8_t* into = rows + static_cast<std::ptrdiff_t>(y + lastSurface_.y) * output->pitch +
+                         static_cast<std::ptrdiff_t>(area.x + lastSurface_.x) * 4;
+    std::memcpy(into, from, static_cast<std::size_t>(area.w) * 4);
+  }
+}
+
+SDL_Surface* SdlDrawListRenderer::outputSurface() const {
+  if (output_ != nullptr) {
+    return output_;
+  }
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                                         const SDL_Rect* area) {
+  const engine::ShownQuad& quad = changes_.quads()[first / 4];
+  if (!drawsTurnedQuads_ || quad.right - quad.left > kMostTurnedQuadSide ||
+      quad.bottom - quad.top > kMostTurnedQuadSide || SDL_GetRenderTarget(renderer_) != nullptr) {
+    return false;
+  }
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  if (scaleX != 1.0f || scaleY != 1.0f) {
+    return false;
+  }
+  if (!handle.pixelsAsked) {
+    // Read once, when the picture is first drawn turned: a released picture is read again for it.
+    handle.pixelsAsked = true;
+    if (static_cast<std::size_t>(handle.width) * static_cast<std::size_t>(handle.height) <=
+        kMostTurnedPicturePixels) {
+      const bool wasReleased = handle.picture->isImageReleased();
+      const engine::Image& image = handle.picture->getImage();
+      const bool onePixel = handle.width == 1 && handle.height == 1;
+      if (image.isValid() && (onePixel || (image.width == handle.width && image.height == handle.height))) {
+        handle.pixels = uploadedPixels(image, onePixel);
+      }
+      if (wasReleased && handle.picture->canReleaseImage()) {
+        handle.picture->releaseImage();
+      }
+    }
+  }
+  SDL_Surface* output = outputSurface();
+  if (handle.pixels.empty() || output == nullptr) {
+    return false;
+  }
+  // What SDL holds queued lands first: the quad goes over it.
+  SDL_RenderFlush(renderer_);
+  // SDL keeps drawing inside the viewport, and inside the clip rectangle moved by it.
+  const SDL_Rect& viewport = lastSurface_;
+  SDL_Rect clip = viewport;
+  if (area != nullptr) {
+    const SDL_Rect moved{area->x + viewport.x, area->y + viewport.y, area->w, area->h};
+    if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
+      return true;  // nothing of it shows
+    }
+  }
+  return drawQuadAsSdlSoftware(SoftwareTarget{output, viewport.x, viewport.y, clip}, vertices_.data() + first,
+                               PicturePixels{handle.pixels.data(), handle.width, handle.height},
+                               blend == engine::BlendMode::Additive);
 }
 
 void SdlDrawListRenderer::touchShownPictures() {
@@ -300,9 +436,20 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
     }
     for (const SDL_Rect& area : tiles) {
       SDL_RenderSetClipRect(renderer_, &area);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderFillRect(renderer_, &area);
+      // Under a background the clearing would only be drawn over. SDL's fill and copy also write
+      // past the cache, so what is blended onto the tile next would be read back from memory:
+      // where it can, the background's rows are copied here instead.
+      const std::optional<Cover> cover = coverOf(area);
+      if (cover && cover->pixels != nullptr) {
+        copyCoverRows(*cover, area);
+        drawQuads(list, &area, cover->quad + 1);
+        continue;
+      }
+      if (!cover) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &area);
+      }
       drawQuads(list, &area);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -323,12 +470,13 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   forgetUnseenPictures();
 }
 
-void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area) {
+void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
+                                    std::size_t fromQuad) {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
   const auto crosses = [&](std::size_t first) {
     const engine::ShownQuad& quad = changes_.quads()[first / 4];
-    if (!quad.shows(width, height)) {
+    if (first / 4 < fromQuad || !quad.shows(width, height)) {
       return false;
     }
     if (area == nullptr) {
@@ -379,7 +527,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
       if (!crosses(quad)) {
         continue;
       }
-      if (!copyUprightQuad(*handle, quad, batch.blend)) {
+      if (!copyUprightQuad(*handle, quad, batch.blend) && !drawTurnedQuad(*handle, quad, batch.blend, area)) {
         SDL_SetTextureBlendMode(handle->texture, blend);
         SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad, 4, indices_.data(), 6);
       }
@@ -447,9 +595,7 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
     return nullptr;
   }
   if (onePixel || image.premultiplied) {
-    const std::vector<std::uint8_t> pixels = straightPixels(
-        onePixel ? std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 4) : image.pixels,
-        image.premultiplied);
+    const std::vector<std::uint8_t> pixels = uploadedPixels(image, onePixel);
     SDL_UpdateTexture(uploaded, nullptr, pixels.data(), width * 4);
   } else {
     SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), width * 4);
@@ -459,9 +605,17 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture) {
   // The slot and the pixels are caches beside the picture, not part of it: filling one and
   // dropping the other does not change what the texture shows, so a drawn (const) texture may.
   auto& cached = const_cast<engine::Texture&>(texture);
-  auto* handle = new TextureHandle{uploaded, alive_,          this,
-                                   &cached,  frame_,          width,
-                                   height,   isOpaque(image), static_cast<std::uint64_t>(uploads_)};
+  auto* handle = new TextureHandle{uploaded,
+                                   alive_,
+                                   this,
+                                   &cached,
+                                   frame_,
+                                   width,
+                                   height,
+                                   isOpaque(image),
+                                   static_cast<std::uint64_t>(uploads_),
+                                   {},
+                                   false};
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {

@@ -34,13 +34,18 @@ namespace sdl {
 // to the quad's size (kept in a ScaledPictureCache), and a picture with no transparent pixel is
 // copied without blending.
 //
+// On SDL's software renderer, a turned or skewed quad (a snow flake, a wobbling button) is drawn
+// straight into the output surface by drawQuadAsSdlSoftware, which gives SDL's own pixels
+// without its slow general path; what it does not draw as SDL would goes to SDL_RenderGeometry.
+//
 // With setDrawsChangesOnly, the software renderer keeps the last frame on its output and redraws
 // only the tiles where this frame's quads differ from the last one's (a falling flake, a shrinking
 // card, the clock's label), each tile cleared and drawn again from every quad over it, in order.
 class SdlDrawListRenderer {
  public:
-  // `renderer` is not owned and must outlive this object.
-  explicit SdlDrawListRenderer(SDL_Renderer* renderer);
+  // `renderer` is not owned and must outlive this object. `output`: the surface a renderer made
+  // by SDL_CreateSoftwareRenderer draws into (a window's software renderer finds its own).
+  explicit SdlDrawListRenderer(SDL_Renderer* renderer, SDL_Surface* output = nullptr);
   ~SdlDrawListRenderer();
   SdlDrawListRenderer(const SdlDrawListRenderer&) = delete;
   SdlDrawListRenderer& operator=(const SdlDrawListRenderer&) = delete;
@@ -60,6 +65,9 @@ class SdlDrawListRenderer {
   // only what changed (off by default: the output must not be touched by anyone else between
   // frames).
   void setDrawsChangesOnly(bool changesOnly) { drawsChangesOnly_ = changesOnly; }
+  // On SDL's software renderer, whether turned and skewed quads are drawn by our own code (on by
+  // default) or all by SDL (for comparing the two).
+  void setDrawsTurnedQuadsItself(bool itself) { drawsTurnedQuads_ = itself; }
   // The next draw redraws everything (the output was lost or drawn over: a window exposed again).
   void invalidate() { fullNext_ = true; }
   // The rectangles the last draw redrew, in output pixels; the whole output after a full redraw.
@@ -96,13 +104,35 @@ class SdlDrawListRenderer {
   void forgetUnseenPictures();
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();
-  // Draws the quads that show and cross `area` (all of them when null), in order.
-  void drawQuads(const engine::DrawList& list, const SDL_Rect* area);
+  // Draws the quads that show and cross `area` (all of them when null), in order, from the quad
+  // `fromQuad` on.
+  void drawQuads(const engine::DrawList& list, const SDL_Rect* area, std::size_t fromQuad = 0);
   // Where the quad starting at vertices_[first] copies to, when it stands upright and has one
   // colour.
   std::optional<UprightCopy> uprightCopy(const TextureHandle& handle, std::size_t first) const;
   // Draws the quad starting at vertices_[first] with a copy when it can be one; false otherwise.
   bool copyUprightQuad(const TextureHandle& handle, std::size_t first, engine::BlendMode blend);
+  // Draws the turned quad starting at vertices_[first] straight into the output surface, as SDL
+  // would; false (nothing drawn) when it is left to SDL. `area`: the tile being redrawn, in the
+  // surface's pixels (null: all of it).
+  bool drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                      const SDL_Rect* area);
+  // The first quad drawn over a tile, when it is an opaque picture copied over all of it.
+  struct Cover {
+    std::size_t quad;  // its index in current_
+    UprightCopy copy;
+    // Its resized pixels as the output holds them, when they can be copied row by row
+    // (copyCoverRows); null otherwise.
+    const std::uint32_t* pixels;
+  };
+  // The cover of `area` (surface pixels), if it has one: clearing the tile first would change
+  // nothing.
+  std::optional<Cover> coverOf(const SDL_Rect& area);
+  // Copies the cover's pixels over `area` straight into the output surface, as SDL's copy of
+  // them would, but through the cache.
+  void copyCoverRows(const Cover& cover, const SDL_Rect& area);
+  // The surface the software renderer draws into now, or null.
+  SDL_Surface* outputSurface() const;
 
   SDL_Renderer* renderer_;
   // Handles in textures' slots hold a weak reference to this token: once the renderer is gone (and
@@ -124,6 +154,8 @@ class SdlDrawListRenderer {
   std::unordered_set<TextureHandle*> handles_;
   ScaledPictureCache scaled_;
   bool drawsChangesOnly_ = false;
+  bool drawsTurnedQuads_ = true;
+  SDL_Surface* output_ = nullptr;
   bool fullNext_ = true;
   // The surface of the last frame (its size is what pictures are resized for) and the output's size.
   int lastWidth_ = 0;

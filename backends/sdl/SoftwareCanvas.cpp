@@ -20,7 +20,7 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(h
     engine::log("Couldn't make the software renderer: %s", SDL_GetError());
     return;
   }
-  drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
+  drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_, surface_);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
@@ -44,6 +44,12 @@ void SoftwareCanvas::draw(const engine::DrawList& list, engine::Size designSize)
 void SoftwareCanvas::setDrawsChangesOnly(bool changesOnly) {
   if (drawer_) {
     drawer_->setDrawsChangesOnly(changesOnly);
+  }
+}
+
+void SoftwareCanvas::setDrawsTurnedQuadsItself(bool itself) {
+  if (drawer_) {
+    drawer_->setDrawsTurnedQuadsItself(itself);
   }
 }
 

@@ -64,7 +64,21 @@ void WebBackend::start(engine::Application& app) {
   fitCanvas();
   app.initGLContextAttrs();
   engine::GLView::setDefaultFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
-  app.applicationDidFinishLaunching();
+  // The launch and the first screen's building come in a task of their own, and the page's
+  // callbacks and the frame loop in the next, so that a slow phone is not held for all of it at once.
+  emscripten_async_call(launchThunk, this, 0);
+}
+
+void WebBackend::launchThunk(void* self) {
+  static_cast<WebBackend*>(self)->app_->applicationDidFinishLaunching();
+  emscripten_async_call(runThunk, self, 0);
+}
+
+void WebBackend::runThunk(void* self) {
+  static_cast<WebBackend*>(self)->run();
+}
+
+void WebBackend::run() {
   engine::Director* director = engine::Director::getInstance();
   if (director->getOpenGLView() == nullptr) {
     director->setOpenGLView(std::make_unique<engine::GLView>(kDefaultTitle));

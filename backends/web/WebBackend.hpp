@@ -23,18 +23,22 @@ class WebBackend {
   static constexpr const char* kCanvas = "#canvas";
 
   // Installs the browser's picture decoder (picture files drawn as the browser decoded them),
-  // sound, settings storage and message box, launches `app` and hands the frame loop to the
-  // browser. Returns at once; `app` must outlive the page.
+  // sound, settings storage and message box, then in later tasks launches `app` and hands the
+  // frame loop to the browser. Returns at once; `app` must outlive the page.
   void start(engine::Application& app);
   // Places the canvas on the surface the page has room for now and sizes the view's frame to it.
   void fitCanvas();
 
  private:
+  static void launchThunk(void* self);
+  static void runThunk(void* self);
   static void tickThunk(void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
 
+  // After the launch: the page's callbacks and the frame loop.
+  void run();
   void tick();
   void drawFrame();
   void enterBackground();

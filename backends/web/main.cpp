@@ -1,6 +1,6 @@
-// The web build's entry point: the page loads game.js, which preloads the assets and
-// then runs main. main hands the pictures to the browser and returns; when they are ready the game
-// launches and the browser drives the frame loop from then on.
+// The web build's entry point: the page loads game.js, which unpacks the assets (js/asset_package.js)
+// and then runs main. main hands the pictures to the browser and returns; when they are ready the
+// game launches and the browser drives the frame loop from then on.
 //
 // Page options (the address's query): `level=N` makes level N's board the first screen, and
 // `timer=1` with it plays that level against the clock.
@@ -23,7 +23,7 @@
 namespace {
 
 // The writable folder (memory only: what must survive a reload goes to local storage through the
-// settings store), and where --preload-file puts the asset package: in the writable folder's
+// settings store), and where the page unpacks the asset package: in the writable folder's
 // unpacked copy, stamped with its version, so that nothing is copied at start-up.
 constexpr const char* kWritableFolder = "/home/web_user/velmora/";
 constexpr const char* kAssetFolder = "/home/web_user/velmora/Resources";

@@ -70,7 +70,7 @@ class LetterboxedOutput {
       : target_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
         renderer_(target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr) {
     if (renderer_ != nullptr) {
-      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_, target_);
       drawer_->setDrawsChangesOnly(true);
       drawer_->setLetterboxColour(SDL_Color{16, 36, 28, 255});
     }
@@ -115,6 +115,26 @@ TEST_F(ChangedOnlyDrawing, TheTitleScreensSnowLeavesNoTrail) {
     drawAndCompare("title frame " + std::to_string(frame));
   }
   EXPECT_GT(partialFrames, 30) << "the snow alone should redraw only part of the title screen";
+}
+
+// The title's snow and wobbling buttons drawn by our own quads and background rows must be SDL's
+// own frame, drawn changes only or whole.
+TEST_F(ChangedOnlyDrawing, TheTitleDrawnByOurOwnQuadsIsSdlsFrame) {
+  sdl::SoftwareCanvas bySdl{kWidth, kHeight};
+  ASSERT_TRUE(bySdl.isValid());
+  bySdl.setDrawsTurnedQuadsItself(false);
+  for (int frame = 0; frame < 40; ++frame) {
+    frames(1);
+    director()->render(list);
+    canvas.draw(list, director()->getWinSize());
+    bySdl.draw(list, director()->getWinSize());
+    ASSERT_EQ(canvas.pixels(), bySdl.pixels()) << "title frame " << frame << " drawn changes only";
+    if (frame % 10 == 0) {
+      canvas.invalidate();
+      canvas.draw(list, director()->getWinSize());
+      ASSERT_EQ(canvas.pixels(), bySdl.pixels()) << "title frame " << frame << " drawn whole";
+    }
+  }
 }
 
 TEST_F(ChangedOnlyDrawing, AShrinkingPairAndTheClockLeaveNoTrailNorHole) {

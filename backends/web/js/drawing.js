@@ -125,8 +125,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // How many of the picture files among `count` quads (as velmoraDrawQuads takes them) the browser
-  // has not decoded yet; their decoding starts now, off the page's thread, once for each picture.
-  velmoraPicturesDecoding__deps: ['$Velmora'],
+  // has not decoded yet; their decoding starts now, each in a task of its own, once for each picture.
+  velmoraPicturesDecoding__deps: ['$Velmora', '$VelmoraPictures'],
   velmoraPicturesDecoding: function(data, count) {
     var q = HEAPF32.subarray(data >> 2, (data >> 2) + count * 16);
     var pending = 0;
@@ -134,9 +134,7 @@ mergeInto(LibraryManager.library, {
       var picture = Velmora.textures[q[i * 16]];
       if (!picture || typeof picture.decode != 'function' || picture.velmoraDecoded) continue;
       if (!picture.velmoraDecoding) {
-        picture.velmoraDecoding = picture.decode().catch(function() {}).then(function() {
-          this.velmoraDecoded = true;
-        }.bind(picture));
+        picture.velmoraDecoding = VelmoraPictures.decodeBeforeDrawing(picture, q.subarray(i * 16, i * 16 + 16));
       }
       ++pending;
     }

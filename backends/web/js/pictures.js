@@ -6,8 +6,9 @@ mergeInto(LibraryManager.library, {
   // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
   // its path or its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture
   // uses, and no picture's pixels go into the game's memory unless it asks (velmoraImageRead).
-  // The files are handed over a few at a time, each batch in its own task, so that a slow phone
-  // never holds the page for long; a lookup by bytes compares only the files of the same length.
+  // The files are listed and handed over a few at a time, each batch in its own task (the first
+  // after the one that runs main), so that a slow phone never holds the page for long; a lookup
+  // by bytes compares only the files of the same length.
   velmoraPreparePictures__deps: ['$Velmora'],
   velmoraPreparePictures: function(folderPointer) {
     var folder = UTF8ToString(folderPointer);
@@ -20,11 +21,6 @@ mergeInto(LibraryManager.library, {
         else if (/\.(png|jpe?g)$/i.test(name)) files.push(full);
       });
     };
-    try {
-      walk(folder);
-    } catch (e) {
-      console.log("Couldn't list the pictures in " + folder + ': ' + e);
-    }
     Velmora.picturesBySize = {};
     if (Module['setStatus']) Module['setStatus']('Preparing the pictures…');
     var waiting = [];
@@ -46,6 +42,14 @@ mergeInto(LibraryManager.library, {
       });
     };
     var next = 0;
+    var list = function() {
+      try {
+        walk(folder);
+      } catch (e) {
+        console.log("Couldn't list the pictures in " + folder + ': ' + e);
+      }
+      setTimeout(batch, 0);
+    };
     var batch = function() {
       var until = performance.now() + Velmora.kSliceMs;
       while (next < files.length && (next == 0 || performance.now() < until)) waiting.push(prepare(files[next++]));
@@ -55,7 +59,33 @@ mergeInto(LibraryManager.library, {
       }
       Promise.all(waiting).then(function() { setTimeout(function() { Module['_velmoraPicturesReady'](); }, 0); });
     };
-    batch();
+    setTimeout(list, 0);
+  },
+
+  // Decodes a prepared picture before the first frame draws it, `quad` being how that frame draws
+  // it (as velmoraDrawQuads takes it). The canvas decodes a picture file on the page's thread when
+  // a frame that draws it is put on the screen, at the size it is drawn at, and keeps that
+  // decoding; so each picture is drawn once beforehand at that scale on a canvas of one pixel, in
+  // a task of its own, and the first frame finds them all decoded instead of decoding a screen's
+  // worth in one long task. (A bitmap decoded away from the page's thread would be filtered
+  // differently when scaled, and a full-size one scaled again at every frame.)
+  $VelmoraPictures__deps: ['$Velmora'],
+  $VelmoraPictures: {
+    decodeBeforeDrawing: function(image, quad) {
+      var q = Array.prototype.slice.call(quad);
+      return new Promise(function(resolve) {
+        setTimeout(function() {
+          var pixel = document.createElement('canvas');
+          pixel.width = pixel.height = 1;
+          var context = pixel.getContext('2d');
+          context.setTransform(q[7], q[8], q[9], q[10], 0, 0);
+          context.drawImage(image, q[3], q[4], q[5], q[6], 0, 0, q[5], q[6]);
+          context.getImageData(0, 0, 1, 1);  // the canvas draws now, and so decodes
+          image.velmoraDecoded = true;
+          resolve();
+        }, 0);
+      });
+    },
   },
 
   // Finds the picture of these bytes among those prepared. Returns a handle (0: none) and writes

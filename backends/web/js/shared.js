@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     picturesBySize: null, // file length -> the prepared picture files' paths (see velmoraPreparePictures)
     pictureAt: {},       // path in the asset package -> its image element
     decodedList: [],
-    audio: null,         // { context, music, effects, buffers, musicRequest, playing, unlocked, paused }
+    audio: null,         // { context, music, effects, buffers, playing, unlocked, paused, hidden }: made at the first touch
     frames: 0,
     firstFrameAt: 0,
 

@@ -4,12 +4,13 @@
 mergeInto(LibraryManager.library, {
   $VelmoraAudio__deps: ['$Velmora'],
   $VelmoraAudio: {
-    // The volumes asked for before any sound made the audio context (which is slow to make, so
-    // start-up does not).
+    // Nothing is heard before the player's first touch, so the audio context (which holds the page
+    // for a long moment while it is made) waits for it: until then these keep what the game asked.
     volumes: { music: 1, effects: 1 },
+    paused: false,
     nextId: 1,
     waitingMusic: null,  // { id, path, loop } of music asked for before the context was made
-    waitingTimer: 0,
+    makeTimer: 0,
     get: function() {
       if (Velmora.audio) return Velmora.audio;
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -21,9 +22,8 @@ mergeInto(LibraryManager.library, {
         effects: context.createGain(),
         buffers: {},     // path -> AudioBuffer, or a promise while it decodes, or null if it failed
         playing: {},     // id -> { source, music }
-        musicRequest: null,
         unlocked: false,
-        paused: false,            // the game paused every sound
+        paused: VelmoraAudio.paused,  // the game paused every sound
         hidden: document.hidden,  // the page is hidden (see hidden_page.js)
       };
       audio.music.gain.value = VelmoraAudio.volumes.music;
@@ -31,24 +31,6 @@ mergeInto(LibraryManager.library, {
       audio.music.connect(context.destination);
       audio.effects.connect(context.destination);
       Velmora.audio = audio;
-      // For a look from the console (and the browser tests): is the sound running, which sounds
-      // did the browser decode, how many play now.
-      window.velmoraAudioState = function() {
-        var decoded = [], failed = [];
-        for (var path in audio.buffers) {
-          if (audio.buffers[path]) decoded.push(path);
-          else if (audio.buffers[path] === null) failed.push(path);
-        }
-        var playing = 0, music = false;
-        for (var id in audio.playing) {
-          if (audio.playing[id].source) {
-            playing++;
-            if (audio.playing[id].music) music = true;
-          }
-        }
-        return { state: context.state, unlocked: audio.unlocked, hidden: audio.hidden, decoded: decoded, failed: failed,
-                 playing: playing, music: music };
-      };
       return audio;
     },
     buffer: function(audio, path) {
@@ -100,7 +82,7 @@ mergeInto(LibraryManager.library, {
         source.start();
       });
     },
-    // Plays sound `id` (music, or an effect) on `audio`; returns the id, 0 for nothing played.
+    // Plays sound `id` (music, or an effect) on `audio`, which a touch has unlocked; returns the id.
     play: function(audio, id, path, loop, music, gain, pitch, pan) {
       if (music) {
         for (var key in audio.playing) {
@@ -109,46 +91,58 @@ mergeInto(LibraryManager.library, {
             delete audio.playing[key];
           }
         }
-        audio.musicRequest = { id: id, path: path, loop: loop, started: audio.unlocked };
-        if (!audio.unlocked) {
-          VelmoraAudio.buffer(audio, path);  // decode now, play on the first touch
-          return id;
-        }
-      } else if (!audio.unlocked) {
-        return 0;  // an effect before the first touch would never be heard
       }
       audio.playing[id] = { music: !!music };
       VelmoraAudio.start(audio, id, path, loop, music, gain, pitch, pan);
       return id;
     },
-    // The music asked for before there was an audio context: the context is made and it plays.
-    takeWaitingMusic: function() {
-      VelmoraAudio.waitingTimer = 0;
-      var waiting = VelmoraAudio.waitingMusic;
-      VelmoraAudio.waitingMusic = null;
-      var audio = waiting && VelmoraAudio.get();
-      if (audio) VelmoraAudio.play(audio, waiting.id, waiting.path, waiting.loop, true, 1, 1, 0);
-    },
     // Browsers keep sound silent until the player touches the page: the first touch, click or
-    // key resumes the context and starts the music asked for before it.
+    // key lets it play. The context is made in a task of its own just after that touch, so the
+    // touch itself is answered at once; the page has been touched, so it may start. Then the
+    // music asked for before it plays.
     unlock: function() {
-      if (VelmoraAudio.waitingMusic) VelmoraAudio.takeWaitingMusic();
+      if (Velmora.audio || VelmoraAudio.makeTimer) return;
+      VelmoraAudio.makeTimer = setTimeout(VelmoraAudio.makeUnlocked, 0);
+    },
+    makeUnlocked: function() {
       var audio = VelmoraAudio.get();
-      if (!audio || audio.unlocked) return;
+      if (!audio) return;
       audio.unlocked = true;
       if (!audio.paused && !audio.hidden) audio.context.resume();
-      var request = audio.musicRequest;
-      if (request && !request.started) {
-        request.started = true;
-        audio.playing[request.id] = { music: true };
-        VelmoraAudio.start(audio, request.id, request.path, request.loop, true, 1, 1, 0);
+      else audio.context.suspend();
+      var waiting = VelmoraAudio.waitingMusic;
+      VelmoraAudio.waitingMusic = null;
+      if (waiting) VelmoraAudio.play(audio, waiting.id, waiting.path, waiting.loop, true, 1, 1, 0);
+    },
+    // For a look from the console (and the browser tests): is the sound running ('none' before
+    // the first touch made it), which sounds did the browser decode, how many play now.
+    state: function() {
+      var audio = Velmora.audio;
+      if (!audio) {
+        return { state: 'none', unlocked: false, hidden: document.hidden, decoded: [], failed: [], playing: 0,
+                 music: false };
       }
+      var decoded = [], failed = [];
+      for (var path in audio.buffers) {
+        if (audio.buffers[path]) decoded.push(path);
+        else if (audio.buffers[path] === null) failed.push(path);
+      }
+      var playing = 0, music = false;
+      for (var id in audio.playing) {
+        if (audio.playing[id].source) {
+          playing++;
+          if (audio.playing[id].music) music = true;
+        }
+      }
+      return { state: audio.context.state, unlocked: audio.unlocked, hidden: audio.hidden, decoded: decoded,
+               failed: failed, playing: playing, music: music };
     },
   },
 
   velmoraAudioInit__deps: ['$VelmoraAudio', '$VelmoraHiddenPage'],
   velmoraAudioInit: function() {
     VelmoraHiddenPage.follow();
+    window.velmoraAudioState = VelmoraAudio.state;
     var unlock = function() { VelmoraAudio.unlock(); };
     ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
       window.addEventListener(type, unlock, { capture: true, passive: true });
@@ -159,15 +153,14 @@ mergeInto(LibraryManager.library, {
   velmoraAudioPlay: function(pathPointer, loop, music, gain, pitch, pan) {
     var path = UTF8ToString(pathPointer);
     var id = VelmoraAudio.nextId++;
-    if (music && !Velmora.audio) {
-      // The title's music asks before the game has drawn anything: making the audio context (slow)
-      // and decoding wait for a task of their own.
+    var audio = Velmora.audio;
+    if (!audio) {
+      // Before the first touch: the music (the title's asks before the game has drawn anything)
+      // waits for it; an effect now would never be heard.
+      if (!music) return 0;
       VelmoraAudio.waitingMusic = { id: id, path: path, loop: loop };
-      if (!VelmoraAudio.waitingTimer) VelmoraAudio.waitingTimer = setTimeout(VelmoraAudio.takeWaitingMusic, 0);
       return id;
     }
-    var audio = VelmoraAudio.get();
-    if (!audio) return 0;
     return VelmoraAudio.play(audio, id, path, loop, music, gain, pitch, pan);
   },
 
@@ -177,7 +170,6 @@ mergeInto(LibraryManager.library, {
     var audio = Velmora.audio;
     if (!audio || !audio.playing[id]) return;
     if (audio.playing[id].source) audio.playing[id].source.stop();
-    if (audio.musicRequest && audio.musicRequest.id == id) audio.musicRequest = null;
     delete audio.playing[id];
   },
 
@@ -192,6 +184,7 @@ mergeInto(LibraryManager.library, {
 
   velmoraAudioPause__deps: ['$VelmoraAudio'],
   velmoraAudioPause: function(paused) {
+    VelmoraAudio.paused = !!paused;
     var audio = Velmora.audio;
     if (!audio) return;
     audio.paused = !!paused;

@@ -74,6 +74,31 @@ test('a browser without WebAssembly gets a clear message', { skip }, async () =>
   await context.close();
 });
 
+// The asset package as a broken server or connection hands it over: the game does not start on
+// half its files, and the page says why. (A browser without service workers, so the page's own
+// request is the one answered.)
+const brokenPackages = [
+  { name: 'cut short', expect: /game\.data.*ended after \d+ of \d+ bytes/,
+    answer: async (route) => {
+      const response = await route.fetch();
+      const body = await response.body();
+      await route.fulfill({ status: 200, contentType: 'application/octet-stream', body: body.subarray(0, body.length >> 1) });
+    } },
+  { name: 'missing', expect: /game\.data.*answered 404/, answer: (route) => route.fulfill({ status: 404, body: '' }) },
+];
+for (const broken of brokenPackages) {
+  test(`an asset package ${broken.name} stops the game with a message that says so`, { skip }, async () => {
+    const { context, page } = await newPage();
+    await context.addInitScript(() => { delete Navigator.prototype.serviceWorker; });
+    await page.route('**/game.data', broken.answer);
+    await page.goto(server.url + 'index.html');
+    await page.waitForSelector('#problem', { state: 'visible' });
+    assert.match(await page.textContent('#problem'), broken.expect);
+    assert.equal(await page.evaluate(() => window.velmoraFirstFrameAt), undefined, 'no frame drawn');
+    await context.close();
+  });
+}
+
 test('a higher device pixel ratio sizes the canvas in device pixels and scales the touches', { skip }, async () => {
   const { context, page, problems } = await newPage({ viewport: { width: 800, height: 480 }, deviceScaleFactor: 2 });
   await page.goto(server.url + 'index.html?level=1');

@@ -218,13 +218,16 @@ for (const [from, to] of [[[844, 390], [390, 844]], [[390, 844], [844, 390]]]) {
       document.addEventListener('mousedown', () => ++window.mousePresses, true);
     });
     await page.setViewportSize({ width: to[0], height: to[1] });
-    // Placed for the new shape: as large as fits one way. (Inside the new viewport alone is not
-    // enough: a portrait canvas already fits in the landscape viewport before the game moves it.)
+    // Placed for the new viewport (inside it, and as large as fits: the old place can lie inside
+    // the new viewport too), and drawn there: the board's own animations may draw a frame before
+    // the page has told the game of the rotation, so two more animation frames make sure the
+    // game's loop has run since.
     await page.waitForFunction(([w, h]) => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return r.width <= w + 1 && r.height <= h + 1 && (Math.abs(r.width - w) <= 1 || Math.abs(r.height - h) <= 1);
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      return box.width <= w && box.height <= h && (Math.abs(box.width - w) <= 1 || Math.abs(box.height - h) <= 1);
     }, to);
     await page.waitForFunction((before) => window.velmoraFramesDrawn > before, framesBefore);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const row = await checkPlace(page, `rotated to ${to.join('x')}`);
     state = await gameState(page);
     assert.deepEqual(state.design, design, 'the design resolution stays as the launch set it');

@@ -1,0 +1,343 @@
+#include "backends/sdl/SoftwareQuad.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace sdl {
+namespace {
+
+// SDL's software triangles work in half pixels (one bit of fixed point), so that a pixel's centre
+// is a whole number.
+constexpr int kFixedOne = 2;
+
+struct Point {
+  int x;
+  int y;
+};
+
+// (b - a) x (c - a), as SDL's cross_product.
+std::int64_t cross(Point a, Point b, std::int64_t cx, std::int64_t cy) {
+  return static_cast<std::int64_t>(b.x - a.x) * (cy - a.y) -
+         static_cast<std::int64_t>(b.y - a.y) * (cx - a.x);
+}
+
+// SDL's top-left rule: pixel centres exactly on a top or left edge belong to the triangle.
+bool isTopLeft(Point a, Point b, bool clockwise) {
+  if (clockwise) {
+    return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  }
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// floor(n / d) for d > 0.
+std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
+  const std::int64_t q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// floor(n / d) for a numerator n that moves by whole steps: kept as the quotient and the
+// remainder (0 <= remainder < d), so that each step costs an add and a compare.
+struct Stepper {
+  struct Step {
+    std::int64_t whole;
+    std::int64_t part;
+  };
+  Stepper(std::int64_t n, std::int64_t d) : whole(floorDiv(n, d)), part(n - whole * d), divisor(d) {}
+  Step step(std::int64_t by) const {
+    const std::int64_t q = floorDiv(by, divisor);
+    return Step{q, by - q * divisor};
+  }
+  // Without a branch: the carry is as likely as not, and a mispredicted jump per pixel cost more
+  // than the pixel's blending.
+  void advance(const Step& by) {
+    part += by.part;
+    const std::int64_t carry = part >= divisor ? 1 : 0;
+    whole += by.whole + carry;
+    part -= divisor & -carry;
+  }
+  std::int64_t whole;
+  std::int64_t part;
+  std::int64_t divisor;
+};
+
+// SDL_IntersectRect: empty when either is.
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) {
+    return SDL_Rect{a.x, a.y, 0, 0};
+  }
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.w, b.x + b.w);
+  const int bottom = std::min(a.y + a.h, b.y + b.h);
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// The colour and blending of one quad, as SDL's slow triangle blitter applies them.
+struct Blend {
+  unsigned r, g, b, a;
+  bool modulateColour;
+  bool modulateAlpha;
+  bool additive;
+  bool keepsAlpha;  // the surface has an alpha channel
+
+  std::uint32_t apply(const std::uint8_t* texel, std::uint32_t under) const {
+    unsigned srcR = texel[0];
+    unsigned srcG = texel[1];
+    unsigned srcB = texel[2];
+    unsigned srcA = texel[3];
+    if (modulateColour) {
+      srcR = srcR * r / 255u;
+      srcG = srcG * g / 255u;
+      srcB = srcB * b / 255u;
+    }
+    if (modulateAlpha) {
+      srcA = srcA * a / 255u;
+    }
+    if (srcA < 255u) {
+      srcR = srcR * srcA / 255u;
+      srcG = srcG * srcA / 255u;
+      srcB = srcB * srcA / 255u;
+    }
+    unsigned dstR = (under >> 16) & 0xffu;
+    unsigned dstG = (under >> 8) & 0xffu;
+    unsigned dstB = under & 0xffu;
+    unsigned dstA = keepsAlpha ? under >> 24 : 0xffu;
+    if (additive) {
+      dstR = std::min(255u, srcR + dstR);
+      dstG = std::min(255u, srcG + dstG);
+      dstB = std::min(255u, srcB + dstB);
+    } else {
+      const unsigned keep = 255u - srcA;
+      dstR = srcR + keep * dstR / 255u;
+      dstG = srcG + keep * dstG / 255u;
+      dstB = srcB + keep * dstB / 255u;
+      dstA = srcA + keep * dstA / 255u;
+    }
+    // Without an alpha channel SDL writes the fourth byte as 0.
+    return (keepsAlpha ? dstA << 24 : 0u) | dstR << 16 | dstG << 8 | dstB;
+  }
+};
+
+// SDL_SW_BlitTriangle for one triangle in half pixels (d) and texels (s), into `clip`.
+void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1, Point d2, Point s0,
+                  Point s1, Point s2, const PicturePixels& picture, const Blend& blend) {
+  std::int64_t area = cross(d0, d1, d2.x, d2.y);
+  if (area == 0) {
+    return;
+  }
+  const int minX = std::min({d0.x, d1.x, d2.x});
+  const int maxX = std::max({d0.x, d1.x, d2.x});
+  const int minY = std::min({d0.y, d1.y, d2.y});
+  const int maxY = std::max({d0.y, d1.y, d2.y});
+  SDL_Rect box{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
+
+  // SDL reaches the largest texel included, so the largest coordinate steps back by one.
+  const int maxU = std::max({s0.x, s1.x, s2.x});
+  const int maxV = std::max({s0.y, s1.y, s2.y});
+  if (maxU > std::min({s0.x, s1.x, s2.x})) {
+    for (Point* s : {&s0, &s1, &s2}) {
+      s->x -= s->x == maxU ? 1 : 0;
+    }
+  }
+  if (maxV > std::min({s0.y, s1.y, s2.y})) {
+    for (Point* s : {&s0, &s1, &s2}) {
+      s->y -= s->y == maxV ? 1 : 0;
+    }
+  }
+
+  box = intersect(box, SDL_Rect{0, 0, surface->w, surface->h});
+  box = intersect(box, clip);
+  if (box.w <= 0 || box.h <= 0) {
+    return;
+  }
+
+  const bool clockwise = area > 0;
+  area = std::llabs(area);
+  const std::int64_t sign = clockwise ? 1 : -1;
+  // Edge functions at the centre of the box's first pixel, and their steps a pixel right and down.
+  const std::int64_t px = static_cast<std::int64_t>(box.x) * kFixedOne + kFixedOne / 2;
+  const std::int64_t py = static_cast<std::int64_t>(box.y) * kFixedOne + kFixedOne / 2;
+  std::int64_t row0 = sign * cross(d1, d2, px, py);
+  std::int64_t row1 = sign * cross(d2, d0, px, py);
+  std::int64_t row2 = sign * cross(d0, d1, px, py);
+  const std::int64_t right0 = sign * (d1.y - d2.y) * kFixedOne;
+  const std::int64_t right1 = sign * (d2.y - d0.y) * kFixedOne;
+  const std::int64_t right2 = sign * (d0.y - d1.y) * kFixedOne;
+  const std::int64_t down0 = sign * (d2.x - d1.x) * kFixedOne;
+  const std::int64_t down1 = sign * (d0.x - d2.x) * kFixedOne;
+  const std::int64_t down2 = sign * (d1.x - d0.x) * kFixedOne;
+  const std::int64_t least0 = isTopLeft(d1, d2, clockwise) ? 0 : 1;
+  const std::int64_t least1 = isTopLeft(d2, d0, clockwise) ? 0 : 1;
+  const std::int64_t least2 = isTopLeft(d0, d1, clockwise) ? 0 : 1;
+
+  // The texel is (w0 s0 + w1 s1 + w2 s2) / area, rounded down (never below zero inside the
+  // triangle, so SDL's division gives the same). Stepped along rows and columns as a quotient
+  // and a remainder, so no pixel needs a division and each gets the very texel SDL's gives.
+  // (w0 + w1 + w2 is the area at every pixel.)
+  Stepper startU(row0 * s0.x + row1 * s1.x + row2 * s2.x, area);
+  Stepper startV(row0 * s0.y + row1 * s1.y + row2 * s2.y, area);
+  const Stepper::Step rightU = startU.step(right0 * (s0.x - s2.x) + right1 * (s1.x - s2.x));
+  const Stepper::Step rightV = startV.step(right0 * (s0.y - s2.y) + right1 * (s1.y - s2.y));
+  const Stepper::Step downU = startU.step(down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x));
+  const Stepper::Step downV = startV.step(down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y));
+
+  auto* rows = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = 0; y < box.h; ++y) {
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(box.y + y) * surface->pitch) +
+        box.x;
+    std::int64_t w0 = row0;
+    std::int64_t w1 = row1;
+    std::int64_t w2 = row2;
+    Stepper u = startU;
+    Stepper v = startV;
+    for (int x = 0; x < box.w; ++x) {
+      if (w0 >= least0 && w1 >= least1 && w2 >= least2) {
+        const std::uint8_t* texel =
+            picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4;
+        out[x] = blend.apply(texel, out[x]);
+      }
+      w0 += right0;
+      w1 += right1;
+      w2 += right2;
+      u.advance(rightU);
+      v.advance(rightV);
+    }
+    row0 += down0;
+    row1 += down1;
+    row2 += down2;
+    startU.advance(downU);
+    startV.advance(downV);
+  }
+}
+
+// Whether SDL's software geometry takes the triangles 0 1 2 and 1 3 2 for a rectangle (and so
+// copies the picture instead), by its own test: the top-left and bottom-right corners of the
+// second triangle, and each triangle's third corner in line with them.
+bool sdlTakesForRectangle(const SDL_Vertex corners[4]) {
+  const int first[3] = {0, 1, 2};
+  const int second[3] = {1, 3, 2};
+  const auto x = [&](int k) { return corners[k].position.x; };
+  const auto y = [&](int k) { return corners[k].position.y; };
+  const int k0 = second[0];
+  const int k1 = second[1];
+  const int k2 = second[2];
+  int a = 0;
+  if (x(k0) <= x(k1) && y(k0) <= y(k1)) {
+    a = x(k0) <= x(k2) && y(k0) <= y(k2) ? k0 : k2;
+  } else {
+    a = x(k1) <= x(k2) && y(k1) <= y(k2) ? k1 : k2;
+  }
+  int b = 0;
+  if (x(k0) >= x(k1) && y(k0) >= y(k1)) {
+    b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
+  } else {
+    b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
+  }
+  const auto other = [&](const int(&triangle)[3]) {
+    for (int k : triangle) {
+      if (k != a && k != b) {
+        return k;
+      }
+    }
+    return triangle[2];
+  };
+  const auto inLine = [&](int c) { return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c)); };
+  return inLine(other(second)) && inLine(other(first));
+}
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+bool sdlSoftwareQuadMatchesThisSdl() {
+  SDL_version linked;
+  SDL_GetVersion(&linked);
+  return linked.major == 2 && linked.minor == 26;
+}
+
+bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4],
+                           const PicturePixels& picture, bool additive) {
+  SDL_Surface* surface = target.surface;
+  if (surface == nullptr || surface->pixels == nullptr || SDL_MUSTLOCK(surface) ||
+      surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00ff0000u ||
+      surface->format->Gmask != 0x0000ff00u || surface->format->Bmask != 0x000000ffu ||
+      (surface->format->Amask != 0u && surface->format->Amask != 0xff000000u)) {
+    return false;
+  }
+  if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
+    return false;
+  }
+  for (int i = 1; i < 4; ++i) {
+    if (!sameColour(corners[0].color, corners[i].color)) {
+      return false;  // SDL shades such a quad across its corners
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint& uv = corners[i].tex_coord;
+    if (!(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f)) {
+      return false;  // SDL refuses it
+    }
+  }
+  if (sdlTakesForRectangle(corners)) {
+    return false;  // SDL copies it as a rectangle
+  }
+  // Corners cut to whole pixels (towards zero, as SDL casts) in half pixels on the surface, and to
+  // whole texels.
+  Point d[4];
+  Point s[4];
+  const float maxPosition = static_cast<float>(1 << 20);
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint& p = corners[i].position;
+    if (!(p.x > -maxPosition && p.x < maxPosition && p.y > -maxPosition && p.y < maxPosition)) {
+      return false;
+    }
+    d[i] = Point{(static_cast<int>(p.x) + target.originX) * kFixedOne,
+                 (static_cast<int>(p.y) + target.originY) * kFixedOne};
+    s[i] = Point{static_cast<int>(corners[i].tex_coord.x * static_cast<float>(picture.width)),
+                 static_cast<int>(corners[i].tex_coord.y * static_cast<float>(picture.height))};
+  }
+  // SDL sums texel coordinates times the area in plain ints; where that could overflow, it is
+  // left to SDL.
+  constexpr int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
+  for (const auto& t : kTriangles) {
+    const std::int64_t area = std::llabs(cross(d[t[0]], d[t[1]], d[t[2]].x, d[t[2]].y));
+    const std::int64_t largest = std::max(picture.width, picture.height);
+    if (area * (largest + 1) > std::numeric_limits<int>::max()) {
+      return false;
+    }
+    // Every texel the triangle reaches must lie in the picture (SDL reads past a row otherwise).
+    for (int axis = 0; axis < 2; ++axis) {
+      int values[3];
+      for (int k = 0; k < 3; ++k) {
+        values[k] = axis == 0 ? s[t[k]].x : s[t[k]].y;
+      }
+      const int low = std::min({values[0], values[1], values[2]});
+      int high = std::max({values[0], values[1], values[2]});
+      high -= high > low ? 1 : 0;
+      if (low < 0 || high >= (axis == 0 ? picture.width : picture.height)) {
+        return false;
+      }
+    }
+  }
+
+  const SDL_Color& colour = corners[0].color;
+  const Blend blend{colour.r,
+                    colour.g,
+                    colour.b,
+                    colour.a,
+                    colour.r != 255 || colour.g != 255 || colour.b != 255,
+                    colour.a != 255,
+                    additive,
+                    surface->format->Amask != 0u};
+  for (const auto& t : kTriangles) {
+    blitTriangle(surface, target.clip, d[t[0]], d[t[1]], d[t[2]], s[t[0]], s[t[1]], s[t[2]], picture, blend);
+  }
+  return true;
+}
+
+}  // namespace sdl
