@@ -6,12 +6,11 @@
 #include "engine/Node.hpp"
 #include "gamestate/NodeBox.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/TextMatch.hpp"
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testing_support::contains;
 
 int count(const std::string& text, const std::string& part) {
   int found = 0;

@@ -9,12 +9,11 @@
 #include "engine/SettingsStore.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/TextMatch.hpp"
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testing_support::contains;
 
 class SimDriverTest : public ::testing::Test {
  protected:

@@ -9,18 +9,17 @@
 #include "backends/headless/sim/StdoutCapture.hpp"
 #include "tests/support/SimProgram.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/TextMatch.hpp"
 
 namespace {
+
+using testing_support::contains;
 
 using testing_support::SimRun;
 
 // Runs velmora-sim with `args` and returns its exit status and its answer lines.
 SimRun runSim(const std::vector<std::string>& args) {
   return testing_support::runToEnd(VELMORA_SIM_PATH, args);
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 TEST(VelmoraSim, LaunchAndRelaunchOnOneDataFolderKeepTheFirstRunCoins) {

@@ -19,8 +19,11 @@
 #include "XWindowKeys.hpp"
 #include "XvfbServer.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/TextMatch.hpp"
 
 namespace {
+
+using testing_support::contains;
 
 namespace fs = std::filesystem;
 using testing_support::readWholeFile;
@@ -90,10 +93,6 @@ class Program {
   int status_ = -1;
   std::string errors_;
 };
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class DesktopProgram : public ::testing::Test {
  protected:

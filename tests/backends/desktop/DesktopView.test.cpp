@@ -247,11 +247,10 @@ std::vector<Seen> playShapes(Shape start, const std::vector<Shape>& resizes) {
 class DesktopViewTest : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
-    if (!XvfbEnvironment::server || !XvfbEnvironment::server->isRunning()) {
-      GTEST_SKIP() << "no X server for the window test: "
-                   << (XvfbEnvironment::server ? XvfbEnvironment::server->failure() : "none started");
+    XvfbEnvironment::requireServer();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
-    ASSERT_TRUE(XvfbEnvironment::failure.empty()) << XvfbEnvironment::failure;
     resetProcessState();
     engine::resetLog();
     engine::SettingsStore::install(std::make_unique<engine::MemorySettingsBackend>());

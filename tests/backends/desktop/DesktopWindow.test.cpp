@@ -159,11 +159,10 @@ Rgb readPixel(SDL_Renderer* renderer, int x, int y) {
 class DesktopWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XvfbEnvironment::server || !XvfbEnvironment::server->isRunning()) {
-      GTEST_SKIP() << "no X server for the window test: "
-                   << (XvfbEnvironment::server ? XvfbEnvironment::server->failure() : "none started");
+    XvfbEnvironment::requireServer();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
-    ASSERT_TRUE(XvfbEnvironment::failure.empty()) << XvfbEnvironment::failure;
     resetProcessState();
     engine::resetLog();
     auto memory = std::make_unique<engine::MemorySettingsBackend>();

@@ -16,8 +16,7 @@
 // until the program ends: quitting SDL's video unloads the X libraries it loaded and leaves their
 // allocations unreachable, which the leak checker would report as ours. (Under ctest every test
 // is a program of its own, so each still gets a fresh server.) A test program registers one with
-// ::testing::AddGlobalTestEnvironment; its tests skip when `server` does not run and fail when
-// `failure` says SDL could not use it.
+// ::testing::AddGlobalTestEnvironment; its tests start with requireServer().
 class XvfbEnvironment final : public ::testing::Environment {
  public:
   // `screen` is Xvfb's WxHxDEPTH of its one screen.
@@ -39,6 +38,17 @@ class XvfbEnvironment final : public ::testing::Environment {
   }
   // The server goes before the program ends; SDL is not told, and does not touch it again.
   void TearDown() override { server.reset(); }
+
+  // For a window test's SetUp: skips the test when no server runs, and fails it when SDL could not
+  // use the one that does. The SetUp goes on only when neither happened:
+  //   XvfbEnvironment::requireServer();
+  //   if (IsSkipped() || HasFatalFailure()) return;
+  static void requireServer() {
+    if (!server || !server->isRunning()) {
+      GTEST_SKIP() << "no X server for the window test: " << (server ? server->failure() : "none started");
+    }
+    ASSERT_TRUE(failure.empty()) << failure;
+  }
 
   static inline std::unique_ptr<XvfbServer> server;
   static inline std::string failure;

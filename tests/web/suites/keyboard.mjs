@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import { skip, server, newPage, outputFolder } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, onScreen, freePair } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, settled } from '../support/game.mjs';
 
 const require = createRequire(import.meta.url);
 const level = 43;
@@ -22,6 +22,24 @@ async function pressUntil(page, what, done, key, pause = 0, limit = 200) {
     state = await gameState(page);
   }
   assert.ok(done(state), `pressing ${key} never reached ${what}`);
+  return state;
+}
+
+// The level select stands still: its page has ended its slide and the page button its pulse.
+const pageStill = (state) => state.screen.LevelScreen.pageLayer.actions === 0 &&
+                             settled(state.screen.LevelScreen.nextPageButton);
+
+// Presses the right arrow on the level select until `done(state)` holds, each press once the
+// previous one has moved the focus and the page stands still again.
+async function turnPagesUntil(page, what, done, limit = 200) {
+  let state = await gameState(page);
+  for (let i = 0; i < limit && !done(state); ++i) {
+    const before = state.focus.level;
+    await page.keyboard.press('ArrowRight');
+    state = await waitForState(page, `the focus past level ${before} and the page still`,
+                               (s) => s.focus.level !== before && pageStill(s), 5000);
+  }
+  assert.ok(done(state), `pressing ArrowRight never reached ${what}`);
   return state;
 }
 
@@ -67,7 +85,7 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   await page.keyboard.press('Enter');
   state = await waitForState(page, 'the level select', onScreen('LevelScreen'), 10000);
   assert.equal(state.focus.level, 1, 'the level select starts on the current level');
-  state = await pressUntil(page, 'page 11', (s) => s.focus.level >= 41, 'ArrowRight', 500);
+  state = await turnPagesUntil(page, 'page 11', (s) => s.focus.level >= 41);
   state = await pressUntil(page, `level ${level}`, (s) => s.focus.level === level,
                            state.focus.level % 2 === 1 ? 'ArrowDown' : 'ArrowLeft', 100, 4);
   await page.keyboard.press('Enter');
