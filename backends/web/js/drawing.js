@@ -55,9 +55,7 @@ mergeInto(LibraryManager.library, {
   velmoraTextureDelete__deps: ['$Velmora'],
   velmoraTextureDelete: function(id) {
     delete Velmora.textures[id];
-    for (var key in Velmora.tinted) {
-      if (key.split(':')[0] == id) delete Velmora.tinted[key];
-    }
+    delete Velmora.tinted[id];
   },
 
   $VelmoraDrawing__deps: ['$Velmora'],
@@ -83,19 +81,26 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Draws `count` quads of 16 floats each from `q` (see velmoraDrawQuads) on `context`.
-    drawQuads: function(context, q, count) {
+    // Draws `count` quads of 16 floats each from HEAPF32[first...] (see velmoraDrawQuads) on
+    // `context`. Called for every changed rectangle of every frame, so it allocates nothing once
+    // the tinted pictures are made, and sets the context's state only where it changes.
+    drawQuads: function(context, first, count) {
+      var q = HEAPF32;
       var additive = false;
+      var alpha = -1;
       context.globalCompositeOperation = 'source-over';
       for (var i = 0; i < count; ++i) {
-        var o = i * 16;
+        var o = first + i * 16;
         var id = q[o];
         var wantAdditive = q[o + 1] == 1;
         if (wantAdditive != additive) {
           additive = wantAdditive;
           context.globalCompositeOperation = additive ? 'lighter' : 'source-over';
         }
-        context.globalAlpha = q[o + 2];
+        if (q[o + 2] != alpha) {
+          alpha = q[o + 2];
+          context.globalAlpha = alpha;
+        }
         context.setTransform(q[o + 7], q[o + 8], q[o + 9], q[o + 10], q[o + 11], q[o + 12]);
         var r = q[o + 13], g = q[o + 14], b = q[o + 15];
         if (id == 0) {
@@ -106,8 +111,10 @@ mergeInto(LibraryManager.library, {
         var picture = Velmora.textures[id];
         if (!picture) continue;
         if (r != 255 || g != 255 || b != 255) {
-          var key = id + ':' + r + ',' + g + ',' + b;
-          var tinted = Velmora.tinted[key];
+          var tints = Velmora.tinted[id];
+          if (!tints) tints = Velmora.tinted[id] = new Map();
+          var colour = (r << 16) | (g << 8) | b;
+          var tinted = tints.get(colour);
           if (!tinted) {
             tinted = document.createElement('canvas');
             tinted.width = picture.naturalWidth || picture.width;
@@ -119,7 +126,7 @@ mergeInto(LibraryManager.library, {
             t.fillRect(0, 0, tinted.width, tinted.height);
             t.globalCompositeOperation = 'destination-in';
             t.drawImage(picture, 0, 0);
-            Velmora.tinted[key] = tinted;
+            tints.set(colour, tinted);
           }
           picture = tinted;
         }
@@ -163,7 +170,7 @@ mergeInto(LibraryManager.library, {
   // the colour r g b 0..255 the picture is multiplied by.
   velmoraDrawQuads__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraDrawQuads: function(data, count) {
-    VelmoraDrawing.drawQuads(Velmora.getContext(), HEAPF32.subarray(data >> 2, (data >> 2) + count * 16), count);
+    VelmoraDrawing.drawQuads(Velmora.getContext(), data >> 2, count);
   },
 
   // Draws a frame in `count` rectangles of the canvas alone, the rest keeping the last frame. The
@@ -174,19 +181,21 @@ mergeInto(LibraryManager.library, {
   velmoraDrawInRectangles__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraDrawInRectangles: function(rects, runs, count, data) {
     var context = Velmora.getContext();
-    var r = HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4);
-    var n = HEAP32.subarray(runs >> 2, (runs >> 2) + count);
+    var r = rects >> 2;
+    var n = runs >> 2;
     var first = data >> 2;
     for (var i = 0; i < count; ++i) {
-      var x = r[i * 4], y = r[i * 4 + 1], width = r[i * 4 + 2], height = r[i * 4 + 3];
+      var x = HEAP32[r + i * 4], y = HEAP32[r + i * 4 + 1];
+      var width = HEAP32[r + i * 4 + 2], height = HEAP32[r + i * 4 + 3];
+      var quads = HEAP32[n + i];
       context.save();
       context.beginPath();
       context.rect(x, y, width, height);
       context.clip();
       VelmoraDrawing.clear(context, x, y, width, height);
-      VelmoraDrawing.drawQuads(context, HEAPF32.subarray(first, first + n[i] * 16), n[i]);
+      VelmoraDrawing.drawQuads(context, first, quads);
       context.restore();
-      first += n[i] * 16;
+      first += quads * 16;
     }
     VelmoraDrawing.lastRectangles = count;
     ++VelmoraDrawing.partialFrames;
@@ -205,7 +214,7 @@ mergeInto(LibraryManager.library, {
     whole.height = canvas.height;
     var context = whole.getContext('2d', { alpha: false });
     VelmoraDrawing.clear(context, 0, 0, whole.width, whole.height);
-    VelmoraDrawing.drawQuads(context, HEAPF32.subarray(data >> 2, (data >> 2) + count * 16), count);
+    VelmoraDrawing.drawQuads(context, data >> 2, count);
     var expected = context.getImageData(0, 0, whole.width, whole.height).data;
     var shown = Velmora.getContext().getImageData(0, 0, canvas.width, canvas.height).data;
     var differing = 0, largest = 0, box = null;
