@@ -82,13 +82,13 @@ mergeInto(LibraryManager.library, {
     },
 
     // Draws `count` quads of 16 floats each from HEAPF32[first...] (see velmoraDrawQuads) on
-    // `context`. Called for every changed rectangle of every frame, so it allocates nothing once
-    // the tinted pictures are made, and sets the context's state only where it changes.
+    // `context`, which is at the identity transform, alpha 1 and source-over (as clear leaves it)
+    // and is left so. Called for every changed rectangle of every frame, so it allocates nothing
+    // once the tinted pictures are made, and sets the context's state only where it changes.
     drawQuads: function(context, first, count) {
       var q = HEAPF32;
       var additive = false;
-      var alpha = -1;
-      context.globalCompositeOperation = 'source-over';
+      var alpha = 1;
       for (var i = 0; i < count; ++i) {
         var o = first + i * 16;
         var id = q[o];
@@ -133,9 +133,9 @@ mergeInto(LibraryManager.library, {
         var sw = q[o + 5], sh = q[o + 6];
         context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
       }
-      context.setTransform(1, 0, 0, 1, 0, 0);
-      context.globalAlpha = 1;
-      context.globalCompositeOperation = 'source-over';
+      if (count > 0) context.setTransform(1, 0, 0, 1, 0, 0);
+      if (alpha != 1) context.globalAlpha = 1;
+      if (additive) context.globalCompositeOperation = 'source-over';
     },
 
     // Clears `context` (at the identity transform) to black within x, y, width, height.
