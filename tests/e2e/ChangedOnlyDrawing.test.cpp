@@ -14,6 +14,7 @@
 #include "engine/DrawList.hpp"
 #include "tests/e2e/sim/BoardView.hpp"
 #include "tests/support/GameFixture.hpp"
+#include "tests/support/SurfaceRows.hpp"
 
 namespace {
 
@@ -92,16 +93,7 @@ class LetterboxedOutput {
     drawer_->draw(list, design, kSurface);
     SDL_RenderFlush(renderer_);
   }
-  std::vector<std::uint32_t> pixels() const {
-    std::vector<std::uint32_t> all(static_cast<std::size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      SDL_memcpy(
-          all.data() + static_cast<std::ptrdiff_t>(y) * kWidth,
-          static_cast<const std::uint8_t*>(target_->pixels) + static_cast<std::ptrdiff_t>(y) * target_->pitch,
-          static_cast<std::size_t>(kWidth) * 4);
-    }
-    return all;
-  }
+  std::vector<std::uint32_t> pixels() const { return testing_support::surfaceRows<std::uint32_t>(*target_); }
 
  private:
   SDL_Surface* target_;

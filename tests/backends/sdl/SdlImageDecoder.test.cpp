@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/Log.hpp"
 #include "engine/TextureCache.hpp"
 #include "game/ProcessState.hpp"
+#include "tests/support/SurfaceRows.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -64,12 +64,7 @@ std::vector<std::uint8_t> sdlImagePixels(const std::vector<std::uint8_t>& bytes,
   SDL_FreeSurface(loaded);
   width = rgba->w;
   height = rgba->h;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
-                static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                static_cast<std::size_t>(width) * 4);
-  }
+  std::vector<std::uint8_t> pixels = testing_support::surfaceRows<std::uint8_t>(*rgba);
   SDL_FreeSurface(rgba);
   return pixels;
 }
@@ -87,12 +82,7 @@ std::vector<std::uint8_t> resizedBySdl(const engine::Image& image, int width, in
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
-                static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch,
-                static_cast<std::size_t>(width) * 4);
-  }
+  std::vector<std::uint8_t> pixels = testing_support::surfaceRows<std::uint8_t>(*target);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);

@@ -9,10 +9,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/SurfaceRows.hpp"
 
 namespace {
 
@@ -261,14 +262,7 @@ class SoftwareQuad : public ::testing::Test {
   }
 
   static std::vector<std::uint32_t> copy(const SDL_Surface* surface) {
-    std::vector<std::uint32_t> all(static_cast<std::size_t>(surface->w) * surface->h);
-    for (int y = 0; y < surface->h; ++y) {
-      std::memcpy(
-          all.data() + static_cast<std::ptrdiff_t>(y) * surface->w,
-          static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-          static_cast<std::size_t>(surface->w) * 4);
-    }
-    return all;
+    return testing_support::surfaceRows<std::uint32_t>(*surface);
   }
 
   // Expects the two drawings equal, naming the first pixel that is not.
