@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "backends/sdl/Mp3PcmDecoder.hpp"
+#include "backends/sdl/MusicDecodeWorker.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 
@@ -22,6 +25,10 @@ constexpr int kDeviceFrames = 2048;
 // With nothing sounding for this long (no music loaded, no effect playing) the device is closed,
 // so that SDL's sound thread stops waking; the next sound opens it again.
 constexpr Uint64 kSilenceBeforeClosingMs = 2000;
+// A music track that would take more memory than this decoded is streamed instead (64 MiB is
+// about six minutes of 44.1 kHz 16-bit stereo). The worker gives up past twice as much, should
+// mpg123's estimate of the length be far off.
+constexpr std::size_t kMaxDecodedMusicBytes = std::size_t{64} << 20;
 
 int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -68,11 +75,20 @@ SdlAudioEngine::SdlAudioEngine() {
   silentSince_ = SDL_GetTicks64();
   channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannelCount)));
   Mix_VolumeMusic(mixerVolume(getBackgroundMusicVolume()));
+  worker_ = std::make_unique<MusicDecodeWorker>(
+      [this](std::uint64_t ticket, std::vector<std::uint8_t> pcm, std::string failure) {
+        onMusicDecoded(ticket, std::move(pcm), std::move(failure));
+      },
+      2 * kMaxDecodedMusicBytes);
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
   if (!open_) {
     return;
+  }
+  worker_.reset();  // joined before anything it hands tracks to goes
+  if (musicHooked_) {
+    Mix_HookMusic(nullptr, nullptr);
   }
   if (deviceOpen_) {
     Mix_HaltChannel(-1);
@@ -97,10 +113,14 @@ bool SdlAudioEngine::closeDeviceIfSilent() {
   if (!deviceOpen_) {
     return true;
   }
+  logDecodeFailure();
   const Uint64 now = SDL_GetTicks64();
-  if (music_ != nullptr || Mix_Playing(-1) != 0) {
+  if (music_ != nullptr || musicHooked_ || Mix_Playing(-1) != 0) {
     silentSince_ = now;
     return false;
+  }
+  if (!worker_->isIdle()) {
+    return false;  // a cancelled decode still winds down
   }
   if (now - silentSince_ < kSilenceBeforeClosingMs) {
     return false;
@@ -154,6 +174,9 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop)
   if (!bytes) {
     return;
   }
+  if (Mp3PcmDecoder::looksLikeMp3(*bytes) && startDecodedMusic(fileName, *bytes, loop)) {
+    return;
+  }
   // Music is decoded as it plays, from these bytes: they live as long as the music does.
   musicBytes_ = std::move(*bytes);
   music_ = Mix_LoadMUS_RW(memoryOf(musicBytes_), 1);
@@ -167,7 +190,88 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop)
   }
 }
 
+// SDL_mixer's music hook, on the sound thread: the stream holds silence, and the effects are
+// mixed over it afterwards.
+void SDLCALL SdlAudioEngine::mixSharedMusic(void* music, Uint8* stream, int length) {
+  auto* shared = static_cast<SharedMusic*>(music);
+  std::lock_guard<std::mutex> hold(shared->lock);
+  shared->player.mix(stream, static_cast<std::size_t>(length));
+}
+
+bool SdlAudioEngine::startDecodedMusic(const std::string& fileName, std::vector<std::uint8_t>& bytes,
+                                       bool loop) {
+  const DeviceFormat device{frequency_, format_, channelCount_, kDeviceFrames};
+  std::string reason;
+  std::unique_ptr<Mp3PcmDecoder> decoder = Mp3PcmDecoder::open(std::move(bytes), device, &reason);
+  if (decoder == nullptr) {
+    engine::logOnce("Couldn't load %s: %s", fileName.c_str(), reason.c_str());
+    return true;  // SDL_mixer decodes MP3 with mpg123 too: it would fail alike
+  }
+  const std::size_t size = decoder->estimatedPcmBytes();
+  if (size == 0 || size > kMaxDecodedMusicBytes) {
+    bytes = decoder->releaseBytes();
+    return false;
+  }
+  const std::uint64_t ticket = ++lastTicket_;
+  {
+    std::lock_guard<std::mutex> hold(decoded_.lock);
+    decoded_.wantedTicket = ticket;
+    decoded_.pending = true;
+    decoded_.loop = loop;
+    decoded_.format = format_;
+    decoded_.player.setPaused(false);
+    decoded_.player.setVolume(mixerVolume(getBackgroundMusicVolume()));
+  }
+  Mix_HookMusic(mixSharedMusic, &decoded_);
+  musicHooked_ = true;
+  decodedName_ = fileName;
+  worker_->decode(ticket, std::move(decoder));
+  return true;
+}
+
+void SdlAudioEngine::onMusicDecoded(std::uint64_t ticket, std::vector<std::uint8_t> pcm,
+                                    std::string failure) {
+  std::vector<std::uint8_t> unused;  // freed outside the lock
+  std::lock_guard<std::mutex> hold(decoded_.lock);
+  if (ticket == decoded_.wantedTicket && decoded_.pending) {
+    decoded_.pending = false;
+    if (failure.empty()) {
+      unused = decoded_.player.start(std::move(pcm), decoded_.format, decoded_.loop);
+    } else {
+      decoded_.failure = std::move(failure);
+      decoded_.hasFailure.store(true);
+    }
+  } else {
+    unused = std::move(pcm);  // stopped or replaced meanwhile
+  }
+}
+
+void SdlAudioEngine::logDecodeFailure() {
+  if (!decoded_.hasFailure.load()) {
+    return;
+  }
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> hold(decoded_.lock);
+    failure = std::exchange(decoded_.failure, {});
+    decoded_.hasFailure.store(false);
+  }
+  engine::logOnce("Couldn't decode %s: %s", decodedName_.c_str(), failure.c_str());
+}
+
 void SdlAudioEngine::stopBackgroundMusic() {
+  if (musicHooked_) {
+    worker_->cancel();
+    std::vector<std::uint8_t> track;  // freed outside the lock
+    {
+      std::lock_guard<std::mutex> hold(decoded_.lock);
+      decoded_.wantedTicket = 0;
+      decoded_.pending = false;
+      track = decoded_.player.stop();
+    }
+    Mix_HookMusic(nullptr, nullptr);
+    musicHooked_ = false;
+  }
   if (music_ == nullptr) {
     return;
   }
@@ -222,6 +326,10 @@ void SdlAudioEngine::pauseAll() {
   }
   Mix_Pause(-1);
   Mix_PauseMusic();
+  if (musicHooked_) {
+    std::lock_guard<std::mutex> hold(decoded_.lock);
+    decoded_.player.setPaused(true);
+  }
 }
 
 void SdlAudioEngine::resumeAll() {
@@ -230,10 +338,29 @@ void SdlAudioEngine::resumeAll() {
   }
   Mix_Resume(-1);
   Mix_ResumeMusic();
+  if (musicHooked_) {
+    std::lock_guard<std::mutex> hold(decoded_.lock);
+    decoded_.player.setPaused(false);
+  }
 }
 
 bool SdlAudioEngine::isMusicPlaying() const {
-  return deviceOpen_ && music_ != nullptr && Mix_PlayingMusic() != 0;
+  if (!deviceOpen_) {
+    return false;
+  }
+  if (musicHooked_) {
+    std::lock_guard<std::mutex> hold(decoded_.lock);
+    return decoded_.pending || decoded_.player.isPlaying();
+  }
+  return music_ != nullptr && Mix_PlayingMusic() != 0;
+}
+
+std::size_t SdlAudioEngine::decodedMusicBytes() const {
+  if (!musicHooked_) {
+    return 0;
+  }
+  std::lock_guard<std::mutex> hold(decoded_.lock);
+  return decoded_.player.size();
 }
 
 bool SdlAudioEngine::isEffectPlaying(unsigned int id) const {
@@ -252,6 +379,10 @@ int SdlAudioEngine::musicMixerVolume() const {
 void SdlAudioEngine::onBackgroundMusicVolumeChanged(float volume) {
   if (deviceOpen_) {
     Mix_VolumeMusic(mixerVolume(volume));
+  }
+  if (musicHooked_) {
+    std::lock_guard<std::mutex> hold(decoded_.lock);
+    decoded_.player.setVolume(mixerVolume(volume));
   }
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <SDL_stdinc.h>
 
+#include "backends/sdl/PcmTrackPlayer.hpp"
 #include "engine/AudioEngine.hpp"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace sdl {
+
+class MusicDecodeWorker;
 
 // The engine's audio through SDL2_mixer: one music stream (MP3, looping or not) and effects on
 // mixer channels, each with its own gain and pan under the effects volume. SDL_mixer has no pitch
@@ -23,6 +29,12 @@ namespace sdl {
 // When nothing has sounded for a while (no music loaded, no effect playing), closeDeviceIfSilent
 // closes the sound device, so that SDL's sound thread no longer wakes to mix silence; the next
 // effect or music opens it again.
+//
+// An MP3 music track is decoded whole, once, on a worker thread, and starts as soon as it is
+// ready; the sound thread then only copies its samples (and at music volume 0 only counts them),
+// so music at rest costs next to nothing. The game's 36 s mono track takes 6.1 MiB decoded
+// (6 350 400 bytes of 44.1 kHz 16-bit stereo) and decodes in about 15 ms. A track that would
+// decode to more than 64 MiB, or that is not MP3, is streamed through SDL_mixer as it plays.
 class SdlAudioEngine final : public engine::AudioEngine {
  public:
   SdlAudioEngine();
@@ -51,6 +63,9 @@ class SdlAudioEngine final : public engine::AudioEngine {
   int effectMixerVolume(unsigned int id) const;
   // The mixer volume (0..128) the music plays at.
   int musicMixerVolume() const;
+  // The bytes of the decoded music track that plays now; 0 while it decodes, and for music that
+  // is streamed or stopped.
+  std::size_t decodedMusicBytes() const;
 
  protected:
   void onBackgroundMusicVolumeChanged(float volume) override;
@@ -68,6 +83,13 @@ class SdlAudioEngine final : public engine::AudioEngine {
   int channelVolume(float gain) const;
   // Opens the device again after closeDeviceIfSilent; false (logged once) when it cannot be.
   bool openDevice();
+  // Starts decoding an MP3 music track on the worker; false, with the bytes handed back, when it
+  // is to be streamed instead.
+  bool startDecodedMusic(const std::string& fileName, std::vector<std::uint8_t>& bytes, bool loop);
+  // On the worker thread: a decoded track (or the reason it failed) for the request `ticket`.
+  void onMusicDecoded(std::uint64_t ticket, std::vector<std::uint8_t> pcm, std::string failure);
+  // Logs, on the main thread, a decode that failed on the worker.
+  void logDecodeFailure();
 
   bool open_ = false;        // a device could be opened at the start
   bool deviceOpen_ = false;  // and is open now
@@ -80,6 +102,28 @@ class SdlAudioEngine final : public engine::AudioEngine {
   Mix_Music* music_ = nullptr;
   std::vector<std::uint8_t> musicBytes_;  // the file music_ plays from
   unsigned int nextId_ = 1;
+
+  // Decoded music, shared by the main thread, the worker and the sound thread (which plays it
+  // from SDL_mixer's music hook). Every hold of the lock is a few assignments: nothing is
+  // allocated, freed or decoded under it, and no SDL_mixer call is made while it is held.
+  struct SharedMusic {
+    std::mutex lock;
+    PcmTrackPlayer player;
+    std::uint64_t wantedTicket = 0;  // the decode worth playing; 0 for none
+    bool pending = false;            // music is asked for and decodes
+    bool loop = false;
+    Uint16 format = 0;                    // the device's, which the track decodes to
+    std::string failure;                  // a decode that failed, to be logged
+    std::atomic<bool> hasFailure{false};  // failure waits to be logged
+  };
+  static void SDLCALL mixSharedMusic(void* music, Uint8* stream, int length);
+
+  mutable SharedMusic decoded_;
+  // Main thread only.
+  bool musicHooked_ = false;  // decoded music is asked for (the hook is installed)
+  std::string decodedName_;   // its file, for the log
+  std::uint64_t lastTicket_ = 0;
+  std::unique_ptr<MusicDecodeWorker> worker_;  // made with the device; joined first on the way out
 };
 
 }  // namespace sdl

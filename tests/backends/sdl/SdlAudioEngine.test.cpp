@@ -5,13 +5,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "backends/sdl/Mp3PcmDecoder.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -69,6 +74,60 @@ bool within(double seconds, Done done) {
     SDL_Delay(10);
   }
   return true;
+}
+
+// What the sound device is handed after all mixing, caught from SDL_mixer's post-mix hook while
+// it is installed.
+class DeviceTap {
+ public:
+  DeviceTap() { Mix_SetPostMix(&DeviceTap::take, this); }
+  ~DeviceTap() { Mix_SetPostMix(nullptr, nullptr); }
+  DeviceTap(const DeviceTap&) = delete;
+  DeviceTap& operator=(const DeviceTap&) = delete;
+
+  // The bytes of the next `seconds` of sound.
+  std::vector<std::uint8_t> listen(double seconds) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      heard_.clear();
+    }
+    SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    std::lock_guard<std::mutex> hold(lock_);
+    return heard_;
+  }
+
+ private:
+  static void SDLCALL take(void* tap, Uint8* stream, int length) {
+    auto* self = static_cast<DeviceTap*>(tap);
+    std::lock_guard<std::mutex> hold(self->lock_);
+    self->heard_.insert(self->heard_.end(), stream, stream + length);
+  }
+
+  std::mutex lock_;
+  std::vector<std::uint8_t> heard_;
+};
+
+// Whether `heard` is `track` played round and round from some frame on: no gap, no repeat, no
+// other sample anywhere, the loop's seam included.
+bool isTrackOnLoop(const std::vector<std::uint8_t>& heard, const std::vector<std::uint8_t>& track,
+                   int frameBytes) {
+  if (track.empty() || heard.empty()) {
+    return false;
+  }
+  for (std::size_t start = 0; start < track.size(); start += static_cast<std::size_t>(frameBytes)) {
+    std::size_t i = 0;
+    while (i < heard.size() && heard[i] == track[(start + i) % track.size()]) {
+      ++i;
+    }
+    if (i == heard.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isSilent(const std::vector<std::uint8_t>& heard) {
+  return std::all_of(heard.begin(), heard.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 class SdlAudioEngineTest : public ::testing::Test {
@@ -230,6 +289,119 @@ TEST_F(SdlAudioEngineTest, PlaysTheGamesMp3Sounds) {
        {"btn.mp3", "hint.mp3", "right_tap.mp3", "wrong_tap.mp3", "victory.mp3", "particle.mp3"}) {
     EXPECT_NE(audio.playEffect(effect), 0u) << effect << " decodes and starts";
   }
+  EXPECT_TRUE(engine::takeLogLines().empty()) << "nothing failed";
+}
+
+// The track as the engine decodes it for the open device.
+std::vector<std::uint8_t> decodedTrack(const std::string& name) {
+  std::optional<std::vector<std::uint8_t>> bytes = engine::FileUtils::getInstance().readFile(name, nullptr);
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  std::string reason;
+  std::unique_ptr<sdl::Mp3PcmDecoder> decoder = sdl::Mp3PcmDecoder::open(
+      bytes.value_or(std::vector<std::uint8_t>{}), {frequency, format, channels, 2048}, &reason);
+  std::vector<std::uint8_t> pcm;
+  if (decoder == nullptr || !decoder->decodeAll(
+                                &pcm, std::size_t{64} << 20, [] { return false; }, &reason)) {
+    ADD_FAILURE() << name << ": " << reason;
+  }
+  return pcm;
+}
+
+class SdlAudioEngineMusicTest : public SdlAudioEngineTest {
+ protected:
+  void SetUp() override {
+    SdlAudioEngineTest::SetUp();
+    if (!engine::FileUtils::getInstance().isDirectoryExist(VELMORA_ASSET_DIR)) {
+      GTEST_SKIP() << "no generated assets in " << VELMORA_ASSET_DIR;
+    }
+    engine::FileUtils::getInstance().setSearchPaths({VELMORA_ASSET_DIR});
+  }
+  static constexpr int kFrameBytes = 4;  // 16-bit stereo, as the dummy device opens
+};
+
+// MP3 music is decoded once and then copied to the device as it is: the device hears the decoded
+// track round and round, across the loop's seam; muted it hears silence while the music goes on,
+// and paused, silence with the music still loaded.
+TEST_F(SdlAudioEngineMusicTest, DecodedMusicLoopsWithoutASeamAndMutesAndPauses) {
+  sdl::SdlAudioEngine audio;
+  ASSERT_TRUE(audio.hasDevice());
+  audio.playBackgroundMusic("btn.mp3", true);  // about 0.2 s: a second of sound crosses the seam often
+  EXPECT_TRUE(audio.isMusicPlaying()) << "music counts as playing while it decodes";
+  ASSERT_TRUE(within(3.0, [&] { return audio.decodedMusicBytes() > 0; })) << "the decode comes in";
+  const std::vector<std::uint8_t> track = decodedTrack("btn.mp3");
+  EXPECT_EQ(audio.decodedMusicBytes(), track.size());
+  DeviceTap tap;
+  tap.listen(0.1);  // from a whole device buffer on
+  std::vector<std::uint8_t> heard = tap.listen(1.0);
+  ASSERT_GT(heard.size(), track.size() * 3);
+  EXPECT_TRUE(isTrackOnLoop(heard, track, kFrameBytes)) << "the decoded track, looping without a seam";
+
+  audio.setBackgroundMusicVolume(0.0f);
+  tap.listen(0.1);
+  EXPECT_TRUE(isSilent(tap.listen(0.3))) << "muted music is not heard";
+  EXPECT_TRUE(audio.isMusicPlaying());
+  audio.setBackgroundMusicVolume(1.0f);
+  tap.listen(0.1);
+  heard = tap.listen(0.5);
+  EXPECT_TRUE(isTrackOnLoop(heard, track, kFrameBytes)) << "unmuted, the track goes on";
+
+  audio.pauseAll();
+  tap.listen(0.1);
+  EXPECT_TRUE(isSilent(tap.listen(0.3))) << "paused music is not heard";
+  EXPECT_TRUE(audio.isMusicPlaying()) << "paused music is kept";
+  audio.resumeAll();
+  tap.listen(0.1);
+  EXPECT_TRUE(isTrackOnLoop(tap.listen(0.5), track, kFrameBytes)) << "resumed";
+  audio.stopBackgroundMusic();
+  EXPECT_FALSE(audio.isMusicPlaying());
+  EXPECT_EQ(audio.decodedMusicBytes(), 0u);
+  tap.listen(0.1);
+  EXPECT_TRUE(isSilent(tap.listen(0.3))) << "stopped music is not heard";
+  EXPECT_TRUE(engine::takeLogLines().empty()) << "nothing failed";
+}
+
+// Music without a loop plays the decoded track once and ends.
+TEST_F(SdlAudioEngineMusicTest, DecodedMusicWithoutALoopEnds) {
+  sdl::SdlAudioEngine audio;
+  audio.playBackgroundMusic("btn.mp3", false);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  EXPECT_TRUE(within(3.0, [&] { return !audio.isMusicPlaying(); })) << "it ends";
+}
+
+// A track asked for while another decodes replaces it: the first is never handed over nor heard,
+// and stopping during a decode leaves nothing playing, so the device still closes after the
+// silence. Leaving with a decode under way joins the worker.
+TEST_F(SdlAudioEngineMusicTest, ANewTrackOrAStopCancelsTheDecodeUnderWay) {
+  const std::size_t victoryBytes = [] {
+    sdl::SdlAudioEngine probe;  // the device must be open to decode for it
+    return decodedTrack("victory.mp3").size();
+  }();
+  ASSERT_GT(victoryBytes, 0u);
+  {
+    sdl::SdlAudioEngine audio;
+    audio.playBackgroundMusic("mahjong_bg.mp3", true);
+    audio.playBackgroundMusic("victory.mp3", true);
+    ASSERT_TRUE(within(3.0, [&] { return audio.decodedMusicBytes() > 0; }));
+    EXPECT_EQ(audio.decodedMusicBytes(), victoryBytes) << "the track asked for last plays";
+    SDL_Delay(500);
+    EXPECT_EQ(audio.decodedMusicBytes(), victoryBytes) << "the replaced decode never comes in";
+
+    audio.playBackgroundMusic("mahjong_bg.mp3", true);
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    SDL_Delay(500);
+    EXPECT_FALSE(audio.isMusicPlaying()) << "a stopped decode does not start the music";
+    EXPECT_EQ(audio.decodedMusicBytes(), 0u);
+    EXPECT_TRUE(within(4.0, [&] { return audio.closeDeviceIfSilent(); })) << "the silence closes the device";
+
+    audio.playBackgroundMusic("mahjong_bg.mp3", true);
+    EXPECT_TRUE(audio.isDeviceOpen()) << "music opens it again";
+    ASSERT_TRUE(within(3.0, [&] { return audio.decodedMusicBytes() > 0; }));
+    audio.playBackgroundMusic("victory.mp3", true);
+  }  // leaves with the second decode under way
   EXPECT_TRUE(engine::takeLogLines().empty()) << "nothing failed";
 }
 #endif
