@@ -260,6 +260,7 @@ void SdlAudioEngine::logDecodeFailure() {
 }
 
 void SdlAudioEngine::stopBackgroundMusic() {
+  logDecodeFailure();  // while decodedName_ still names the track that failed
   if (musicHooked_) {
     worker_->cancel();
     std::vector<std::uint8_t> track;  // freed outside the lock
