@@ -10,6 +10,8 @@
 #   launch_ms_<program>        launch to the first painted window (bench/first_paint)
 #   rest_cpu_<program>         % of a core on a board at rest, 5 s (the peers' first board, its
 #                              clock running; ours level 44, help closed, arcade and timer mode)
+#   rest_music_cpu_velmora     the same board (arcade) reached through the title, so the title's
+#                              music plays on it, as in a normal game
 #   title_cpu_velmora          % of a core on the title screen, snow falling, 5 s
 #   title_main_cpu_velmora     the same, the main thread only (the music's thread left out)
 #   pairs_ms_per_frame_velmora main-thread CPU per drawn frame while pairs are taken on level 44
@@ -49,21 +51,24 @@ export SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/r
 mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 seed=44
 python3 bench/desktop_flow.py "$sim" "$seed" 6 0 frames >"$work/pairs"
+# Title -> level select -> level 44 with the help closed, the program left running there.
+python3 bench/desktop_flow.py "$sim" "$seed" 0 0 | grep -v -x -e memory -e quit >"$work/title_to_44"
 printf 'wait 1\ntap 640 635\n' >"$work/close_help"
 "$game" --measure-startup >/dev/null 2>&1 || true  # unpacks the resources once
 
 # CPU time in ns of the main thread (the first one).
 main_cpu_ns() { awk '{ printf "%.0f", $1 }' /proc/"$1"/schedstat 2>/dev/null; }
 
-# rest_cpu NAME SECONDS COMMAND...: starts COMMAND, lets it settle 3 s, appends the share of a core
-# it used over SECONDS to $work/rest_cpu_NAME (and the main thread's to $work/main_NAME).
+# rest_cpu NAME SECONDS COMMAND...: starts COMMAND, lets it settle $settle s, appends the share of
+# a core it used over SECONDS to $work/rest_cpu_NAME (and the main thread's to $work/main_NAME).
+settle=3
 rest_cpu() {
   local name=$1 seconds=$2
   shift 2
   "$@" >/dev/null 2>&1 &
   local pid=$!
   pids+=("$pid")
-  sleep 3
+  sleep "$settle"
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "desktop_peers: $1 exited early" >&2
     return
@@ -98,6 +103,8 @@ for ((round = 0; round < rounds; round++)); do
   [ -x "$kde" ] && launch kmahjongg "$kde"
   rest_cpu velmora_arcade 5 "$game" --level 44 --script "$work/close_help"
   rest_cpu velmora_timer 5 "$game" --level 44 --timer --script "$work/close_help"
+  # The way through the title takes about 18 s of the script's waits.
+  settle=21 rest_cpu velmora_music 5 "$game" --script "$work/title_to_44"
   [ -x "$gnome" ] && rest_cpu gnome-mahjongg 5 "$gnome"
   [ -x "$kde" ] && rest_cpu kmahjongg 5 "$kde"
   rest_cpu velmora_title 5 "$game"
@@ -126,6 +133,8 @@ line rest_cpu_velmora_arcade "$work/rest_cpu_velmora_arcade"
 line rest_main_cpu_velmora_arcade "$work/main_velmora_arcade"
 line rest_cpu_velmora_timer "$work/rest_cpu_velmora_timer"
 line rest_main_cpu_velmora_timer "$work/main_velmora_timer"
+line rest_music_cpu_velmora "$work/rest_cpu_velmora_music"
+line rest_music_main_cpu_velmora "$work/main_velmora_music"
 line title_cpu_velmora "$work/rest_cpu_velmora_title"
 line title_main_cpu_velmora "$work/main_velmora_title"
 awk '{ print $1 }' "$work/pairs_figures" 2>/dev/null >"$work/pairs_ms" || true
