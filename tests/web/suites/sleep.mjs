@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, tapBox, settled, centre } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, tapBox, settled, centre, setPageHidden } from '../support/game.mjs';
 
 // What the frame loop has done since the launch (see velmoraTestFrameLoop).
 async function frameLoop(page) {
@@ -111,6 +111,49 @@ test('a touch on a sleeping board comes after the time slept: a pause keeps the 
   await nextClock(page, shown);
   const untilTick = (Date.now() - resumed) / 1000;
   assert.ok(untilTick < 0.8, `the clock ticks ${untilTick} s after the resume tap (about 0.6 s expected)`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a sleeping board hidden stands still, and shown again ticks and sleeps as before', { skip }, async () => {
+  const { context, page, problems } = await boardAtRest('index.html?level=1&timer=1');
+  await setPageHidden(page, true);
+  const hidden = await frameLoop(page);
+  const clock = await clockOf(page);
+  assert.equal(hidden.sleeping, false, 'a hidden page does not sleep: it is stopped');
+  await page.waitForTimeout(2000);
+  assert.deepEqual(await frameLoop(page), hidden, 'no frames and no wakes while hidden');
+  assert.equal(await clockOf(page), clock, 'the clock stands while hidden');
+  await setPageHidden(page, false);
+  await nextClock(page, clock);
+  await page.waitForTimeout(1500);
+  const shown = await frameLoop(page);
+  assert.ok(shown.timerWakes > hidden.timerWakes && shown.sleeping,
+            `shown again, the board wakes for its clock and sleeps between (${JSON.stringify(shown)})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('a canvas that lost its context is drawn again at once, even on a sleeping board', { skip }, async () => {
+  const { context, page, problems } = await boardAtRest('index.html?level=1');
+  const compare = () => page.evaluate(() => {
+    const pointer = Module._velmoraTestCompareWholeFrame();
+    const result = JSON.parse(Module.UTF8ToString(pointer));
+    Module._free(pointer);
+    return result;
+  });
+  assert.equal((await compare()).differing, 0, 'the canvas shows the frame before');
+  // What a restored context holds: nothing of the last frame.
+  await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const drawing = canvas.getContext('2d');
+    drawing.fillStyle = '#000';
+    drawing.fillRect(0, 0, canvas.width, canvas.height);
+    canvas.dispatchEvent(new Event('contextrestored'));
+  });
+  await page.waitForTimeout(300);
+  const after = await compare();
+  assert.equal(after.differing, 0, `the whole frame is drawn again (${JSON.stringify(after)})`);
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
