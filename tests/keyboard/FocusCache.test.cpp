@@ -36,7 +36,6 @@ std::string said(const keyboard::FocusScope& scope) {
   return out.str();
 }
 
-// The cases below are plain functions of the fixture, so what they use is public here.
 // The first line where `kept` and `fresh` differ, both ways.
 std::string firstDifference(const std::string& kept, const std::string& fresh) {
   std::istringstream a(kept);
@@ -55,6 +54,7 @@ std::string firstDifference(const std::string& kept, const std::string& fresh) {
   }
 }
 
+// The cases below are plain functions of the fixture, so what they use is public here.
 class FocusCacheTest : public GameFixture {
  public:
   using GameFixture::advance;
