@@ -77,13 +77,17 @@ void BM_TitleFrameChangesOnly(benchmark::State& state) {
     canvas.draw(process.backend().render(), design);
   }
   long changed = 0;
+  std::size_t rectangles = 0;
   for (auto _ : state) {
     process.backend().step(1);
     canvas.draw(process.backend().render(), design);
     changed += canvas.changedPixels();
+    rectangles += canvas.changedRectangleCount();
   }
   state.counters["changed_pixels"] =
       benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+  state.counters["rectangles"] =
+      benchmark::Counter(static_cast<double>(rectangles), benchmark::Counter::kAvgIterations);
   process.teardown();
 }
 BENCHMARK(BM_TitleFrameChangesOnly)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,7 @@ void DirtyRegion::reset(int width, int height) {
   height_ = std::max(0, height);
   columns_ = (width_ + kTile - 1) / kTile;
   rows_ = (height_ + kTile - 1) / kTile;
-  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), false);
+  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Changed{});
   dirtyTiles_ = 0;
 }
 
@@ -25,11 +25,18 @@ void DirtyRegion::add(float left, float top, float right, float bottom) {
   }
   for (int row = y0 / kTile; row <= (y1 - 1) / kTile; ++row) {
     for (int column = x0 / kTile; column <= (x1 - 1) / kTile; ++column) {
-      const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                             static_cast<std::size_t>(column);
-      if (!tiles_[at]) {
-        tiles_[at] = true;
+      Changed& changed = tiles_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                                static_cast<std::size_t>(column)];
+      const int left = std::max(x0, column * kTile);
+      const int top = std::max(y0, row * kTile);
+      const int right = std::min(x1, (column + 1) * kTile);
+      const int bottom = std::min(y1, (row + 1) * kTile);
+      if (!changed.dirty()) {
+        changed = Changed{left, top, right, bottom};
         ++dirtyTiles_;
+      } else {
+        changed = Changed{std::min(changed.x0, left), std::min(changed.y0, top), std::max(changed.x1, right),
+                          std::max(changed.y1, bottom)};
       }
     }
   }
@@ -44,17 +51,10 @@ bool DirtyRegion::crosses(float left, float top, float right, float bottom) cons
       top >= static_cast<float>(height_) || left >= right || top >= bottom) {
     return false;
   }
-  // The tiles whose span [first, end) the box overlaps: a box ending on a tile's first pixel
-  // edge does not reach into it.
-  const auto first = [](float edge) { return std::max(0, static_cast<int>(std::floor(edge)) / kTile); };
-  const auto last = [](float edge, int count) {
-    return std::min(count - 1, (static_cast<int>(std::ceil(edge)) - 1) / kTile);
-  };
-  for (int row = first(top); row <= last(bottom, rows_); ++row) {
-    for (int column = first(left); column <= last(right, columns_); ++column) {
-      if (dirty(row, column)) {
-        return true;
-      }
+  for (const PixelRect& rect : rectangles()) {
+    if (left < static_cast<float>(rect.x + rect.width) && right > static_cast<float>(rect.x) &&
+        top < static_cast<float>(rect.y + rect.height) && bottom > static_cast<float>(rect.y)) {
+      return true;
     }
   }
   return false;
@@ -62,47 +62,48 @@ bool DirtyRegion::crosses(float left, float top, float right, float bottom) cons
 
 std::vector<PixelRect> DirtyRegion::rectangles() const {
   std::vector<PixelRect> done;
-  // Runs of the row above, as tile spans still open for joining: first column, end column, rect.
-  struct Open {
-    int first, end;
-    PixelRect rect;
-  };
-  std::vector<Open> open;
-  std::vector<Open> next;
+  // The rectangles of the row of tiles above that end on its bottom edge, still open for joining
+  // with one of the same span below.
+  std::vector<PixelRect> open;
+  std::vector<PixelRect> next;
   for (int row = 0; row < rows_; ++row) {
     next.clear();
+    const int rowTop = row * kTile;
+    const int rowBottom = std::min(height_, rowTop + kTile);
     for (int column = 0; column < columns_;) {
-      if (!dirty(row, column)) {
+      if (!tile(row, column).dirty()) {
         ++column;
         continue;
       }
-      const int first = column;
-      while (column < columns_ && dirty(row, column)) {
+      // Tiles side by side join while the change runs across the edge between them.
+      Changed run = tile(row, column);
+      ++column;
+      while (column < columns_ && tile(row, column).dirty() && run.x1 == column * kTile &&
+             tile(row, column).x0 == column * kTile) {
+        const Changed& more = tile(row, column);
+        run = Changed{run.x0, std::min(run.y0, more.y0), more.x1, std::max(run.y1, more.y1)};
         ++column;
       }
-      const int top = row * kTile;
-      const int bottom = std::min(height_, top + kTile);
-      auto above = std::find_if(open.begin(), open.end(),
-                                [&](const Open& o) { return o.first == first && o.end == column; });
-      if (above != open.end()) {
-        Open joined = *above;
-        joined.rect.height = bottom - joined.rect.y;
-        open.erase(above);
-        next.push_back(joined);
+      PixelRect rect{run.x0, run.y0, run.x1 - run.x0, run.y1 - run.y0};
+      if (run.y0 == rowTop) {
+        auto above = std::find_if(open.begin(), open.end(), [&](const PixelRect& o) {
+          return o.x == rect.x && o.width == rect.width;
+        });
+        if (above != open.end()) {
+          rect = PixelRect{above->x, above->y, above->width, run.y1 - above->y};
+          open.erase(above);
+        }
+      }
+      if (run.y1 == rowBottom) {
+        next.push_back(rect);
       } else {
-        const int left = first * kTile;
-        const int right = std::min(width_, column * kTile);
-        next.push_back({first, column, PixelRect{left, top, right - left, bottom - top}});
+        done.push_back(rect);
       }
     }
-    for (const Open& closed : open) {
-      done.push_back(closed.rect);
-    }
+    done.insert(done.end(), open.begin(), open.end());
     open.swap(next);
   }
-  for (const Open& closed : open) {
-    done.push_back(closed.rect);
-  }
+  done.insert(done.end(), open.begin(), open.end());
   return done;
 }
 

@@ -410,6 +410,7 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   }
 
   ++frame_;
+  batchHandles_.assign(list.batches().size(), std::nullopt);
   const bool changesOnly = software_ && drawsChangesOnly_;
   changes_.take(list, designSize, outWidth, outHeight, [this](const engine::Texture& texture) {
     const TextureHandle* handle = handleFor(texture);
@@ -487,7 +488,10 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     return quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
            quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y);
   };
-  for (const engine::DrawBatch& batch : list.batches()) {
+  const std::vector<engine::DrawBatch>& batches = list.batches();
+  batchHandles_.resize(batches.size());
+  for (std::size_t index = 0; index < batches.size(); ++index) {
+    const engine::DrawBatch& batch = batches[index];
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
     // uploaded until they show.
     bool shows = false;
@@ -502,10 +506,16 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
         batch.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     TextureHandle* handle = nullptr;
     if (batch.texture != nullptr) {
-      if (textureFor(*batch.texture, drawnSize(*batch.texture, batch)) == nullptr) {
+      // Looked up once a frame, not again for each rectangle the batch crosses.
+      if (!batchHandles_[index]) {
+        batchHandles_[index] = textureFor(*batch.texture, drawnSize(*batch.texture, batch)) != nullptr
+                                   ? handleFor(*batch.texture)
+                                   : nullptr;
+      }
+      handle = *batchHandles_[index];
+      if (handle == nullptr) {
         continue;  // a picture that cannot be shown draws nothing
       }
-      handle = handleFor(*batch.texture);
       SDL_SetTextureBlendMode(handle->texture, blend);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, blend);

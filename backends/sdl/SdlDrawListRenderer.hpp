@@ -174,6 +174,8 @@ class SdlDrawListRenderer {
   int lastOutHeight_ = 0;
   engine::FrameChanges changes_;
   std::vector<SDL_Rect> changed_;
+  // This frame's upload of each batch's picture once looked up (null: it draws nothing).
+  std::vector<std::optional<TextureHandle*>> batchHandles_;
 };
 
 }  // namespace sdl

@@ -84,6 +84,10 @@ long SoftwareCanvas::changedPixels() const {
   return pixels;
 }
 
+std::size_t SoftwareCanvas::changedRectangleCount() const {
+  return drawer_ ? drawer_->changedRectangles().size() : 0;
+}
+
 Rgb SoftwareCanvas::pixel(int x, int y) const {
   if (surface_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) {
     return {};

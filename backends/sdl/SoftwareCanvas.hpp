@@ -56,6 +56,8 @@ class SoftwareCanvas {
   std::vector<std::uint32_t> pixels() const;
   // Pixels the last draw redrew (all of them after a full redraw).
   long changedPixels() const;
+  // How many rectangles the last draw redrew (1 after a full redraw).
+  std::size_t changedRectangleCount() const;
 
  private:
   int width_;

@@ -37,6 +37,19 @@ std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
   return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
+// Narrows [first, last] to the steps x at which value + x * step >= least: an edge function along
+// a row, so that only the pixels inside the triangle are visited.
+void keepInside(std::int64_t value, std::int64_t step, std::int64_t least, std::int64_t& first,
+                std::int64_t& last) {
+  if (step > 0) {
+    first = std::max(first, -floorDiv(value - least, step));  // ceil((least - value) / step)
+  } else if (step < 0) {
+    last = std::min(last, floorDiv(value - least, -step));
+  } else if (value < least) {
+    last = first - 1;
+  }
+}
+
 // floor(n / d) for a numerator n that moves by whole steps: kept as the quotient and the
 // remainder (0 <= remainder < d), so that each step costs an add and a compare.
 struct Stepper {
@@ -56,6 +69,16 @@ struct Stepper {
     const std::int64_t carry = part >= divisor ? 1 : 0;
     whole += by.whole + carry;
     part -= divisor & -carry;
+  }
+  // The stepper `count` steps of `by` on, at once.
+  Stepper after(std::int64_t count, const Step& by) const {
+    Stepper moved = *this;
+    moved.whole += count * by.whole;
+    moved.part += count * by.part;
+    const std::int64_t carry = floorDiv(moved.part, divisor);
+    moved.whole += carry;
+    moved.part -= carry * divisor;
+    return moved;
   }
   std::int64_t whole;
   std::int64_t part;
@@ -83,6 +106,10 @@ struct Blend {
   bool keepsAlpha;  // the surface has an alpha channel
 
   std::uint32_t apply(const std::uint8_t* texel, std::uint32_t under) const {
+    if (texel[3] == 0u) {
+      // Nothing of it shows (a flake's corners): what is under stays, less a missing alpha channel.
+      return keepsAlpha ? under : under & 0x00ffffffu;
+    }
     unsigned srcR = texel[0];
     unsigned srcG = texel[1];
     unsigned srcB = texel[2];
@@ -94,6 +121,10 @@ struct Blend {
     }
     if (modulateAlpha) {
       srcA = srcA * a / 255u;
+    }
+    if (srcA == 255u && !additive) {
+      // Covers what is under it whole (a button's face).
+      return (keepsAlpha ? 0xff000000u : 0u) | srcR << 16 | srcG << 8 | srcB;
     }
     if (srcA < 255u) {
       srcR = srcR * srcA / 255u;
@@ -188,22 +219,22 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
     auto* out =
         reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(box.y + y) * surface->pitch) +
         box.x;
-    std::int64_t w0 = row0;
-    std::int64_t w1 = row1;
-    std::int64_t w2 = row2;
-    Stepper u = startU;
-    Stepper v = startV;
-    for (int x = 0; x < box.w; ++x) {
-      if (w0 >= least0 && w1 >= least1 && w2 >= least2) {
+    // The pixels of the row inside all three edges, found once rather than tested one by one.
+    std::int64_t first = 0;
+    std::int64_t last = box.w - 1;
+    keepInside(row0, right0, least0, first, last);
+    keepInside(row1, right1, least1, first, last);
+    keepInside(row2, right2, least2, first, last);
+    if (first <= last) {
+      Stepper u = startU.after(first, rightU);
+      Stepper v = startV.after(first, rightV);
+      for (std::int64_t x = first; x <= last; ++x) {
         const std::uint8_t* texel =
             picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4;
         out[x] = blend.apply(texel, out[x]);
+        u.advance(rightU);
+        v.advance(rightV);
       }
-      w0 += right0;
-      w1 += right1;
-      w2 += right2;
-      u.advance(rightU);
-      v.advance(rightV);
     }
     row0 += down0;
     row1 += down1;

@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "backends/web/WebBackend.hpp"
 #include "engine/Director.hpp"
 #include "engine/KeyCode.hpp"
 #include "engine/SettingsStore.hpp"
@@ -22,6 +23,7 @@ void installBackButton() {
 // Back was pressed: the back key goes to the game. 1: the game stays (the page keeps its entry
 // for the next Back); 0: the game asked to end, so the page goes back instead, its settings kept.
 extern "C" EMSCRIPTEN_KEEPALIVE int velmoraBackPressed() {
+  web::WebBackend::wakeBeforeInput();
   engine::Director* director = engine::Director::getInstance();
   director->handleKeyReleased(engine::KeyCode::Back);
   if (!director->isEndRequested()) {

@@ -1,9 +1,11 @@
 #include "backends/web/WebBackend.hpp"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "backends/web/BackButton.hpp"
@@ -29,8 +31,14 @@ namespace {
 
 constexpr const char* kDefaultTitle = "Velmora";
 // A frame step never advances the clock by more than this, so a stalled page does not make
-// animations jump.
+// animations jump. The step after a sleep gives the time slept, up to the sleep it meant and this
+// much more: a timer the browser ran late does not make the clock jump either.
 constexpr double kMaxFrameStep = 0.1;
+// A display frame: the loop sleeps only when the next work is further away than this.
+constexpr double kDisplayFrame = 1.0 / 60.0;
+// The step after a sleep that waited for input alone (nothing was due) gives at most this, as the
+// desktop's longest sleep does.
+constexpr double kLongestIdleStep = 1.0;
 // The mouse and a finger are told apart by their touch ids.
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerTouchId = 1;
@@ -47,12 +55,45 @@ WebBackend* theBackend = nullptr;
 // The page's room for the game may have changed (a resize, a rotation, full screen).
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraViewChanged() {
   if (theBackend != nullptr) {
+    WebBackend::wakeBeforeInput();
     theBackend->fitCanvas();
+  }
+}
+
+// The canvas's context was lost or restored (js/drawing.js): what it showed may be gone.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraCanvasStale() {
+  if (theBackend != nullptr) {
+    theBackend->redrawSoon();
+  }
+}
+
+// Another tab plays the game now (js/tablock.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraStopFrames() {
+  if (theBackend != nullptr) {
+    theBackend->stopFrames();
   }
 }
 
 WebBackend* WebBackend::running() {
   return theBackend;
+}
+
+void WebBackend::wakeBeforeInput() {
+  if (theBackend != nullptr) {
+    theBackend->wake();
+  }
+}
+
+void WebBackend::redrawSoon() {
+  wake();
+  redraw_ = true;
+}
+
+void WebBackend::stopFrames() {
+  stopped_ = true;
+  cancelWakeTimer();
+  sleeping_ = false;
+  emscripten_pause_main_loop();
 }
 
 char* WebBackend::compareWithWholeFrame() {
@@ -117,17 +158,24 @@ void WebBackend::tickThunk(void* self) {
 }
 
 void WebBackend::tick() {
-  engine::Director* director = engine::Director::getInstance();
+  ++animationFrames_;
   const double now = nowSeconds();
+  frame(now, std::min(now - lastTick_, kMaxFrameStep), false);
+  if (sleepIfStill()) {
+    emscripten_pause_main_loop();
+  }
+}
+
+void WebBackend::frame(double now, double step, bool afterSleep) {
+  engine::Director* director = engine::Director::getInstance();
   tickStart_ = now;
-  const double step = std::min(now - lastTick_, kMaxFrameStep);
   lastTick_ = now;
   bool changed = false;
   if (director->isAnimating()) {
     // requestAnimationFrame runs at the display's rate; a longer animation interval skips ticks.
     sinceFrame_ += step;
     const double interval = std::max(0.0, static_cast<double>(director->getAnimationInterval()));
-    if (sinceFrame_ + 0.002 >= interval) {
+    if (afterSleep || sinceFrame_ + 0.002 >= interval) {
       director->mainLoop(static_cast<float>(sinceFrame_));
       sinceFrame_ = 0.0;
       changed = director->takeNeedsRedraw();
@@ -141,6 +189,78 @@ void WebBackend::tick() {
   if (director->isEndRequested() && engine::SettingsStore::getInstance().hasUnflushedChanges()) {
     // A page cannot close itself; what ending can do here is keep the settings.
     engine::SettingsStore::getInstance().flush();
+  }
+}
+
+bool WebBackend::sleepIfStill() {
+  // A frame still to draw (pictures the browser is decoding, a resized canvas) keeps the loop going.
+  if (inBackground_ || stopped_ || redraw_) {
+    return false;
+  }
+  engine::Director* director = engine::Director::getInstance();
+  const double untilWork =
+      director->isAnimating() ? director->secondsUntilNextWork() : std::numeric_limits<double>::infinity();
+  const double frameSeconds = std::max(kDisplayFrame, static_cast<double>(director->getAnimationInterval()));
+  if (!(untilWork > frameSeconds)) {
+    return false;
+  }
+  sleeping_ = true;
+  sleepSeconds_ = untilWork;
+  if (std::isfinite(untilWork)) {
+    // Whole milliseconds, rounded up: a timer a fraction early would find nothing due yet.
+    wakeTimer_ = emscripten_set_timeout(wakeTimerThunk, std::ceil(untilWork * 1000.0), this);
+  }
+  return true;
+}
+
+double WebBackend::sleptStep(double now) const {
+  const double meant = std::isfinite(sleepSeconds_) ? sleepSeconds_ : kLongestIdleStep;
+  return std::min(now - lastTick_, meant + kMaxFrameStep);
+}
+
+void WebBackend::wakeTimerThunk(void* self) {
+  static_cast<WebBackend*>(self)->onWakeTimer();
+}
+
+void WebBackend::onWakeTimer() {
+  wakeTimer_ = 0;
+  if (!sleeping_) {
+    return;
+  }
+  sleeping_ = false;
+  ++timerWakes_;
+  const double now = nowSeconds();
+  frame(now, sleptStep(now), true);
+  // Only the callback came due (the board's clock, say): the loop sleeps again without a frame
+  // in between.
+  if (!sleepIfStill()) {
+    emscripten_resume_main_loop();
+  }
+}
+
+void WebBackend::wake() {
+  if (!sleeping_) {
+    return;
+  }
+  cancelWakeTimer();
+  sleeping_ = false;
+  const double now = nowSeconds();
+  engine::Director* director = engine::Director::getInstance();
+  // The time slept goes to the timed callbacks before the input is handled, so that what the
+  // input starts begins from its first frame rather than up to a second into it, and a board the
+  // input pauses has had the time it ran. What changed is drawn by the next frame.
+  if (director->isAnimating()) {
+    director->mainLoop(static_cast<float>(sinceFrame_ + sleptStep(now)));
+  }
+  sinceFrame_ = 0.0;
+  lastTick_ = now;
+  emscripten_resume_main_loop();
+}
+
+void WebBackend::cancelWakeTimer() {
+  if (wakeTimer_ != 0) {
+    emscripten_clear_timeout(wakeTimer_);
+    wakeTimer_ = 0;
   }
 }
 
@@ -206,6 +326,9 @@ void WebBackend::enterBackground() {
     return;
   }
   inBackground_ = true;
+  // A hidden page runs no frames, asleep or not: the wake timer goes too.
+  cancelWakeTimer();
+  sleeping_ = false;
   app_->applicationDidEnterBackground();
   // A hidden page may be closed without another word: keep the settings now.
   if (engine::SettingsStore::getInstance().hasUnflushedChanges()) {
@@ -221,7 +344,9 @@ void WebBackend::enterForeground() {
   inBackground_ = false;
   redraw_ = true;
   lastTick_ = nowSeconds();
-  emscripten_resume_main_loop();
+  if (!stopped_) {
+    emscripten_resume_main_loop();
+  }
   app_->applicationWillEnterForeground();
 }
 
@@ -241,6 +366,7 @@ EM_BOOL WebBackend::onTouch(int type, const EmscriptenTouchEvent* event, void* s
       continue;
     }
     const engine::Vec2 at = backend->toCanvasPixels(touch.targetX, touch.targetY);
+    backend->wake();
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
         director->handleTouchBegan(kFingerTouchId, at);
@@ -270,11 +396,13 @@ EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* event, void* s
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (event->button == 0 && !backend->mouseDown_) {
         backend->mouseDown_ = true;
+        backend->wake();
         director->handleTouchBegan(kMouseTouchId, at);
       }
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
       if (backend->mouseDown_) {
+        backend->wake();
         director->handleTouchMoved(kMouseTouchId, at);
       }
       break;
@@ -282,6 +410,7 @@ EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* event, void* s
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
       if (backend->mouseDown_ && (type == EMSCRIPTEN_EVENT_MOUSELEAVE || event->button == 0)) {
         backend->mouseDown_ = false;
+        backend->wake();
         director->handleTouchEnded(kMouseTouchId, at);
       }
       break;

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "backends/web/WebBackend.hpp"
 #include "backends/web/WebJs.hpp"
 #include "engine/Director.hpp"
 #include "engine/KeyNames.hpp"
@@ -23,6 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraKeyNamed(const char* name) {
   const std::optional<engine::KeyCode> key = engine::keyCodeNamed(name != nullptr ? name : "");
   engine::Director* director = engine::Director::peekInstance();
   if (key && *key != engine::KeyCode::Back && director != nullptr) {
+    web::WebBackend::wakeBeforeInput();
     director->handleKeyPressed(*key);
   }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "backends/web/WebAnalytics.hpp"
+#include "backends/web/WebBackend.hpp"
 #include "backends/web/WebJs.hpp"
 #include "engine/Log.hpp"
 #include "platform/AppActivity.hpp"
@@ -64,6 +65,7 @@ std::string pageOption(const std::string& name) {
 // The player's choice in the rating dialog: 0 rate now, 1 remind me later, 2 no thanks.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraRatingAnswered(void* pending, int choice) {
   std::unique_ptr<web::RatingAnswer> answer(static_cast<web::RatingAnswer*>(pending));
+  web::WebBackend::wakeBeforeInput();
   switch (choice) {
     case 0:
       (*answer)(platform::RatingChoice::RateNow);

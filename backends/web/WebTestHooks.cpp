@@ -6,7 +6,7 @@
 // platform requests (a link, a shared score), show the rewarded video and a message box, start
 // music as its screens will, read a picture's pixels back from the browser on demand (the game
 // itself never does), and compare the canvas, which draws only what changed, with the same frame
-// drawn whole.
+// drawn whole, and tell what the frame loop has done (to see that a still screen sleeps).
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include "app/NativeInterface.hpp"
 #include "backends/web/WebBackend.hpp"
 #include "engine/AudioEngine.hpp"
+#include "engine/Director.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/MessageBox.hpp"
 #include "gamestate/StateReader.hpp"
@@ -37,24 +38,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestState() {
 }
 
 // The game's own requests to the platform side, as the screens will make them, so the tests can
-// see what the page does with them.
+// see what the page does with them. The game makes them inside a frame: a sleeping loop wakes first.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestOpenUrl(const char* link) {
+  web::WebBackend::wakeBeforeInput();
   NativeInterface::OpenURL(link);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShareScore(float score) {
+  web::WebBackend::wakeBeforeInput();
   NativeInterface::OpenShareActivityWithScore(score);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestPlayMusic(const char* fileName) {
+  web::WebBackend::wakeBeforeInput();
   engine::AudioEngine::getInstance().playBackgroundMusic(fileName, true);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShowVideo() {
+  web::WebBackend::wakeBeforeInput();
   platform::rewardedVideo().show("test");
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestShowMessage() {
+  web::WebBackend::wakeBeforeInput();
   engine::MessageBox::getInstance().show("Velmora", "A message from the game");
 }
 
@@ -85,4 +91,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestPicturePixel(const char* fileNa
 extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestCompareWholeFrame() {
   web::WebBackend* backend = web::WebBackend::running();
   return backend != nullptr ? backend->compareWithWholeFrame() : strdup("null");
+}
+
+// The frame loop since the launch: {"animationFrames" (turns run by the browser's animation
+// frames), "timerWakes" (turns run by the sleep's timer), "steps" (the director's frame steps),
+// "sleeping"}, or null before the game started. Malloc'd; the caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestFrameLoop() {
+  const web::WebBackend* backend = web::WebBackend::running();
+  if (backend == nullptr) {
+    return strdup("null");
+  }
+  platform::JsonOut json;
+  json.beginObject();
+  json.key("animationFrames");
+  json.value(backend->animationFrames());
+  json.key("timerWakes");
+  json.value(backend->timerWakes());
+  json.key("steps");
+  json.value(static_cast<std::int64_t>(engine::Director::getInstance()->getTotalFrames()));
+  json.key("sleeping");
+  json.value(backend->isSleeping());
+  json.endObject();
+  return strdup(json.text().c_str());
 }

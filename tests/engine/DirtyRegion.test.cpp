@@ -75,6 +75,35 @@ TEST(DirtyRegion, CoversEveryChangedBoxOnceInFewRectangles) {
   }
 }
 
+// A small change redraws its own pixels and the one around them, not its tiles: a flake costs
+// its size, wherever it falls on the grid. Changes that meet across a tile's edge make one
+// rectangle; changes in neighbouring tiles that do not meet stay apart.
+TEST(DirtyRegion, RectanglesHoldTheChangedPixelsNotWholeTiles) {
+  constexpr int kTile = DirtyRegion::kTile;
+  const struct {
+    const char* what;
+    std::vector<Box> boxes;
+    std::vector<PixelRect> rectangles;
+  } cases[] = {
+      {"a flake inside one tile", {{40, 40, 50, 50}}, {{39, 39, 12, 12}}},
+      {"a flake across four tiles", {{60, 60, 70, 70}}, {{59, 59, 12, 12}}},
+      {"a flake on a fractional box", {{40.5f, 40.25f, 49.5f, 49.75f}}, {{39, 39, 12, 12}}},
+      {"two flakes in tiles side by side, apart", {{4, 4, 8, 8}, {40, 20, 44, 24}},
+       {{3, 3, 6, 6}, {39, 19, 6, 6}}},
+      {"two flakes in one tile: the box around both", {{4, 4, 8, 8}, {20, 20, 24, 24}}, {{3, 3, 22, 22}}},
+      {"a tall change down three rows of tiles", {{10, 10, 20, 3 * kTile - 10}}, {{9, 9, 12, 3 * kTile - 18}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirtyRegion region;
+    region.reset(4 * kTile, 4 * kTile);
+    for (const Box& box : c.boxes) {
+      region.add(box.left, box.top, box.right, box.bottom);
+    }
+    EXPECT_EQ(region.rectangles(), c.rectangles);
+  }
+}
+
 TEST(DirtyRegion, CoverageIsTheShareOfDirtyTiles) {
   DirtyRegion region;
   region.reset(4 * DirtyRegion::kTile, 2 * DirtyRegion::kTile);
@@ -90,24 +119,27 @@ TEST(DirtyRegion, CoverageIsTheShareOfDirtyTiles) {
 namespace {
 
 // A box crosses the region exactly when it overlaps one of its rectangles: touching an edge is
-// not crossing, so a quad beside a changed tile is not drawn again for it.
+// not crossing, and the rest of a changed tile is not changed, so a quad beside a flake is not
+// drawn again for it.
 TEST(DirtyRegion, CrossesWhatOverlapsItsRectanglesOnly) {
   constexpr int kTile = DirtyRegion::kTile;
   DirtyRegion region;
   region.reset(6 * kTile + 10, 4 * kTile);
-  region.add(kTile + 4, kTile + 4, kTile + 8, kTile + 8);  // the second tile of the second row
+  // In the second tile of the second row; with its pixel around, kTile + 3 to kTile + 9.
+  region.add(kTile + 4, kTile + 4, kTile + 8, kTile + 8);
   const struct {
     const char* what;
     Box box;
     bool crosses;
   } cases[] = {
-      {"inside the tile", {kTile + 10, kTile + 10, kTile + 12, kTile + 12}, true},
-      {"ending on its left edge", {0, kTile, kTile, 2 * kTile}, false},
-      {"half a pixel into it", {0, kTile, kTile + 0.5f, 2 * kTile}, true},
-      {"starting on its right edge", {2 * kTile, kTile, 3 * kTile, 2 * kTile}, false},
-      {"ending on its top edge", {kTile, 0, 2 * kTile, kTile}, false},
+      {"inside the change", {kTile + 5, kTile + 5, kTile + 6, kTile + 6}, true},
+      {"in the same tile, beside the change", {kTile + 12, kTile + 12, kTile + 14, kTile + 14}, false},
+      {"ending on its left edge", {0, kTile, kTile + 3, 2 * kTile}, false},
+      {"half a pixel into it", {0, kTile, kTile + 3.5f, 2 * kTile}, true},
+      {"starting on its right edge", {kTile + 9, kTile, 3 * kTile, 2 * kTile}, false},
+      {"ending on its top edge", {kTile, 0, 2 * kTile, kTile + 3}, false},
       {"around the whole output", {-100, -100, 1000, 1000}, true},
-      {"an empty box inside it", {kTile + 10, kTile + 10, kTile + 10, kTile + 12}, false},
+      {"an empty box inside it", {kTile + 5, kTile + 5, kTile + 5, kTile + 7}, false},
       {"off the output", {-50, -50, -10, -10}, false},
   };
   for (const auto& c : cases) {

@@ -74,8 +74,13 @@ mergeInto(LibraryManager.library, {
       VelmoraDrawing.watching = true;
       var canvas = Velmora.getCanvas();
       var stale = function() { VelmoraDrawing.stale = true; };
-      canvas.addEventListener('contextlost', stale);
-      canvas.addEventListener('contextrestored', stale);
+      // The game hears of a lost context too: a still screen draws nothing unless asked.
+      var lost = function() {
+        stale();
+        Module['_velmoraCanvasStale']();
+      };
+      canvas.addEventListener('contextlost', lost);
+      canvas.addEventListener('contextrestored', lost);
       document.addEventListener('visibilitychange', function() {
         if (!document.hidden) stale();
       });

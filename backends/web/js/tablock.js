@@ -67,6 +67,8 @@
 
   function lost() {
     Module['velmoraTabGone'] = true;
+    // The game's frames stop for good (a sleeping loop would otherwise wake on its timer).
+    if (typeof Module['_velmoraStopFrames'] === 'function') Module['_velmoraStopFrames']();
     if (typeof Module['pauseMainLoop'] === 'function') Module['pauseMainLoop']();
     if (typeof Velmora !== 'undefined' && Velmora.audio && Velmora.audio.context) {
       Velmora.audio.context.suspend();

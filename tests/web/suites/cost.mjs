@@ -16,19 +16,32 @@ function spread(values) {
   return { median: sorted[Math.floor(sorted.length / 2)], min: sorted[0], max: sorted[sorted.length - 1] };
 }
 
-// The main thread's busy share (its tasks' time over the wall time) and the frames drawn a second,
-// over `milliseconds`.
+// How many turns the game's frame loop has run (animation frames and wakes from a sleep).
+async function loopTurns(page) {
+  return page.evaluate(() => {
+    const pointer = Module._velmoraTestFrameLoop();
+    const loop = JSON.parse(Module.UTF8ToString(pointer));
+    Module._free(pointer);
+    return loop.animationFrames + loop.timerWakes;
+  });
+}
+
+// The main thread's busy share (its tasks' time over the wall time), the frames drawn a second and
+// the frame loop's turns a second, over `milliseconds`.
 async function mainThreadShare(page, cdp, milliseconds) {
   const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((metric) => [metric.name, metric.value]));
   const before = await metrics();
   const framesBefore = await page.evaluate(() => window.velmoraFramesDrawn);
+  const turnsBefore = await loopTurns(page);
   await page.waitForTimeout(milliseconds);
   const after = await metrics();
   const frames = (await page.evaluate(() => window.velmoraFramesDrawn)) - framesBefore;
+  const turns = (await loopTurns(page)) - turnsBefore;
   const wall = after.Timestamp - before.Timestamp;
   return { busyPercent: Math.round((after.TaskDuration - before.TaskDuration) / wall * 1000) / 10,
-           framesPerSecond: Math.round(frames / wall * 10) / 10 };
+           framesPerSecond: Math.round(frames / wall * 10) / 10,
+           loopTurnsPerSecond: Math.round(turns / wall * 10) / 10 };
 }
 
 // A fresh page on a slowed CPU from its first byte: its long tasks until a second after the first
@@ -74,6 +87,8 @@ test(`start-up, the title screen and a still board on a CPU slowed ${kSlowdown} 
     titleFramesPerSecond: spread(titles.map((run) => run.framesPerSecond)),
     stillBoardBusyPercent: spread(boards.map((run) => run.busyPercent)),
     stillBoardFramesPerSecond: spread(boards.map((run) => run.framesPerSecond)),
+    // The still board's loop sleeps between its one-second callbacks.
+    stillBoardLoopTurnsPerSecond: spread(boards.map((run) => run.loopTurnsPerSecond)),
   };
   // The title's snow moves: frames are drawn there, and none on the still board.
   assert.ok(titles.every((run) => run.framesPerSecond > 0), 'the title screen draws frames');

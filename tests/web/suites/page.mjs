@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage, figures } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, until, freePair, centre } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, until, freePair, centre, setPageHidden } from '../support/game.mjs';
 
 test('the page loads, draws its first frame and hides the loading screen', { skip }, async () => {
   const { context, page, problems } = await newPage();
@@ -128,19 +128,11 @@ test('a hidden page runs no frames', { skip }, async () => {
   const before = (await gameState(page)).frames;
   await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
   await cdp.send('Page.setWebLifecycleState', { state: 'frozen' }).catch(() => {});
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  await setPageHidden(page, true);
   const hidden = (await gameState(page)).frames;
   await page.waitForTimeout(300);
   assert.equal((await gameState(page)).frames, hidden, 'no frame steps while hidden');
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  await setPageHidden(page, false);
   await page.waitForTimeout(200);
   assert.ok((await gameState(page)).frames > hidden, 'frames run again when the page is shown');
   assert.ok(hidden >= before);

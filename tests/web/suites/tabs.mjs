@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { skip, server, newPage, outputFolder } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, setPageHidden } from '../support/game.mjs';
 import fs from 'node:fs';
 
 const noticeText = (page) => page.locator('#tab-notice-text').textContent({ timeout: 15000 });
@@ -39,6 +39,10 @@ test('a second tab offers to play there, and the first then stops and says so', 
     assert.equal(await noticeText(first), 'Velmora is now being played in another tab.');
     assert.equal(await first.evaluate(() => Module.velmoraTabGone), true);
     assert.equal(await framesIn(first), 0, 'the first tab draws no more frames');
+    // Nor when it is hidden and shown again.
+    await setPageHidden(first, true);
+    await setPageHidden(first, false);
+    assert.equal(await framesIn(first), 0, 'the first tab, hidden and shown again, draws no frames');
     const covered = await first.evaluate(() => document.elementFromPoint(640, 384)?.closest('#tab-notice') !== null);
     assert.ok(covered, 'touches reach the notice, not the game');
     await first.screenshot({ path: path.join(outputFolder, 'first-tab-stopped.png') });

@@ -82,3 +82,12 @@ export function freePair(board) {
 }
 
 export const centre = (card) => [card.box[0] + card.box[2] / 2, card.box[1] + card.box[3] / 2];
+
+// Makes the page look hidden (or shown again) to the game, as switching tabs would.
+export async function setPageHidden(page, hidden) {
+  await page.evaluate((hide) => {
+    Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
