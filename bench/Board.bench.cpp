@@ -1,6 +1,7 @@
 // The board's hot paths on the largest level: building it, the free pass with the move check, a
-// touch that takes a pair, the frames right after it (cards shrinking, bursts playing), and the
-// re-deal on the boards that need the most runs.
+// touch that takes a pair, the frames right after it (cards shrinking, bursts playing), the
+// keyboard focus's look at a still board each frame, and the re-deal on the boards that need the
+// most runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@
 #include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
 #include "game/ProcessState.hpp"
+#include "keyboard/FocusScope.hpp"
+#include "keyboard/KeyboardPlay.hpp"
 #include "tests/support/BoardStage.hpp"
 
 #ifndef VELMORA_BENCH_ASSETS
@@ -275,6 +278,32 @@ void BM_FrameWhileMatchingLevel44(benchmark::State& state) {
       benchmark::Counter(matches > 0 ? static_cast<double>(bursts) / static_cast<double>(matches) : 0.0);
 }
 BENCHMARK(BM_FrameWhileMatchingLevel44)->Unit(benchmark::kMicrosecond);
+
+// The keyboard focus's end-of-frame look at a still level-44 board (the focus list kept, the
+// focused card's box, what a screen reader would say), beside building the list from every card,
+// which each frame did before the list was kept.
+void BM_FocusFrameAtRestLevel44(benchmark::State& state) {
+  Engine e;
+  e.showBoard(44);
+  keyboard::KeyboardPlay play;
+  play.install();
+  play.onFrameEnded();
+  for (auto _ : state) {
+    play.onFrameEnded();
+  }
+  benchmark::DoNotOptimize(play.focus());
+}
+BENCHMARK(BM_FocusFrameAtRestLevel44)->Unit(benchmark::kMicrosecond);
+
+void BM_FocusListBuildLevel44(benchmark::State& state) {
+  Engine e;
+  e.showBoard(44);
+  for (auto _ : state) {
+    const keyboard::FocusScope scope = keyboard::currentFocusScope();
+    benchmark::DoNotOptimize(scope.elements.data());
+  }
+}
+BENCHMARK(BM_FocusListBuildLevel44)->Unit(benchmark::kMicrosecond);
 
 // `rows` full rows on all four layers: 52 cards a row, only the two ends of each top row free, so a
 // random re-deal seldom leaves a move and many cards stand on one another.

@@ -86,9 +86,8 @@ std::vector<PixelRect> DirtyRegion::rectangles() const {
       }
       PixelRect rect{run.x0, run.y0, run.x1 - run.x0, run.y1 - run.y0};
       if (run.y0 == rowTop) {
-        auto above = std::find_if(open.begin(), open.end(), [&](const PixelRect& o) {
-          return o.x == rect.x && o.width == rect.width;
-        });
+        auto above = std::find_if(open.begin(), open.end(),
+                                  [&](const PixelRect& o) { return o.x == rect.x && o.width == rect.width; });
         if (above != open.end()) {
           rect = PixelRect{above->x, above->y, above->width, run.y1 - above->y};
           open.erase(above);

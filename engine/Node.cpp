@@ -14,6 +14,7 @@ namespace {
 
 std::uint64_t nextOrderOfArrival = 1;
 bool sceneDirty = true;
+std::uint64_t treeChanges = 0;
 
 bool drawsBefore(const Node* a, const Node* b) {
   if (a->getLocalZOrder() != b->getLocalZOrder()) {
@@ -35,6 +36,7 @@ Node* Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
+  noteTreeChange();
   // A node freed without being removed (never added, or freed with its parent) must leave nothing
   // behind that could call it later.
   if (Director* director = Director::peekInstance()) {
@@ -62,6 +64,14 @@ bool Node::takeDirty() {
   return was;
 }
 
+std::uint64_t Node::treeRevision() {
+  return treeChanges;
+}
+
+void Node::noteTreeChange() {
+  ++treeChanges;
+}
+
 // --- tree ---
 
 void Node::addChild(Node* child) {
@@ -82,6 +92,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
   child->orderOfArrival_ = nextOrderOfArrival++;
   insertChild(child);
   markDirty();
+  noteTreeChange();
   if (running_) {
     child->onEnter();
     child->onEnterTransitionDidFinish();
@@ -121,6 +132,7 @@ void Node::detachChild(Node* child, bool doCleanup) {
   children_.erase(it);
   child->parent_ = nullptr;
   markDirty();
+  noteTreeChange();
   // The parent's reference goes to the frame's pool: the child is freed at the end of the frame,
   // after any handler of its own that is still running has returned.
   child->autorelease();
@@ -202,6 +214,7 @@ void Node::setVisible(bool visible) {
   if (visible_ != visible) {
     visible_ = visible;
     markDirty();
+    noteTreeChange();
   }
 }
 
@@ -209,6 +222,7 @@ void Node::setOpacity(std::uint8_t opacity) {
   if (opacity_ != opacity) {
     opacity_ = opacity;
     markDirty();
+    noteTreeChange();
   }
 }
 
@@ -221,6 +235,7 @@ void Node::setLocalZOrder(int z) {
     parent_->sortChild(this);
   }
   markDirty();
+  noteTreeChange();
 }
 
 // --- transforms ---

@@ -150,6 +150,14 @@ class Node : public Ref {
   // Something that changes what is drawn marks the frame dirty, so a still screen draws nothing.
   static void markDirty();
   static bool takeDirty();
+  // Goes up whenever a node joins or leaves a tree or is freed, or its visibility, opacity,
+  // drawing order or picture changes; moving, scaling and skewing leave it. A reader of what the
+  // tree holds (not of where things stand) rebuilds what it derived only when this moved, and a
+  // node it holds a handle to cannot have gone while it stands still.
+  static std::uint64_t treeRevision();
+
+ protected:
+  static void noteTreeChange();
 
  private:
   void insertChild(Node* child);

@@ -43,6 +43,7 @@ void Sprite::setTexture(const std::string& fileName) {
     setContentSize({0.0f, 0.0f});
   }
   markDirty();
+  noteTreeChange();
 }
 
 void Sprite::setBlendMode(BlendMode mode) {

@@ -233,6 +233,15 @@ int FocusScope::indexOfButton(const std::string& name) const {
   return -1;
 }
 
+engine::Layer* FocusScope::ownerNow() const {
+  for (auto popup = popups.rbegin(); popup != popups.rend(); ++popup) {
+    if (!isClosing(*popup)) {
+      return *popup;
+    }
+  }
+  return screen;
+}
+
 engine::Rect worldBoxOf(const engine::Node* node) {
   const engine::Rect box = node->getBoundingBox();
   const engine::AffineTransform toWorld =
@@ -283,12 +292,12 @@ FocusScope currentFocusScope() {
   if (scope.screen == nullptr) {
     return scope;
   }
-  scope.owner = scope.screen;
   for (engine::Node* child : scope.screen->getChildren()) {
-    if (isGameLayer(child) && !isClosing(child)) {
-      scope.owner = static_cast<engine::Layer*>(child);
+    if (isGameLayer(child)) {
+      scope.popups.push_back(static_cast<engine::Layer*>(child));
     }
   }
+  scope.owner = scope.ownerNow();
   if (scope.owner != scope.screen) {
     describePopup(scope, *scope.owner);
   } else if (dynamic_cast<MainScreen*>(scope.owner) != nullptr) {

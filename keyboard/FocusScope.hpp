@@ -29,6 +29,9 @@ struct FocusElement {
 struct FocusScope {
   engine::Layer* owner = nullptr;
   engine::Layer* screen = nullptr;
+  // The screen's popups in drawing order, closing ones too: the owner is the front-most of those
+  // not closing, and one may start to close with nothing else changed.
+  std::vector<engine::Layer*> popups;
   PlayAreaScene* board = nullptr;  // the owner, when it is a board
   LevelScreen* levels = nullptr;   // the owner, when it is the level select
   std::string title;               // said when the owner appears
@@ -41,6 +44,9 @@ struct FocusScope {
   std::string labelOf(int index) const;
   // The element of a member name (a button), or -1.
   int indexOfButton(const std::string& name) const;
+  // The owner the screen and its popups give now (the front-most popup not closing, else the
+  // screen); null without a screen.
+  engine::Layer* ownerNow() const;
 };
 
 // The scope of the running scene now (an empty one without a scene or a known screen).

@@ -103,11 +103,17 @@ void KeyboardPlay::onFrameEnded() {
 }
 
 void KeyboardPlay::refresh() {
-  const FocusScope scope = currentFocusScope();
+  const FocusScope* kept = &scopes_.current();
+  int index = kept->indexOf(focus_);
+  if (index < 0 && focus_.kind == FocusTarget::Kind::Card && !scopes_.builtLast()) {
+    // A card that left gives way to the nearest one, by where the cards stand now.
+    kept = &scopes_.fresh();
+    index = kept->indexOf(focus_);
+  }
+  const FocusScope& scope = *kept;
   announcer_.watchBoard(scope.board);
   const void* owner = scope.owner;
   const std::string ownerName = scope.owner != nullptr ? scope.owner->getDescription() : std::string();
-  int index = scope.indexOf(focus_);
   if (owner != owner_ || ownerName != ownerName_) {
     owner_ = owner;
     ownerName_ = ownerName;
@@ -146,7 +152,8 @@ void KeyboardPlay::refresh() {
   }
   announcer_.flush(NativeInterface::GetCoins());
   if (index >= 0) {
-    focusBox_ = scope.elements[static_cast<size_t>(index)].box;
+    // A kept scope's boxes are those of its build; the focused element may have moved since.
+    focusBox_ = worldBoxOf(scope.elements[static_cast<size_t>(index)].node);
   }
   if (ringShown_ && index >= 0) {
     FocusRing::showAround(focusBox_);
@@ -158,7 +165,9 @@ void KeyboardPlay::refresh() {
 void KeyboardPlay::onKeyPressed(engine::KeyCode key) {
   refresh();
   ringShown_ = true;
-  const FocusScope scope = currentFocusScope();
+  // A copy: the steps and touches below read every box as it is now, and a touch may change the
+  // game (and so the kept scope) under them.
+  const FocusScope scope = scopes_.fresh();
   int index = scope.indexOf(focus_);
   if (index < 0) {
     index = scope.initial;

@@ -8,11 +8,10 @@
 #include "engine/Geometry.hpp"
 #include "engine/KeyboardListener.hpp"
 #include "keyboard/Announcer.hpp"
+#include "keyboard/FocusCache.hpp"
 #include "keyboard/FocusTarget.hpp"
 
 namespace keyboard {
-
-struct FocusScope;
 
 // Play without a pointer: one focus over the running screen, its popups and the board, moved by
 // the arrow keys and Tab, used by Return and Space, with the board's H, S, P and F1 shortcuts.
@@ -57,6 +56,8 @@ class KeyboardPlay : public engine::KeyboardListener {
   void activate(const FocusScope& scope, int index);
   static std::optional<engine::Vec2> touchPointFor(const FocusScope& scope, int index);
 
+  // The scope each frame looks at, built again only when the game changed what it lists.
+  FocusCache scopes_;
   FocusTarget focus_;
   const void* owner_ = nullptr;
   std::string ownerName_;

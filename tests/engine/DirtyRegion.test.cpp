@@ -88,10 +88,13 @@ TEST(DirtyRegion, RectanglesHoldTheChangedPixelsNotWholeTiles) {
       {"a flake inside one tile", {{40, 40, 50, 50}}, {{39, 39, 12, 12}}},
       {"a flake across four tiles", {{60, 60, 70, 70}}, {{59, 59, 12, 12}}},
       {"a flake on a fractional box", {{40.5f, 40.25f, 49.5f, 49.75f}}, {{39, 39, 12, 12}}},
-      {"two flakes in tiles side by side, apart", {{4, 4, 8, 8}, {40, 20, 44, 24}},
+      {"two flakes in tiles side by side, apart",
+       {{4, 4, 8, 8}, {40, 20, 44, 24}},
        {{3, 3, 6, 6}, {39, 19, 6, 6}}},
       {"two flakes in one tile: the box around both", {{4, 4, 8, 8}, {20, 20, 24, 24}}, {{3, 3, 22, 22}}},
-      {"a tall change down three rows of tiles", {{10, 10, 20, 3 * kTile - 10}}, {{9, 9, 12, 3 * kTile - 18}}},
+      {"a tall change down three rows of tiles",
+       {{10, 10, 20, 3 * kTile - 10}},
+       {{9, 9, 12, 3 * kTile - 18}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

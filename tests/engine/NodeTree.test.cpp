@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "EngineFixture.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Sprite.hpp"
 
 using engine::Node;
 using engine::Vec2;
@@ -48,6 +50,63 @@ TEST_F(NodeTreeTest, OpacityIsNotInheritedFromTheParent) {
   Node* child = addNode(parent);
   parent->setOpacity(100);
   EXPECT_EQ(child->getOpacity(), 255);
+}
+
+// What the tree revision counts: what the tree holds and shows, not where things stand.
+struct RevisionCase {
+  const char* what;
+  void (*change)(engine::Sprite& node, Node& child);
+  bool counts;
+};
+
+const RevisionCase kRevisionCases[] = {
+    {"a child joins", [](engine::Sprite& node, Node&) { node.addChild(Node::create()); }, true},
+    {"a child leaves", [](engine::Sprite&, Node& child) { child.removeFromParent(); }, true},
+    {"hidden", [](engine::Sprite& node, Node&) { node.setVisible(false); }, true},
+    {"faded", [](engine::Sprite& node, Node&) { node.setOpacity(254); }, true},
+    {"drawn in another order", [](engine::Sprite& node, Node&) { node.setLocalZOrder(3); }, true},
+    {"given another picture", [](engine::Sprite& node, Node&) { node.setTexture("other.png"); }, true},
+    {"moved", [](engine::Sprite& node, Node&) { node.setPosition(40.0f, 30.0f); }, false},
+    {"scaled", [](engine::Sprite& node, Node&) { node.setScale(1.2f); }, false},
+    {"skewed", [](engine::Sprite& node, Node&) { node.setSkewX(4.0f); }, false},
+    {"resized",
+     [](engine::Sprite& node, Node&) {
+       node.setContentSize({10.0f, 10.0f});
+     },
+     false},
+    {"shown as it already is", [](engine::Sprite& node, Node&) { node.setVisible(true); }, false},
+    {"given its own opacity again", [](engine::Sprite& node, Node&) { node.setOpacity(255); }, false},
+    {"renamed and retagged",
+     [](engine::Sprite& node, Node&) {
+       node.setName("30");
+       node.setTag(7);
+     },
+     false},
+};
+
+TEST_F(NodeTreeTest, TheTreeRevisionCountsWhatTheTreeHoldsAndShowsNotWhereItStands) {
+  for (const RevisionCase& c : kRevisionCases) {
+    SCOPED_TRACE(c.what);
+    engine::Sprite* node = engine::Sprite::create("node.png");
+    scene->addChild(node);
+    Node* child = addNode(node);
+    const std::uint64_t before = Node::treeRevision();
+    c.change(*node, *child);
+    EXPECT_EQ(Node::treeRevision() != before, c.counts)
+        << (c.counts ? "this changes what a reader of the tree sees" : "this only moves what is drawn");
+    node->removeFromParent();
+    engine::drainAutoreleasePool();
+  }
+}
+
+TEST_F(NodeTreeTest, TheTreeRevisionMovesWhenANodeIsFreed) {
+  // A handle kept since the last revision cannot point at a freed node: freeing one counts even
+  // when it never left a tree (it went with its parent).
+  Node* parent = Node::create();
+  parent->addChild(Node::create());
+  const std::uint64_t before = Node::treeRevision();
+  engine::drainAutoreleasePool();
+  EXPECT_GT(Node::treeRevision(), before) << "the parent and its child were freed";
 }
 
 struct BoxCase {

@@ -47,6 +47,24 @@ class KeyboardPlayTest : public GameFixture {
            b.cardSprites[at.layer][at.row][at.column]->getOpacity() == PlayAreaScene::kFreeOpacity;
   }
 
+  // Another free card of the same match class lies on the board.
+  static bool hasFreePartner(const PlayAreaScene& b, const CardCell& at) {
+    const int tag = b.cardSprites[at.layer][at.row][at.column]->getTag();
+    for (int layer = 0; layer < kBoardLayers; ++layer) {
+      for (int row = 0; row < kBoardRows; ++row) {
+        for (int column = 0; column < kBoardColumns; ++column) {
+          const CardCell other{layer, row, column};
+          if (!(other == at) && b.cardGrid[layer][row][column] != 0 &&
+              b.cardSprites[layer][row][column] != nullptr &&
+              b.cardSprites[layer][row][column]->getTag() == tag && isFree(b, other)) {
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
   static const engine::Node* ring() {
     return director()->getRunningScene()->getChildByTag(keyboard::FocusRing::kTag);
   }
@@ -129,6 +147,32 @@ TEST_F(KeyboardPlayTest, TheBoardsLetterKeysPressItsButtonsWithTheirRules) {
 
   press("f1");
   EXPECT_NE(popup<HintPopup>(), nullptr) << "F1 opens the help";
+}
+
+TEST_F(KeyboardPlayTest, AFocusedCardThatIsTakenGivesWayToOneStillOnTheBoard) {
+  openLevel(1, false);
+  advance(1.5);
+  ASSERT_TRUE(tabToCard(
+      [](const PlayAreaScene& b, const CardCell& at) { return isFree(b, at) && hasFreePartner(b, at); }));
+  press("return");
+  const int tag = board()->firstPickTag;
+  ASSERT_TRUE(tabToCard([tag](const PlayAreaScene& b, const CardCell& at) {
+    return isFree(b, at) && b.cardSprites[at.layer][at.row][at.column]->getTag() == tag;
+  }));
+  const int left = board()->cardsLeft;
+  press("return");
+  ASSERT_EQ(board()->cardsLeft, left - 2) << "Return took the pair";
+
+  // Through the cards' shrinking and their removal, every frame.
+  for (int frame = 0; frame < 90; ++frame) {
+    const Json now = state();
+    const Json& cell = now["focus"]["card"];
+    ASSERT_EQ(cell.size(), 3u) << "the focus stays on a card, frame " << frame;
+    const CardCell at{cell[0].asInt(), cell[1].asInt(), cell[2].asInt()};
+    ASSERT_NE(board()->cardGrid[at.layer][at.row][at.column], 0)
+        << "the focus rests on a card still on the board, frame " << frame;
+    frames(1);
+  }
 }
 
 TEST_F(KeyboardPlayTest, TheRingShowsWithTheFirstKeyAndHidesWithTheNextTouch) {
