@@ -98,12 +98,20 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   const cards = state.board.cardsLeft;
 
   let firstPair = null;
+  let firstPick = null;
   while (state.board.cardsLeft > 0) {
     const pair = freePair(state.board);
     assert.ok(pair, `a free pair with ${state.board.cardsLeft} cards left`);
     for (const card of pair) {
       await focusCard(page, card);
       await page.keyboard.press('Enter');
+      if (!firstPick) {
+        // Read before the walk to the second card: that walk may say more lines than the live
+        // region keeps.
+        await page.waitForFunction(() => [...document.querySelectorAll('#announcer p')]
+          .some((line) => line.textContent.startsWith('Picked ')), null, { timeout: 5000 }).catch(() => {});
+        firstPick = await spoken(page);
+      }
     }
     const left = state.board.cardsLeft - 2;
     // Two cards left on one stack leave together (only one of them can ever be free).
@@ -113,7 +121,7 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
       state = await waitForState(page, 'the board taking keys again', (s) => !s.board.touchLocked, 5000);
     }
   }
-  assert.ok(firstPair.some((line) => line.startsWith('Picked ')), `a pick is said (${firstPair})`);
+  assert.ok(firstPick.some((line) => line.startsWith('Picked ')), `a pick is said (${firstPick})`);
   assert.ok(firstPair.includes(`Matched. ${cards - 2} tiles left`), `the match is said (${firstPair})`);
 
   state = await waitForState(page, 'the level-complete popup',
