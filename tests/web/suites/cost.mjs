@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage, figures } from '../support/browser.mjs';
-import { waitForFirstFrame, waitForState, onScreen } from '../support/game.mjs';
+import { waitForFirstFrame, waitForState, onScreen, hookAnswer } from '../support/game.mjs';
 
 const kSlowdown = 4;
 const kRounds = 3;
@@ -18,12 +18,8 @@ function spread(values) {
 
 // How many turns the game's frame loop has run (animation frames and wakes from a sleep).
 async function loopTurns(page) {
-  return page.evaluate(() => {
-    const pointer = Module._velmoraTestFrameLoop();
-    const loop = JSON.parse(Module.UTF8ToString(pointer));
-    Module._free(pointer);
-    return loop.animationFrames + loop.timerWakes;
-  });
+  const loop = await hookAnswer(page, 'velmoraTestFrameLoop');
+  return loop.animationFrames + loop.timerWakes;
 }
 
 // The main thread's busy share (its tasks' time over the wall time), the frames drawn a second and

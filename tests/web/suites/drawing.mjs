@@ -10,16 +10,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, tapBox } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, tapBox, hookAnswer } from '../support/game.mjs';
 
 // The page's canvas against the last frame drawn whole (see velmoraTestCompareWholeFrame).
 async function compareWithWholeFrame(page) {
-  return page.evaluate(() => {
-    const pointer = Module._velmoraTestCompareWholeFrame();
-    const text = Module.UTF8ToString(pointer);
-    Module._free(pointer);
-    return JSON.parse(text);
-  });
+  return hookAnswer(page, 'velmoraTestCompareWholeFrame');
 }
 
 // How many pixels of the page's screenshot differ from the canvas's own pixels (the canvas fills

@@ -4,16 +4,12 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, tapBox, settled, centre, setPageHidden } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, tapBox, settled, centre, setPageHidden, hookAnswer }
+  from '../support/game.mjs';
 
 // What the frame loop has done since the launch (see velmoraTestFrameLoop).
 async function frameLoop(page) {
-  return page.evaluate(() => {
-    const pointer = Module._velmoraTestFrameLoop();
-    const text = Module.UTF8ToString(pointer);
-    Module._free(pointer);
-    return JSON.parse(text);
-  });
+  return hookAnswer(page, 'velmoraTestFrameLoop');
 }
 
 // The board's clock as the page shows it, read without waking the game.
@@ -136,12 +132,7 @@ test('a sleeping board hidden stands still, and shown again ticks and sleeps as 
 
 test('a canvas that lost its context is drawn again at once, even on a sleeping board', { skip }, async () => {
   const { context, page, problems } = await boardAtRest('index.html?level=1');
-  const compare = () => page.evaluate(() => {
-    const pointer = Module._velmoraTestCompareWholeFrame();
-    const result = JSON.parse(Module.UTF8ToString(pointer));
-    Module._free(pointer);
-    return result;
-  });
+  const compare = () => hookAnswer(page, 'velmoraTestCompareWholeFrame');
   assert.equal((await compare()).differing, 0, 'the canvas shows the frame before');
   // What a restored context holds: nothing of the last frame.
   await page.evaluate(() => {

@@ -16,13 +16,19 @@ export async function dismissFirstHelp(page) {
   await waitForState(page, 'the help closed', (s) => s.popups.length === 0);
 }
 
-export async function gameState(page) {
-  return page.evaluate(() => {
-    const pointer = Module._velmoraTestState();
+// The answer of a test hook that takes no arguments and returns a malloc'd JSON text, such as
+// `velmoraTestState`, read and freed in the page.
+export async function hookAnswer(page, hook) {
+  return page.evaluate((name) => {
+    const pointer = Module['_' + name]();
     const text = Module.UTF8ToString(pointer);
     Module._free(pointer);
     return JSON.parse(text);
-  });
+  }, hook);
+}
+
+export async function gameState(page) {
+  return hookAnswer(page, 'velmoraTestState');
 }
 
 // Polls the game's state until `check` holds; returns that state.
