@@ -1,8 +1,11 @@
 #include "backends/sdl/SoftwareQuad.hpp"
 
+#include "backends/sdl/SoftwareQuadBlend.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace sdl {
@@ -97,63 +100,9 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return SDL_Rect{left, top, right - left, bottom - top};
 }
 
-// The colour and blending of one quad, as SDL's slow triangle blitter applies them.
-struct Blend {
-  unsigned r, g, b, a;
-  bool modulateColour;
-  bool modulateAlpha;
-  bool additive;
-  bool keepsAlpha;  // the surface has an alpha channel
-
-  std::uint32_t apply(const std::uint8_t* texel, std::uint32_t under) const {
-    if (texel[3] == 0u) {
-      // Nothing of it shows (a flake's corners): what is under stays, less a missing alpha channel.
-      return keepsAlpha ? under : under & 0x00ffffffu;
-    }
-    unsigned srcR = texel[0];
-    unsigned srcG = texel[1];
-    unsigned srcB = texel[2];
-    unsigned srcA = texel[3];
-    if (modulateColour) {
-      srcR = srcR * r / 255u;
-      srcG = srcG * g / 255u;
-      srcB = srcB * b / 255u;
-    }
-    if (modulateAlpha) {
-      srcA = srcA * a / 255u;
-    }
-    if (srcA == 255u && !additive) {
-      // Covers what is under it whole (a button's face).
-      return (keepsAlpha ? 0xff000000u : 0u) | srcR << 16 | srcG << 8 | srcB;
-    }
-    if (srcA < 255u) {
-      srcR = srcR * srcA / 255u;
-      srcG = srcG * srcA / 255u;
-      srcB = srcB * srcA / 255u;
-    }
-    unsigned dstR = (under >> 16) & 0xffu;
-    unsigned dstG = (under >> 8) & 0xffu;
-    unsigned dstB = under & 0xffu;
-    unsigned dstA = keepsAlpha ? under >> 24 : 0xffu;
-    if (additive) {
-      dstR = std::min(255u, srcR + dstR);
-      dstG = std::min(255u, srcG + dstG);
-      dstB = std::min(255u, srcB + dstB);
-    } else {
-      const unsigned keep = 255u - srcA;
-      dstR = srcR + keep * dstR / 255u;
-      dstG = srcG + keep * dstG / 255u;
-      dstB = srcB + keep * dstB / 255u;
-      dstA = srcA + keep * dstA / 255u;
-    }
-    // Without an alpha channel SDL writes the fourth byte as 0.
-    return (keepsAlpha ? dstA << 24 : 0u) | dstR << 16 | dstG << 8 | dstB;
-  }
-};
-
 // SDL_SW_BlitTriangle for one triangle in half pixels (d) and texels (s), into `clip`.
 void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1, Point d2, Point s0,
-                  Point s1, Point s2, const PicturePixels& picture, const Blend& blend) {
+                  Point s1, Point s2, const PicturePixels& picture, const QuadBlend& blend) {
   std::int64_t area = cross(d0, d1, d2.x, d2.y);
   if (area == 0) {
     return;
@@ -214,6 +163,17 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   const Stepper::Step downU = startU.step(down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x));
   const Stepper::Step downV = startV.step(down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y));
 
+  const FourPixelBlend blendFour(blend);
+  // The texel at the pixel the steppers are at, as four bytes R, G, B, A in one uint32; then the
+  // steppers move a pixel right.
+  const auto texelAt = [&](Stepper& u, Stepper& v) {
+    std::uint32_t texel;
+    std::memcpy(&texel, picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4,
+                4);
+    u.advance(rightU);
+    v.advance(rightV);
+    return texel;
+  };
   auto* rows = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < box.h; ++y) {
     auto* out =
@@ -228,12 +188,25 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
     if (first <= last) {
       Stepper u = startU.after(first, rightU);
       Stepper v = startV.after(first, rightV);
-      for (std::int64_t x = first; x <= last; ++x) {
-        const std::uint8_t* texel =
-            picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4;
-        out[x] = blend.apply(texel, out[x]);
-        u.advance(rightU);
-        v.advance(rightV);
+      // Texels are fetched one by one (each pixel has its own) and blended four at a time.
+      std::uint32_t texels[4];
+      int x = static_cast<int>(first);
+      const int end = static_cast<int>(last) + 1;
+      for (; x + 4 <= end; x += 4) {
+        for (std::uint32_t& texel : texels) {
+          texel = texelAt(u, v);
+        }
+        blendFour.apply(texels, out + x, 4);
+      }
+      if (x < end) {
+        // One to three left, each fetched only when inside (the steppers past the row's end may
+        // point anywhere). Fixed indices keep the texels in registers.
+        const int count = end - x;
+        texels[0] = texelAt(u, v);
+        texels[1] = count > 1 ? texelAt(u, v) : 0u;
+        texels[2] = count > 2 ? texelAt(u, v) : 0u;
+        texels[3] = 0u;
+        blendFour.apply(texels, out + x, count);
       }
     }
     row0 += down0;
@@ -357,14 +330,14 @@ bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corner
   }
 
   const SDL_Color& colour = corners[0].color;
-  const Blend blend{colour.r,
-                    colour.g,
-                    colour.b,
-                    colour.a,
-                    colour.r != 255 || colour.g != 255 || colour.b != 255,
-                    colour.a != 255,
-                    additive,
-                    surface->format->Amask != 0u};
+  const QuadBlend blend{colour.r,
+                        colour.g,
+                        colour.b,
+                        colour.a,
+                        colour.r != 255 || colour.g != 255 || colour.b != 255,
+                        colour.a != 255,
+                        additive,
+                        surface->format->Amask != 0u};
   for (const auto& t : kTriangles) {
     blitTriangle(surface, target.clip, d[t[0]], d[t[1]], d[t[2]], s[t[0]], s[t[1]], s[t[2]], picture, blend);
   }
