@@ -97,6 +97,7 @@ class FourPixelBlend {
     shownAlpha_ = lanes(0u, 0u, 0u, blend.additive ? 0u : 255u);
     coverage_ = _mm_set1_epi16(blend.additive ? 0 : -1);
     written_ = _mm_set1_epi32(blend.keepsAlpha ? -1 : 0x00ffffff);
+    keepsAlpha_ = blend.keepsAlpha;
   }
 #else
   explicit FourPixelBlend(const QuadBlend& blend) : blend_(blend) {}
@@ -107,6 +108,9 @@ class FourPixelBlend {
   // `out` past `count` is read or written.
   void apply(const std::uint32_t texels[4], std::uint32_t* out, int count) const {
 #if defined(__SSE2__)
+    if (keepsAlpha_ && ((texels[0] | texels[1] | texels[2] | texels[3]) & 0xff000000u) == 0u) {
+      return;  // four clear texels (a flake's corners) leave every byte as it was
+    }
     const __m128i zero = _mm_setzero_si128();
     // Put together from the four values rather than loaded: they were just stored one by one,
     // and a wide load of narrow stores waits for them to land.
@@ -179,6 +183,7 @@ class FourPixelBlend {
   __m128i shownAlpha_;   // what the alpha lane of `shown` is multiplied by: 255 (blend) or 0 (add)
   __m128i coverage_;     // all ones when the texel's alpha hides what is under (blend), zero (add)
   __m128i written_;      // the bits of each pixel written: all, or all but the fourth byte
+  bool keepsAlpha_;
 #else
   QuadBlend blend_;
 #endif
