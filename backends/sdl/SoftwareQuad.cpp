@@ -40,19 +40,6 @@ std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
   return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// Narrows [first, last] to the steps x at which value + x * step >= least: an edge function along
-// a row, so that only the pixels inside the triangle are visited.
-void keepInside(std::int64_t value, std::int64_t step, std::int64_t least, std::int64_t& first,
-                std::int64_t& last) {
-  if (step > 0) {
-    first = std::max(first, -floorDiv(value - least, step));  // ceil((least - value) / step)
-  } else if (step < 0) {
-    last = std::min(last, floorDiv(value - least, -step));
-  } else if (value < least) {
-    last = first - 1;
-  }
-}
-
 // floor(n / d) for a numerator n that moves by whole steps: kept as the quotient and the
 // remainder (0 <= remainder < d), so that each step costs an add and a compare.
 struct Stepper {
@@ -86,6 +73,42 @@ struct Stepper {
   std::int64_t whole;
   std::int64_t part;
   std::int64_t divisor;
+};
+
+// One edge function along the rows of the box: which steps x along a row have
+// value + x * step >= least, so that only the pixels inside the triangle are visited. The bound
+// is ceil((least - value) / step) for a rising value and floor((value - least) / -step) for a
+// falling one; the value moves by `down` from row to row, so the bound is kept as a Stepper and
+// needs no division per row.
+class EdgeBound {
+ public:
+  EdgeBound(std::int64_t value, std::int64_t step, std::int64_t least, std::int64_t down)
+      : step_(step),
+        value_(value - least),
+        bound_(value - least, step != 0 ? std::llabs(step) : 1),
+        down_(bound_.step(down)),
+        downValue_(down) {}
+  // Narrows [first, last] to the steps of this row inside the edge.
+  void narrow(std::int64_t& first, std::int64_t& last) const {
+    if (step_ > 0) {
+      first = std::max(first, -bound_.whole);
+    } else if (step_ < 0) {
+      last = std::min(last, bound_.whole);
+    } else if (value_ < 0) {
+      last = first - 1;
+    }
+  }
+  void nextRow() {
+    bound_.advance(down_);
+    value_ += downValue_;
+  }
+
+ private:
+  std::int64_t step_;
+  std::int64_t value_;  // value - least, for an edge along the row
+  Stepper bound_;
+  Stepper::Step down_;
+  std::int64_t downValue_;
 };
 
 // SDL_IntersectRect: empty when either is.
@@ -139,9 +162,9 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   // Edge functions at the centre of the box's first pixel, and their steps a pixel right and down.
   const std::int64_t px = static_cast<std::int64_t>(box.x) * kFixedOne + kFixedOne / 2;
   const std::int64_t py = static_cast<std::int64_t>(box.y) * kFixedOne + kFixedOne / 2;
-  std::int64_t row0 = sign * cross(d1, d2, px, py);
-  std::int64_t row1 = sign * cross(d2, d0, px, py);
-  std::int64_t row2 = sign * cross(d0, d1, px, py);
+  const std::int64_t row0 = sign * cross(d1, d2, px, py);
+  const std::int64_t row1 = sign * cross(d2, d0, px, py);
+  const std::int64_t row2 = sign * cross(d0, d1, px, py);
   const std::int64_t right0 = sign * (d1.y - d2.y) * kFixedOne;
   const std::int64_t right1 = sign * (d2.y - d0.y) * kFixedOne;
   const std::int64_t right2 = sign * (d0.y - d1.y) * kFixedOne;
@@ -163,6 +186,8 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   const Stepper::Step downU = startU.step(down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x));
   const Stepper::Step downV = startV.step(down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y));
 
+  EdgeBound edges[3] = {EdgeBound(row0, right0, least0, down0), EdgeBound(row1, right1, least1, down1),
+                        EdgeBound(row2, right2, least2, down2)};
   const FourPixelBlend blendFour(blend);
   // The texel at the pixel the steppers are at, as four bytes R, G, B, A in one uint32; then the
   // steppers move a pixel right.
@@ -182,9 +207,9 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
     // The pixels of the row inside all three edges, found once rather than tested one by one.
     std::int64_t first = 0;
     std::int64_t last = box.w - 1;
-    keepInside(row0, right0, least0, first, last);
-    keepInside(row1, right1, least1, first, last);
-    keepInside(row2, right2, least2, first, last);
+    for (const EdgeBound& edge : edges) {
+      edge.narrow(first, last);
+    }
     if (first <= last) {
       Stepper u = startU.after(first, rightU);
       Stepper v = startV.after(first, rightV);
@@ -209,9 +234,9 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
         blendFour.apply(texels, out + x, count);
       }
     }
-    row0 += down0;
-    row1 += down1;
-    row2 += down2;
+    for (EdgeBound& edge : edges) {
+      edge.nextRow();
+    }
     startU.advance(downU);
     startV.advance(downV);
   }
