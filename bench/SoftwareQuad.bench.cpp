@@ -65,8 +65,13 @@ std::vector<std::array<SDL_Vertex, 4>> flakes() {
   return quads;
 }
 
+// The surface: 0 with an alpha channel (the canvas screenshots use), 1 without (a desktop window's).
+Uint32 surfaceFormat(const benchmark::State& state) {
+  return state.range(0) == 0 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+}
+
 void BM_TitleFlakesOurs(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, surfaceFormat(state));
   const std::vector<std::uint8_t> pixels = flakePicture();
   const auto quads = flakes();
   const sdl::SoftwareTarget target{surface, 0, 0, SDL_Rect{0, 0, kWidth, kHeight}};
@@ -86,10 +91,10 @@ void BM_TitleFlakesOurs(benchmark::State& state) {
   }
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_TitleFlakesOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleFlakesOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleFlakesSdl(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, surfaceFormat(state));
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   const std::vector<std::uint8_t> pixels = flakePicture();
   SDL_Texture* texture =
@@ -110,7 +115,7 @@ void BM_TitleFlakesSdl(benchmark::State& state) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_TitleFlakesSdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleFlakesSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A row of flake texels over a background, tinted and faded as a flake half way down.
 struct BlendRow {

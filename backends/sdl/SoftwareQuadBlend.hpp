@@ -108,8 +108,13 @@ class FourPixelBlend {
   // `out` past `count` is read or written.
   void apply(const std::uint32_t texels[4], std::uint32_t* out, int count) const {
 #if defined(__SSE2__)
-    if (keepsAlpha_ && ((texels[0] | texels[1] | texels[2] | texels[3]) & 0xff000000u) == 0u) {
-      return;  // four clear texels (a flake's corners) leave every byte as it was
+    if (((texels[0] | texels[1] | texels[2] | texels[3]) & 0xff000000u) == 0u) {
+      // Clear texels (a flake's corners) leave every byte as it was, but for the fourth on a
+      // surface without an alpha channel.
+      if (!keepsAlpha_) {
+        store(out, count, _mm_and_si128(load(out, count), written_));
+      }
+      return;
     }
     const __m128i zero = _mm_setzero_si128();
     // Put together from the four values rather than loaded: they were just stored one by one,
