@@ -104,8 +104,9 @@ class FourPixelBlend {
 #endif
 
   // texels: four texels as four bytes R, G, B, A read into a uint32 each, of which the first
-  // `count` (1 to 4) are used; out: the `count` pixels they go over, blended in place. Nothing of
-  // `out` past `count` is read or written.
+  // `count` (1 to 4) are drawn (all four must hold a value; those past `count` change nothing);
+  // out: the `count` pixels they go over, blended in place. Nothing of `out` past `count` is read
+  // or written.
   void apply(const std::uint32_t texels[4], std::uint32_t* out, int count) const {
 #if defined(__SSE2__)
     if (((texels[0] | texels[1] | texels[2] | texels[3]) & 0xff000000u) == 0u) {
