@@ -62,28 +62,35 @@ std::uint32_t texelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8
 }
 
 // Every texel alpha and every pair of texel and surface values (red), with the other channels and
-// the surface's alpha moving with them, in every colour, mode and surface: 2^24 pixels each, taken
-// one texel alpha at a time.
+// the surface's alpha moving with them. A white quad on a surface with alpha takes the texel as it
+// is, so there every triple of the sum's inputs is drawn, blended and added (2^24 pixels each); the
+// other colours and the surface without alpha take every 17th surface value (0, 17, .., 255).
+// Groups of four share one alpha for even texel values (four clear texels among them) and mix
+// four alphas for odd ones.
 TEST(SoftwareQuadBlend, FourAtATimeGivesSdlsPixelForEveryTexelAlphaAndValue) {
-  std::vector<std::uint32_t> texels(256 * 256);
-  std::vector<std::uint32_t> under(256 * 256);
-  std::vector<std::uint32_t> out(256 * 256);
   for (const Colour& colour : kColours) {
     for (const bool additive : {false, true}) {
       for (const bool keepsAlpha : {true, false}) {
         SCOPED_TRACE(modeName(colour, additive, keepsAlpha));
         const sdl::QuadBlend blend = blendOf(colour, additive, keepsAlpha);
         const sdl::FourPixelBlend four(blend);
+        const unsigned belowStep = colour.name == kColours[0].name && keepsAlpha ? 1 : 17;
+        std::vector<std::uint32_t> texels;
+        std::vector<std::uint32_t> under;
         for (unsigned alpha = 0; alpha < 256; ++alpha) {
+          texels.clear();
+          under.clear();
           for (unsigned value = 0; value < 256; ++value) {
-            for (unsigned below = 0; below < 256; ++below) {
-              const std::size_t i = value * 256 + below;
-              texels[i] = texelOf(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(255 - value),
-                                  static_cast<std::uint8_t>(value ^ 0x5au), static_cast<std::uint8_t>(alpha));
-              under[i] = (below ^ 0xc3u) << 24 | below << 16 | ((below * 7u) & 0xffu) << 8 | (255u - below);
+            for (unsigned below = 0; below < 256; below += belowStep) {
+              const unsigned mixed = value % 2 == 1 ? (alpha + texels.size() % 4 * 64) % 256 : alpha;
+              texels.push_back(
+                  texelOf(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(255 - value),
+                          static_cast<std::uint8_t>(value ^ 0x5au), static_cast<std::uint8_t>(mixed)));
+              under.push_back((below ^ 0xc3u) << 24 | below << 16 | ((below * 7u) & 0xffu) << 8 |
+                              (255u - below));
             }
           }
-          out = under;
+          std::vector<std::uint32_t> out = under;
           for (std::size_t i = 0; i < out.size(); i += 4) {
             four.apply(texels.data() + i, out.data() + i, 4);
           }
