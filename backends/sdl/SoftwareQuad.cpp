@@ -1,8 +1,11 @@
 #include "backends/sdl/SoftwareQuad.hpp"
 
+#include "backends/sdl/SoftwareQuadBlend.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace sdl {
@@ -35,19 +38,6 @@ bool isTopLeft(Point a, Point b, bool clockwise) {
 std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
   const std::int64_t q = n / d;
   return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-
-// Narrows [first, last] to the steps x at which value + x * step >= least: an edge function along
-// a row, so that only the pixels inside the triangle are visited.
-void keepInside(std::int64_t value, std::int64_t step, std::int64_t least, std::int64_t& first,
-                std::int64_t& last) {
-  if (step > 0) {
-    first = std::max(first, -floorDiv(value - least, step));  // ceil((least - value) / step)
-  } else if (step < 0) {
-    last = std::min(last, floorDiv(value - least, -step));
-  } else if (value < least) {
-    last = first - 1;
-  }
 }
 
 // floor(n / d) for a numerator n that moves by whole steps: kept as the quotient and the
@@ -85,6 +75,42 @@ struct Stepper {
   std::int64_t divisor;
 };
 
+// One edge function along the rows of the box: which steps x along a row have
+// value + x * step >= least, so that only the pixels inside the triangle are visited. The bound
+// is ceil((least - value) / step) for a rising value and floor((value - least) / -step) for a
+// falling one; the value moves by `down` from row to row, so the bound is kept as a Stepper and
+// needs no division per row.
+class EdgeBound {
+ public:
+  EdgeBound(std::int64_t value, std::int64_t step, std::int64_t least, std::int64_t down)
+      : step_(step),
+        value_(value - least),
+        bound_(value - least, step != 0 ? std::llabs(step) : 1),
+        down_(bound_.step(down)),
+        downValue_(down) {}
+  // Narrows [first, last] to the steps of this row inside the edge.
+  void narrow(std::int64_t& first, std::int64_t& last) const {
+    if (step_ > 0) {
+      first = std::max(first, -bound_.whole);
+    } else if (step_ < 0) {
+      last = std::min(last, bound_.whole);
+    } else if (value_ < 0) {
+      last = first - 1;
+    }
+  }
+  void nextRow() {
+    bound_.advance(down_);
+    value_ += downValue_;
+  }
+
+ private:
+  std::int64_t step_;
+  std::int64_t value_;  // value - least, for an edge along the row
+  Stepper bound_;
+  Stepper::Step down_;
+  std::int64_t downValue_;
+};
+
 // SDL_IntersectRect: empty when either is.
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) {
@@ -97,63 +123,9 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return SDL_Rect{left, top, right - left, bottom - top};
 }
 
-// The colour and blending of one quad, as SDL's slow triangle blitter applies them.
-struct Blend {
-  unsigned r, g, b, a;
-  bool modulateColour;
-  bool modulateAlpha;
-  bool additive;
-  bool keepsAlpha;  // the surface has an alpha channel
-
-  std::uint32_t apply(const std::uint8_t* texel, std::uint32_t under) const {
-    if (texel[3] == 0u) {
-      // Nothing of it shows (a flake's corners): what is under stays, less a missing alpha channel.
-      return keepsAlpha ? under : under & 0x00ffffffu;
-    }
-    unsigned srcR = texel[0];
-    unsigned srcG = texel[1];
-    unsigned srcB = texel[2];
-    unsigned srcA = texel[3];
-    if (modulateColour) {
-      srcR = srcR * r / 255u;
-      srcG = srcG * g / 255u;
-      srcB = srcB * b / 255u;
-    }
-    if (modulateAlpha) {
-      srcA = srcA * a / 255u;
-    }
-    if (srcA == 255u && !additive) {
-      // Covers what is under it whole (a button's face).
-      return (keepsAlpha ? 0xff000000u : 0u) | srcR << 16 | srcG << 8 | srcB;
-    }
-    if (srcA < 255u) {
-      srcR = srcR * srcA / 255u;
-      srcG = srcG * srcA / 255u;
-      srcB = srcB * srcA / 255u;
-    }
-    unsigned dstR = (under >> 16) & 0xffu;
-    unsigned dstG = (under >> 8) & 0xffu;
-    unsigned dstB = under & 0xffu;
-    unsigned dstA = keepsAlpha ? under >> 24 : 0xffu;
-    if (additive) {
-      dstR = std::min(255u, srcR + dstR);
-      dstG = std::min(255u, srcG + dstG);
-      dstB = std::min(255u, srcB + dstB);
-    } else {
-      const unsigned keep = 255u - srcA;
-      dstR = srcR + keep * dstR / 255u;
-      dstG = srcG + keep * dstG / 255u;
-      dstB = srcB + keep * dstB / 255u;
-      dstA = srcA + keep * dstA / 255u;
-    }
-    // Without an alpha channel SDL writes the fourth byte as 0.
-    return (keepsAlpha ? dstA << 24 : 0u) | dstR << 16 | dstG << 8 | dstB;
-  }
-};
-
 // SDL_SW_BlitTriangle for one triangle in half pixels (d) and texels (s), into `clip`.
 void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1, Point d2, Point s0,
-                  Point s1, Point s2, const PicturePixels& picture, const Blend& blend) {
+                  Point s1, Point s2, const PicturePixels& picture, const QuadBlend& blend) {
   std::int64_t area = cross(d0, d1, d2.x, d2.y);
   if (area == 0) {
     return;
@@ -190,9 +162,9 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   // Edge functions at the centre of the box's first pixel, and their steps a pixel right and down.
   const std::int64_t px = static_cast<std::int64_t>(box.x) * kFixedOne + kFixedOne / 2;
   const std::int64_t py = static_cast<std::int64_t>(box.y) * kFixedOne + kFixedOne / 2;
-  std::int64_t row0 = sign * cross(d1, d2, px, py);
-  std::int64_t row1 = sign * cross(d2, d0, px, py);
-  std::int64_t row2 = sign * cross(d0, d1, px, py);
+  const std::int64_t row0 = sign * cross(d1, d2, px, py);
+  const std::int64_t row1 = sign * cross(d2, d0, px, py);
+  const std::int64_t row2 = sign * cross(d0, d1, px, py);
   const std::int64_t right0 = sign * (d1.y - d2.y) * kFixedOne;
   const std::int64_t right1 = sign * (d2.y - d0.y) * kFixedOne;
   const std::int64_t right2 = sign * (d0.y - d1.y) * kFixedOne;
@@ -214,6 +186,19 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   const Stepper::Step downU = startU.step(down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x));
   const Stepper::Step downV = startV.step(down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y));
 
+  EdgeBound edges[3] = {EdgeBound(row0, right0, least0, down0), EdgeBound(row1, right1, least1, down1),
+                        EdgeBound(row2, right2, least2, down2)};
+  const FourPixelBlend blendFour(blend);
+  // The texel at the pixel the steppers are at, as four bytes R, G, B, A in one uint32; then the
+  // steppers move a pixel right.
+  const auto texelAt = [&](Stepper& u, Stepper& v) {
+    std::uint32_t texel;
+    std::memcpy(&texel, picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4,
+                4);
+    u.advance(rightU);
+    v.advance(rightV);
+    return texel;
+  };
   auto* rows = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < box.h; ++y) {
     auto* out =
@@ -222,23 +207,36 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
     // The pixels of the row inside all three edges, found once rather than tested one by one.
     std::int64_t first = 0;
     std::int64_t last = box.w - 1;
-    keepInside(row0, right0, least0, first, last);
-    keepInside(row1, right1, least1, first, last);
-    keepInside(row2, right2, least2, first, last);
+    for (const EdgeBound& edge : edges) {
+      edge.narrow(first, last);
+    }
     if (first <= last) {
       Stepper u = startU.after(first, rightU);
       Stepper v = startV.after(first, rightV);
-      for (std::int64_t x = first; x <= last; ++x) {
-        const std::uint8_t* texel =
-            picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4;
-        out[x] = blend.apply(texel, out[x]);
-        u.advance(rightU);
-        v.advance(rightV);
+      // Texels are fetched one by one (each pixel has its own) and blended four at a time.
+      std::uint32_t texels[4];
+      int x = static_cast<int>(first);
+      const int end = static_cast<int>(last) + 1;
+      for (; x + 4 <= end; x += 4) {
+        for (std::uint32_t& texel : texels) {
+          texel = texelAt(u, v);
+        }
+        blendFour.apply(texels, out + x, 4);
+      }
+      if (x < end) {
+        // One to three left, each fetched only when inside (the steppers past the row's end may
+        // point anywhere). Fixed indices keep the texels in registers.
+        const int count = end - x;
+        texels[0] = texelAt(u, v);
+        texels[1] = count > 1 ? texelAt(u, v) : 0u;
+        texels[2] = count > 2 ? texelAt(u, v) : 0u;
+        texels[3] = 0u;
+        blendFour.apply(texels, out + x, count);
       }
     }
-    row0 += down0;
-    row1 += down1;
-    row2 += down2;
+    for (EdgeBound& edge : edges) {
+      edge.nextRow();
+    }
     startU.advance(downU);
     startV.advance(downV);
   }
@@ -357,14 +355,14 @@ bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corner
   }
 
   const SDL_Color& colour = corners[0].color;
-  const Blend blend{colour.r,
-                    colour.g,
-                    colour.b,
-                    colour.a,
-                    colour.r != 255 || colour.g != 255 || colour.b != 255,
-                    colour.a != 255,
-                    additive,
-                    surface->format->Amask != 0u};
+  const QuadBlend blend{colour.r,
+                        colour.g,
+                        colour.b,
+                        colour.a,
+                        colour.r != 255 || colour.g != 255 || colour.b != 255,
+                        colour.a != 255,
+                        additive,
+                        surface->format->Amask != 0u};
   for (const auto& t : kTriangles) {
     blitTriangle(surface, target.clip, d[t[0]], d[t[1]], d[t[2]], s[t[0]], s[t[1]], s[t[2]], picture, blend);
   }

@@ -212,6 +212,50 @@ std::vector<Case> randomCases() {
   return cases;
 }
 
+// Narrow, slightly turned quads whose rows are one to ten pixels long, so that rows of every
+// length modulo four are drawn, tinted and fading, added and opaque, in the open, at the surface's
+// right edge and at a clip rectangle's.
+std::vector<Case> rowLengthCases() {
+  struct Look {
+    const char* name;
+    SDL_Color colour;
+    bool additive;
+  };
+  const Look looks[] = {{"a fading tinted flake", {230, 240, 255, 140}, false},
+                        {"added, fading", {255, 200, 120, 77}, true},
+                        {"tinted, opaque", {200, 120, 40, 255}, false}};
+  struct Place {
+    const char* name;
+    SDL_FPoint centre;
+    SDL_Rect clip;
+  };
+  const Place places[] = {{"in the open", {80.3f, 79.6f}, {}},
+                          {"at the surface's right edge", {kSize - 2.4f, 79.6f}, {}},
+                          {"at a clip's right edge", {100.6f, 79.6f}, {40, 0, 62, kSize}}};
+  std::vector<Case> cases;
+  for (const Look& look : looks) {
+    for (const Place& place : places) {
+      for (int width = 1; width <= 10; ++width) {
+        cases.push_back(
+            Case{std::string(look.name) + ", " + place.name + ", " + std::to_string(width) + " wide",
+                 2.5f,
+                 static_cast<float>(width) + 0.5f,
+                 24,
+                 0,
+                 false,
+                 look.colour,
+                 look.additive,
+                 16,
+                 40,
+                 place.centre,
+                 {},
+                 place.clip});
+      }
+    }
+  }
+  return cases;
+}
+
 // Where SDL clips a software renderer's drawing to: the clip rectangle moved by the viewport
 // and kept inside it, or the viewport alone.
 SDL_Rect clipOnSurface(const Case& c) {
@@ -313,6 +357,18 @@ TEST_F(SoftwareQuad, GivesSdlsPixelsForHundredsOfRandomQuads) {
     }
   }
   EXPECT_GT(drawn, 700) << "nearly every random quad should be drawn by ours, not left to SDL";
+}
+
+TEST_F(SoftwareQuad, GivesSdlsPixelsForRowsOfEveryLength) {
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    for (const Case& c : rowLengthCases()) {
+      SCOPED_TRACE(c.name + (format == SDL_PIXELFORMAT_RGB888 ? ", XRGB surface" : ", ARGB surface"));
+      std::vector<std::uint32_t> bySdl;
+      std::vector<std::uint32_t> ours;
+      EXPECT_TRUE(drawBothWays(c, format, bySdl, ours)) << "a turned quad like this should be drawn by ours";
+      expectSame(bySdl, ours);
+    }
+  }
 }
 
 TEST_F(SoftwareQuad, LeavesToSdlWhatSdlDrawsAnotherWay) {
