@@ -416,6 +416,7 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
     const TextureHandle* handle = handleFor(texture);
     return handle != nullptr ? handle->serial : 0;
   });
+  findShownQuads(list);
   bool full = !changesOnly || fullNext_;
   fullNext_ = false;
   if (!full) {
@@ -473,33 +474,70 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   forgetUnseenPictures();
 }
 
-void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
-                                    std::size_t fromQuad) {
+void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
-  const auto crosses = [&](std::size_t first) {
-    const engine::ShownQuad& quad = changes_.quads()[first / 4];
-    if (first / 4 < fromQuad || !quad.shows(width, height)) {
-      return false;
+  const std::vector<engine::ShownQuad>& quads = changes_.quads();
+  shownQuads_.clear();
+  shownBatches_.clear();
+  for (const engine::DrawBatch& batch : list.batches()) {
+    ShownBatch shown{static_cast<std::uint32_t>(shownQuads_.size()), 0, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t first = batch.firstVertex; first < batch.firstVertex + batch.vertexCount; first += 4) {
+      const engine::ShownQuad& quad = quads[first / 4];
+      if (!quad.shows(width, height)) {
+        continue;
+      }
+      if (shown.count == 0) {
+        shown.left = quad.left;
+        shown.top = quad.top;
+        shown.right = quad.right;
+        shown.bottom = quad.bottom;
+      } else {
+        shown.left = std::min(shown.left, quad.left);
+        shown.top = std::min(shown.top, quad.top);
+        shown.right = std::max(shown.right, quad.right);
+        shown.bottom = std::max(shown.bottom, quad.bottom);
+      }
+      shownQuads_.push_back(
+          ShownQuadBox{static_cast<std::uint32_t>(first), quad.left, quad.top, quad.right, quad.bottom});
+      ++shown.count;
     }
-    if (area == nullptr) {
-      return true;
-    }
-    return quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
-           quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y);
+    shownBatches_.push_back(shown);
+  }
+}
+
+void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
+                                    std::size_t fromQuad) {
+  // The area's edges, and whether a box reaches into it.
+  const float areaLeft = area != nullptr ? static_cast<float>(area->x) : 0.0f;
+  const float areaTop = area != nullptr ? static_cast<float>(area->y) : 0.0f;
+  const float areaRight = area != nullptr ? static_cast<float>(area->x + area->w) : 0.0f;
+  const float areaBottom = area != nullptr ? static_cast<float>(area->y + area->h) : 0.0f;
+  const auto reaches = [&](float left, float top, float right, float bottom) {
+    return area == nullptr || (left < areaRight && right > areaLeft && top < areaBottom && bottom > areaTop);
   };
+  const std::size_t fromVertex = fromQuad * 4;
   const std::vector<engine::DrawBatch>& batches = list.batches();
   batchHandles_.resize(batches.size());
   for (std::size_t index = 0; index < batches.size(); ++index) {
     const engine::DrawBatch& batch = batches[index];
+    const ShownBatch& shown = shownBatches_[index];
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
-    // uploaded until they show.
-    bool shows = false;
-    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount && !shows;
-         quad += 4) {
-      shows = crosses(quad);
+    // uploaded until they show; nor is a batch none of whose quads reaches the area.
+    if (shown.count == 0 || !reaches(shown.left, shown.top, shown.right, shown.bottom)) {
+      continue;
     }
-    if (!shows) {
+    const ShownQuadBox* begin = shownQuads_.data() + shown.first;
+    const ShownQuadBox* end = begin + shown.count;
+    if (fromVertex > 0) {
+      begin = std::lower_bound(begin, end, fromVertex, [](const ShownQuadBox& quad, std::size_t vertex) {
+        return quad.first < vertex;
+      });
+    }
+    const auto crosses = [&](const ShownQuadBox& quad) {
+      return reaches(quad.left, quad.top, quad.right, quad.bottom);
+    };
+    if (std::none_of(begin, end, crosses)) {
       continue;
     }
     const SDL_BlendMode blend =
@@ -527,21 +565,22 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
                            indices_.data(), static_cast<int>(batch.vertexCount / 4 * 6));
         continue;
       }
-      for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-        if (crosses(quad)) {
-          SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + quad, 4, indices_.data(), 6);
+      for (const ShownQuadBox* quad = begin; quad != end; ++quad) {
+        if (crosses(*quad)) {
+          SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + quad->first, 4, indices_.data(), 6);
         }
       }
       continue;
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
-    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-      if (!crosses(quad)) {
+    for (const ShownQuadBox* quad = begin; quad != end; ++quad) {
+      if (!crosses(*quad)) {
         continue;
       }
-      if (!copyUprightQuad(*handle, quad, batch.blend) && !drawTurnedQuad(*handle, quad, batch.blend, area)) {
+      if (!copyUprightQuad(*handle, quad->first, batch.blend) &&
+          !drawTurnedQuad(*handle, quad->first, batch.blend, area)) {
         SDL_SetTextureBlendMode(handle->texture, blend);
-        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad, 4, indices_.data(), 6);
+        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad->first, 4, indices_.data(), 6);
       }
     }
   }

@@ -113,6 +113,8 @@ class SdlDrawListRenderer {
   void forgetUnseenPictures();
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();
+  // Lists this frame's quads that show on the output, batch by batch, with their boxes.
+  void findShownQuads(const engine::DrawList& list);
   // Draws the quads that show and cross `area` (all of them when null), in order, from the quad
   // `fromQuad` on.
   void drawQuads(const engine::DrawList& list, const SDL_Rect* area, std::size_t fromQuad = 0);
@@ -174,6 +176,19 @@ class SdlDrawListRenderer {
   int lastOutHeight_ = 0;
   engine::FrameChanges changes_;
   std::vector<SDL_Rect> changed_;
+  // This frame's quads that show (their first vertex and box), and for each batch which of them
+  // are its own and the box around them all: each rectangle redrawn looks only at those.
+  struct ShownQuadBox {
+    std::uint32_t first;
+    float left, top, right, bottom;
+  };
+  struct ShownBatch {
+    std::uint32_t first;
+    std::uint32_t count;
+    float left, top, right, bottom;
+  };
+  std::vector<ShownQuadBox> shownQuads_;
+  std::vector<ShownBatch> shownBatches_;
   // This frame's upload of each batch's picture once looked up (null: it draws nothing).
   std::vector<std::optional<TextureHandle*>> batchHandles_;
 };
