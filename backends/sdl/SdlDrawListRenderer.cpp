@@ -480,8 +480,14 @@ void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
   const std::vector<engine::ShownQuad>& quads = changes_.quads();
   shownQuads_.clear();
   shownBatches_.clear();
+  binStarts_.clear();
+  binQuads_.clear();
+  const int binCount = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  const auto binOf = [&](float y) {
+    return std::clamp(static_cast<int>(std::floor(y / static_cast<float>(kBinRows))), 0, binCount - 1);
+  };
   for (const engine::DrawBatch& batch : list.batches()) {
-    ShownBatch shown{static_cast<std::uint32_t>(shownQuads_.size()), 0, 0.0f, 0.0f, 0.0f, 0.0f};
+    ShownBatch shown{static_cast<std::uint32_t>(shownQuads_.size()), 0, kNoBins, 0.0f, 0.0f, 0.0f, 0.0f};
     for (std::size_t first = batch.firstVertex; first < batch.firstVertex + batch.vertexCount; first += 4) {
       const engine::ShownQuad& quad = quads[first / 4];
       if (!quad.shows(width, height)) {
@@ -502,21 +508,68 @@ void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
           ShownQuadBox{static_cast<std::uint32_t>(first), quad.left, quad.top, quad.right, quad.bottom});
       ++shown.count;
     }
+    if (shown.count >= kLeastBinnedQuads) {
+      // Each quad listed in every band of rows it reaches, in drawing order.
+      shown.bins = static_cast<std::uint32_t>(binStarts_.size());
+      binStarts_.resize(binStarts_.size() + static_cast<std::size_t>(binCount) + 1, 0);
+      std::uint32_t* starts = binStarts_.data() + shown.bins;
+      for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
+        for (int bin = binOf(shownQuads_[i].top); bin <= binOf(shownQuads_[i].bottom); ++bin) {
+          ++starts[bin + 1];
+        }
+      }
+      starts[0] = static_cast<std::uint32_t>(binQuads_.size());
+      for (int bin = 0; bin < binCount; ++bin) {
+        starts[bin + 1] += starts[bin];
+      }
+      binQuads_.resize(starts[binCount]);
+      binNext_.assign(starts, starts + binCount);
+      for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
+        for (int bin = binOf(shownQuads_[i].top); bin <= binOf(shownQuads_[i].bottom); ++bin) {
+          binQuads_[binNext_[static_cast<std::size_t>(bin)]++] = i;
+        }
+      }
+    }
     shownBatches_.push_back(shown);
+  }
+}
+
+void SdlDrawListRenderer::findCrossing(const ShownBatch& shown, const SDL_Rect* area,
+                                       std::size_t fromVertex) {
+  crossing_.clear();
+  const auto keep = [&](std::uint32_t i) {
+    const ShownQuadBox& quad = shownQuads_[i];
+    if (quad.first >= fromVertex &&
+        (area == nullptr ||
+         (quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
+          quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y)))) {
+      crossing_.push_back(i);
+    }
+  };
+  if (area == nullptr || shown.bins == kNoBins) {
+    for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
+      keep(i);
+    }
+    return;
+  }
+  const int binCount = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  const int firstBin = std::clamp(area->y / kBinRows, 0, binCount - 1);
+  const int lastBin = std::clamp((area->y + area->h - 1) / kBinRows, 0, binCount - 1);
+  const std::uint32_t* starts = binStarts_.data() + shown.bins;
+  for (int bin = firstBin; bin <= lastBin; ++bin) {
+    for (std::uint32_t k = starts[bin]; k < starts[bin + 1]; ++k) {
+      keep(binQuads_[k]);
+    }
+  }
+  if (lastBin > firstBin) {
+    // A quad reaching into two bands was found twice; drawing order is index order.
+    std::sort(crossing_.begin(), crossing_.end());
+    crossing_.erase(std::unique(crossing_.begin(), crossing_.end()), crossing_.end());
   }
 }
 
 void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
                                     std::size_t fromQuad) {
-  // The area's edges, and whether a box reaches into it.
-  const float areaLeft = area != nullptr ? static_cast<float>(area->x) : 0.0f;
-  const float areaTop = area != nullptr ? static_cast<float>(area->y) : 0.0f;
-  const float areaRight = area != nullptr ? static_cast<float>(area->x + area->w) : 0.0f;
-  const float areaBottom = area != nullptr ? static_cast<float>(area->y + area->h) : 0.0f;
-  const auto reaches = [&](float left, float top, float right, float bottom) {
-    return area == nullptr || (left < areaRight && right > areaLeft && top < areaBottom && bottom > areaTop);
-  };
-  const std::size_t fromVertex = fromQuad * 4;
   const std::vector<engine::DrawBatch>& batches = list.batches();
   batchHandles_.resize(batches.size());
   for (std::size_t index = 0; index < batches.size(); ++index) {
@@ -524,20 +577,14 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     const ShownBatch& shown = shownBatches_[index];
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
     // uploaded until they show; nor is a batch none of whose quads reaches the area.
-    if (shown.count == 0 || !reaches(shown.left, shown.top, shown.right, shown.bottom)) {
+    if (shown.count == 0 || (area != nullptr && !(shown.left < static_cast<float>(area->x + area->w) &&
+                                                  shown.right > static_cast<float>(area->x) &&
+                                                  shown.top < static_cast<float>(area->y + area->h) &&
+                                                  shown.bottom > static_cast<float>(area->y)))) {
       continue;
     }
-    const ShownQuadBox* begin = shownQuads_.data() + shown.first;
-    const ShownQuadBox* end = begin + shown.count;
-    if (fromVertex > 0) {
-      begin = std::lower_bound(begin, end, fromVertex, [](const ShownQuadBox& quad, std::size_t vertex) {
-        return quad.first < vertex;
-      });
-    }
-    const auto crosses = [&](const ShownQuadBox& quad) {
-      return reaches(quad.left, quad.top, quad.right, quad.bottom);
-    };
-    if (std::none_of(begin, end, crosses)) {
+    findCrossing(shown, area, fromQuad * 4);
+    if (crossing_.empty()) {
       continue;
     }
     const SDL_BlendMode blend =
@@ -565,22 +612,19 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
                            indices_.data(), static_cast<int>(batch.vertexCount / 4 * 6));
         continue;
       }
-      for (const ShownQuadBox* quad = begin; quad != end; ++quad) {
-        if (crosses(*quad)) {
-          SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + quad->first, 4, indices_.data(), 6);
-        }
+      for (const std::uint32_t i : crossing_) {
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + shownQuads_[i].first, 4, indices_.data(),
+                           6);
       }
       continue;
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
-    for (const ShownQuadBox* quad = begin; quad != end; ++quad) {
-      if (!crosses(*quad)) {
-        continue;
-      }
-      if (!copyUprightQuad(*handle, quad->first, batch.blend) &&
-          !drawTurnedQuad(*handle, quad->first, batch.blend, area)) {
+    for (const std::uint32_t i : crossing_) {
+      const std::size_t first = shownQuads_[i].first;
+      if (!copyUprightQuad(*handle, first, batch.blend) &&
+          !drawTurnedQuad(*handle, first, batch.blend, area)) {
         SDL_SetTextureBlendMode(handle->texture, blend);
-        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad->first, 4, indices_.data(), 6);
+        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + first, 4, indices_.data(), 6);
       }
     }
   }

@@ -185,10 +185,23 @@ class SdlDrawListRenderer {
   struct ShownBatch {
     std::uint32_t first;
     std::uint32_t count;
+    // A large batch (the snow) also lists its quads by bands of kBinRows output rows: where its
+    // band starts are in binStarts_ (kNoBins: not listed).
+    std::uint32_t bins;
     float left, top, right, bottom;
   };
+  static constexpr int kBinRows = 32;
+  static constexpr std::uint32_t kLeastBinnedQuads = 16;
+  static constexpr std::uint32_t kNoBins = ~std::uint32_t{0};
+  // Fills crossing_ with the batch's quads that show, reach `area` (all when null) and start at
+  // `fromVertex` or later, as indices into shownQuads_ in drawing order.
+  void findCrossing(const ShownBatch& shown, const SDL_Rect* area, std::size_t fromVertex);
   std::vector<ShownQuadBox> shownQuads_;
   std::vector<ShownBatch> shownBatches_;
+  std::vector<std::uint32_t> binStarts_;  // per listed batch, its bands' starts in binQuads_ and the end
+  std::vector<std::uint32_t> binQuads_;
+  std::vector<std::uint32_t> binNext_;
+  std::vector<std::uint32_t> crossing_;
   // This frame's upload of each batch's picture once looked up (null: it draws nothing).
   std::vector<std::optional<TextureHandle*>> batchHandles_;
 };
