@@ -157,6 +157,30 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
   return {state.scratch.texture, whole, nullptr};
 }
 
+bool ScaledPictureCache::changingSize(SDL_Texture* source, const SDL_Rect& from, int width, int height,
+                                      std::uint64_t frame) {
+  const Part part{source, from.x, from.y, from.w, from.h};
+  if (sized_.find(Key{part, width, height}) != sized_.end()) {
+    return false;
+  }
+  const auto moving = moving_.find(part);
+  if (moving == moving_.end() || frame - moving->second.lastMiss > kMovingWithinFrames) {
+    return false;
+  }
+  Moving& state = moving->second;
+  state.lastMiss = frame;
+  state.scratch.lastSeen = frame;
+  // Drawn without it from now on.
+  if (state.scratch.texture != nullptr) {
+    release(state.scratch);
+    state.scratch = Entry{};
+    state.scratch.lastSeen = frame;
+  }
+  state.contentWidth = 0;
+  state.contentHeight = 0;
+  return true;
+}
+
 void ScaledPictureCache::touch(SDL_Texture* source, const SDL_Rect& from, int width, int height,
                                std::uint64_t frame) {
   const Part part{source, from.x, from.y, from.w, from.h};

@@ -48,6 +48,10 @@ class ScaledPictureCache {
   // Counts as seen in `frame`.
   Resized resized(SDL_Texture* source, const SDL_Rect& from, int width, int height, bool opaque,
                   std::uint64_t frame);
+  // Whether the part is being asked for at a new size frame after frame (a pulse) and nothing is
+  // held at this one: a caller that resizes it as it draws then needs no scratch copy, and the
+  // scratch is let go. Counts as this frame's ask, as resized() would.
+  bool changingSize(SDL_Texture* source, const SDL_Rect& from, int width, int height, std::uint64_t frame);
   // Marks what is held for that part at that size, if anything, as seen in `frame` (still on
   // screen, though not redrawn).
   void touch(SDL_Texture* source, const SDL_Rect& from, int width, int height, std::uint64_t frame);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "backends/sdl/SoftwareQuad.hpp"
+#include "backends/sdl/SoftwareStretch.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
@@ -92,6 +93,10 @@ struct SdlDrawListRenderer::TextureHandle {
   std::vector<std::uint8_t> pixels;
   bool pixelsAsked = false;
   bool reduced = false;  // decoded at a fraction of the picture's size, for the size it was drawn at
+  // The software upload's own pixels, in place (no copy), for resizing as it is drawn, and where
+  // each of its rows shows (made when first resized so).
+  const std::uint8_t* uploadedPixels = nullptr;
+  std::optional<std::vector<SeenColumns>> seenColumns;
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
@@ -151,8 +156,8 @@ std::optional<SdlDrawListRenderer::UprightCopy> SdlDrawListRenderer::uprightCopy
   return UprightCopy{from, to};
 }
 
-bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size_t first,
-                                          engine::BlendMode blend) {
+bool SdlDrawListRenderer::copyUprightQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                                          const SDL_Rect* area) {
   const std::optional<UprightCopy> copy = uprightCopy(handle, first);
   if (!copy) {
     return false;
@@ -162,6 +167,9 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
     return true;  // covers no pixel centre
   }
   const SDL_Color colour = vertices_[first].color;
+  if (stretchAsDrawn(handle, *copy, colour, blend, area)) {
+    return true;
+  }
   SDL_Texture* texture = handle.texture;
   const SDL_Rect* from = &copy->from;
   ScaledPictureCache::Resized resized;
@@ -255,17 +263,65 @@ SDL_Surface* SdlDrawListRenderer::outputSurface() const {
   return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
-                                         const SDL_Rect* area) {
-  const engine::ShownQuad& quad = changes_.quads()[first / 4];
-  if (!drawsTurnedQuads_ || quad.right - quad.left > kMostTurnedQuadSide ||
-      quad.bottom - quad.top > kMostTurnedQuadSide || SDL_GetRenderTarget(renderer_) != nullptr) {
-    return false;
+std::optional<SoftwareTarget> SdlDrawListRenderer::directTarget(const SDL_Rect* area) {
+  if (!drawsTurnedQuads_ || SDL_GetRenderTarget(renderer_) != nullptr) {
+    return std::nullopt;
   }
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  if (scaleX != 1.0f || scaleY != 1.0f) {
+  SDL_Surface* output = outputSurface();
+  if (scaleX != 1.0f || scaleY != 1.0f || output == nullptr) {
+    return std::nullopt;
+  }
+  // SDL keeps drawing inside the viewport, and inside the clip rectangle moved by it.
+  const SDL_Rect& viewport = lastSurface_;
+  SDL_Rect clip = viewport;
+  if (area != nullptr) {
+    const SDL_Rect moved{area->x + viewport.x, area->y + viewport.y, area->w, area->h};
+    if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
+      clip = SDL_Rect{viewport.x, viewport.y, 0, 0};  // nothing of it shows
+    }
+  }
+  return SoftwareTarget{output, viewport.x, viewport.y, clip};
+}
+
+bool SdlDrawListRenderer::stretchAsDrawn(TextureHandle& handle, const UprightCopy& copy, SDL_Color colour,
+                                         engine::BlendMode blend, const SDL_Rect* area) {
+  const SDL_Rect& to = copy.to;
+  if (blend != engine::BlendMode::Alpha || handle.opaque || handle.uploadedPixels == nullptr ||
+      colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255 ||
+      (to.w == copy.from.w && to.h == copy.from.h) ||
+      static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) >
+          kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) *
+              static_cast<std::size_t>(lastHeight_)) {
+    return false;
+  }
+  const std::optional<SoftwareTarget> target = directTarget(area);
+  if (!target || !scaled_.changingSize(handle.texture, copy.from, to.w, to.h, frame_)) {
+    return false;
+  }
+  const PicturePixels pixels{handle.uploadedPixels, handle.width, handle.height};
+  if (!handle.seenColumns) {
+    handle.seenColumns = seenColumnsOf(pixels);
+  }
+  // What SDL holds queued lands first: the picture goes over it.
+  SDL_RenderFlush(renderer_);
+  if (!drawStretchedAsSdlSoftware(*target, pixels, copy.from, to, &*handle.seenColumns)) {
+    return false;
+  }
+  ++resizedAsDrawn_;
+  return true;
+}
+
+bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                                         const SDL_Rect* area) {
+  const engine::ShownQuad& quad = changes_.quads()[first / 4];
+  if (quad.right - quad.left > kMostTurnedQuadSide || quad.bottom - quad.top > kMostTurnedQuadSide) {
+    return false;
+  }
+  const std::optional<SoftwareTarget> target = directTarget(area);
+  if (!target) {
     return false;
   }
   if (!handle.pixelsAsked) {
@@ -284,22 +340,15 @@ bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t firs
       }
     }
   }
-  SDL_Surface* output = outputSurface();
-  if (handle.pixels.empty() || output == nullptr) {
+  if (handle.pixels.empty()) {
     return false;
+  }
+  if (target->clip.w <= 0 || target->clip.h <= 0) {
+    return true;  // nothing of it shows
   }
   // What SDL holds queued lands first: the quad goes over it.
   SDL_RenderFlush(renderer_);
-  // SDL keeps drawing inside the viewport, and inside the clip rectangle moved by it.
-  const SDL_Rect& viewport = lastSurface_;
-  SDL_Rect clip = viewport;
-  if (area != nullptr) {
-    const SDL_Rect moved{area->x + viewport.x, area->y + viewport.y, area->w, area->h};
-    if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
-      return true;  // nothing of it shows
-    }
-  }
-  return drawQuadAsSdlSoftware(SoftwareTarget{output, viewport.x, viewport.y, clip}, vertices_.data() + first,
+  return drawQuadAsSdlSoftware(*target, vertices_.data() + first,
                                PicturePixels{handle.pixels.data(), handle.width, handle.height},
                                blend == engine::BlendMode::Additive);
 }
@@ -621,7 +670,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     // Software: upright quads as copies, the others as geometry, in drawing order.
     for (const std::uint32_t i : crossing_) {
       const std::size_t first = shownQuads_[i].first;
-      if (!copyUprightQuad(*handle, first, batch.blend) &&
+      if (!copyUprightQuad(*handle, first, batch.blend, area) &&
           !drawTurnedQuad(*handle, first, batch.blend, area)) {
         SDL_SetTextureBlendMode(handle->texture, blend);
         SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + first, 4, indices_.data(), 6);
@@ -732,8 +781,11 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
   // In the pictures' own byte order: a picture with see-through pixels is then blended by the
   // same blitter, to the same pixels, whether it is copied or resized first. (The pictures
   // without any are copied from resized copies in the output's own format.)
+  // Streaming on the software renderer, whose upload is a plain surface either way, so that its
+  // pixels can be read in place.
   SDL_Texture* uploaded =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
     engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
@@ -761,7 +813,19 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
                         static_cast<std::uint64_t>(uploads_),
                         {},
                         false,
-                        image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh()};
+                        image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh(),
+                        nullptr,
+                        std::nullopt};
+  if (software_) {
+    void* inPlace = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(uploaded, nullptr, &inPlace, &pitch) == 0) {
+      if (pitch == width * 4) {
+        handle->uploadedPixels = static_cast<const std::uint8_t*>(inPlace);
+      }
+      SDL_UnlockTexture(uploaded);
+    }
+  }
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {
