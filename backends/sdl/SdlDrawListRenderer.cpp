@@ -181,6 +181,18 @@ bool SdlDrawListRenderer::copyUprightQuad(TextureHandle& handle, std::size_t fir
       from = &resized.from;
     }
   }
+  // A see-through picture held resized with its pixels is blended straight onto the output.
+  if (resized.pixels != nullptr && !handle.opaque && blend == engine::BlendMode::Alpha && colour.r == 255 &&
+      colour.g == 255 && colour.b == 255 && colour.a == 255) {
+    if (const std::optional<SoftwareTarget> target = directTarget(area)) {
+      SDL_RenderFlush(renderer_);
+      if (blendPictureAsSdlSoftware(
+              *target, PicturePixels{reinterpret_cast<const std::uint8_t*>(resized.pixels), to.w, to.h},
+              to)) {
+        return true;
+      }
+    }
+  }
   // A picture with no transparent pixel, drawn at full opacity, covers what is below it whole.
   const bool cover = blend == engine::BlendMode::Alpha && handle.opaque && colour.a == 255;
   SDL_BlendMode mode = blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;

@@ -228,4 +228,45 @@ bool drawStretchedAsSdlSoftware(const SoftwareTarget& target, const PicturePixel
   return true;
 }
 
+bool blendPictureAsSdlSoftware(const SoftwareTarget& target, const PicturePixels& picture,
+                               const SDL_Rect& to) {
+  SDL_Surface* surface = target.surface;
+  if (!plainRgbSurface(surface) || picture.pixels == nullptr || to.w != picture.width ||
+      to.h != picture.height) {
+    return false;
+  }
+  const SDL_Rect placed{to.x + target.originX, to.y + target.originY, to.w, to.h};
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  SDL_Rect inside;
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&whole, &target.clip, &inside) || !SDL_IntersectRect(&inside, &placed, &shown)) {
+    return true;  // nothing of it shows
+  }
+  auto* rows = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = shown.y; y < shown.y + shown.h; ++y) {
+    const std::uint8_t* from = picture.pixels + (static_cast<std::size_t>(y - placed.y) * picture.width +
+                                                 static_cast<std::size_t>(shown.x - placed.x)) *
+                                                    4;
+    auto* out = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    int x = shown.x;
+#if defined(__SSE2__)
+    for (; x + 1 < shown.x + shown.w; x += 2, from += 8) {
+      // Both pixels clear (the margins of a picture): nothing changes.
+      if ((from[3] | from[7]) == 0) {
+        continue;
+      }
+      const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+      auto* under = reinterpret_cast<__m128i*>(out + x);
+      _mm_storel_epi64(under, blendTwo(_mm_unpacklo_epi8(two, _mm_setzero_si128()), _mm_loadl_epi64(under)));
+    }
+#endif
+    for (; x < shown.x + shown.w; ++x, from += 4) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, from, 4);
+      blendOver(pixel, out[x]);
+    }
+  }
+  return true;
+}
+
 }  // namespace sdl

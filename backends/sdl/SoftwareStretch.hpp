@@ -36,4 +36,12 @@ bool drawStretchedAsSdlSoftware(const SoftwareTarget& target, const PicturePixel
                                 const SDL_Rect& from, const SDL_Rect& to,
                                 const std::vector<SeenColumns>* seen = nullptr);
 
+// Blends `picture` (straight alpha, R G B A bytes) over the target at `to`, its own size, as SDL
+// 2.26's software renderer copies a see-through picture of the same byte order with blending, no
+// colour and full opacity (its BlitRGBtoBGRPixelAlpha): the same pixels, two at a time.
+// Returns false, touching nothing, for a surface other than 32-bit XRGB or ARGB or a `to` of
+// another size than the picture.
+bool blendPictureAsSdlSoftware(const SoftwareTarget& target, const PicturePixels& picture,
+                               const SDL_Rect& to);
+
 }  // namespace sdl

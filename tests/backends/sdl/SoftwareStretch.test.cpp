@@ -206,6 +206,50 @@ TEST_P(SoftwareStretchTest, GivesSdlsPixels) {
   }
 }
 
+// A see-through picture copied at its own size with blending, as SDL copies a resized picture it
+// holds: the case's picture at the case's place.
+TEST_P(SoftwareStretchTest, BlendsAPictureAsSdlCopiesIt) {
+  const Case& c = GetParam();
+  const std::vector<std::uint8_t> pixels = picture(c.pictureWidth, c.pictureHeight, 11u + c.to.h);
+  const SDL_Rect to{c.to.x, c.to.y, c.pictureWidth, c.pictureHeight};
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(ours, nullptr);
+    fillBackground(theirs);
+    fillBackground(ours);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(theirs);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             c.pictureWidth, c.pictureHeight);
+    ASSERT_NE(texture, nullptr) << SDL_GetError();
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), c.pictureWidth * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect viewport = c.viewport.w > 0 ? c.viewport : SDL_Rect{0, 0, kSize, kSize};
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_Rect clip = viewport;
+    if (c.clip.w > 0) {
+      SDL_RenderSetClipRect(renderer, &c.clip);
+      const SDL_Rect moved{c.clip.x + viewport.x, c.clip.y + viewport.y, c.clip.w, c.clip.h};
+      if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
+        clip = SDL_Rect{0, 0, 0, 0};
+      }
+    }
+    SDL_RenderCopy(renderer, texture, nullptr, &to);
+    SDL_RenderFlush(renderer);
+    SDL_DestroyRenderer(renderer);
+    ASSERT_TRUE(sdl::blendPictureAsSdlSoftware(
+        sdl::SoftwareTarget{ours, viewport.x, viewport.y, clip},
+        sdl::PicturePixels{pixels.data(), c.pictureWidth, c.pictureHeight}, to));
+    EXPECT_EQ(testing_support::surfaceRows<std::uint32_t>(*ours),
+              testing_support::surfaceRows<std::uint32_t>(*theirs))
+        << SDL_GetPixelFormatName(format);
+    SDL_FreeSurface(theirs);
+    SDL_FreeSurface(ours);
+  }
+}
+
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char ch : info.param.name) {
