@@ -98,7 +98,7 @@ void blendOver(std::uint32_t source, std::uint32_t& under) {
 // the two XRGB or ARGB pixels under them. SDL's word sums come to d + floor((s - d) a / 256) for
 // each colour and a + floor(d (255 - a) / 256) for the fourth byte; with a below 255 both fit in
 // 16 bits as (d (256 - a) + s a) >> 8 and a + (d (255 - a) >> 8).
-__m128i blendTwo(__m128i source, __m128i below) {
+[[gnu::always_inline]] inline __m128i blendTwo(__m128i source, __m128i below) {
   const __m128i zero = _mm_setzero_si128();
   // R and B swapped into the surface's order: B G R A.
   const __m128i ordered =
@@ -211,12 +211,21 @@ bool drawStretchedAsSdlSoftware(const SoftwareTarget& target, const PicturePixel
       const __m128i weights = _mm_set1_epi32((kWeightOne - tap.weight) | tap.weight << 16);
       return _mm_srli_epi32(_mm_madd_epi16(paired, weights), 2 * kWeightBits);
     };
+    // Four at a time, in two pairs that do not wait on each other.
+    for (; x + 3 < end; x += 4, column += 4) {
+      // Resized pixels as 16-bit channels, R G B A each, two to a register.
+      const __m128i first = _mm_packs_epi32(downColumns(column[0]), downColumns(column[1]));
+      const __m128i second = _mm_packs_epi32(downColumns(column[2]), downColumns(column[3]));
+      auto* under = reinterpret_cast<__m128i*>(out + x);
+      const __m128i below = _mm_loadu_si128(under);
+      const __m128i blended =
+          _mm_unpacklo_epi64(blendTwo(first, below), blendTwo(second, _mm_srli_si128(below, 8)));
+      _mm_storeu_si128(under, blended);
+    }
     for (; x + 1 < end; x += 2, column += 2) {
-      // Two resized pixels as 16-bit channels, R G B A each.
       const __m128i source = _mm_packs_epi32(downColumns(column[0]), downColumns(column[1]));
       auto* under = reinterpret_cast<__m128i*>(out + x);
-      const __m128i below = _mm_loadl_epi64(under);
-      _mm_storel_epi64(under, blendTwo(source, below));
+      _mm_storel_epi64(under, blendTwo(source, _mm_loadl_epi64(under)));
     }
 #endif
     for (; x < end; ++x, ++column) {
@@ -250,14 +259,24 @@ bool blendPictureAsSdlSoftware(const SoftwareTarget& target, const PicturePixels
     auto* out = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * surface->pitch);
     int x = shown.x;
 #if defined(__SSE2__)
-    for (; x + 1 < shown.x + shown.w; x += 2, from += 8) {
-      // Both pixels clear (the margins of a picture): nothing changes.
-      if ((from[3] | from[7]) == 0) {
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 3 < shown.x + shown.w; x += 4, from += 16) {
+      // All four clear (the margins of a picture): nothing changes.
+      if ((from[3] | from[7] | from[11] | from[15]) == 0) {
         continue;
       }
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      auto* under = reinterpret_cast<__m128i*>(out + x);
+      const __m128i below = _mm_loadu_si128(under);
+      const __m128i blended =
+          _mm_unpacklo_epi64(blendTwo(_mm_unpacklo_epi8(four, zero), below),
+                             blendTwo(_mm_unpackhi_epi8(four, zero), _mm_srli_si128(below, 8)));
+      _mm_storeu_si128(under, blended);
+    }
+    for (; x + 1 < shown.x + shown.w; x += 2, from += 8) {
       const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
       auto* under = reinterpret_cast<__m128i*>(out + x);
-      _mm_storel_epi64(under, blendTwo(_mm_unpacklo_epi8(two, _mm_setzero_si128()), _mm_loadl_epi64(under)));
+      _mm_storel_epi64(under, blendTwo(_mm_unpacklo_epi8(two, zero), _mm_loadl_epi64(under)));
     }
 #endif
     for (; x < shown.x + shown.w; ++x, from += 4) {
