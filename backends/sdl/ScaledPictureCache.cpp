@@ -58,7 +58,7 @@ void ScaledPictureCache::release(const Entry& entry) {
 }
 
 void ScaledPictureCache::drawInto(SDL_Texture* into, SDL_Texture* source, const SDL_Rect& from, int width,
-                                  int height, std::vector<std::uint32_t>* readBack) {
+                                  int height, std::vector<std::uint32_t>* readBack, Uint32 readFormat) {
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   SDL_Rect clip;
   const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
@@ -84,7 +84,7 @@ void ScaledPictureCache::drawInto(SDL_Texture* into, SDL_Texture* source, const 
   SDL_RenderCopy(renderer_, source, &from, &to);
   if (readBack != nullptr) {
     readBack->resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (SDL_RenderReadPixels(renderer_, &to, outputFormat_, readBack->data(), width * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &to, readFormat, readBack->data(), width * 4) != 0) {
       readBack->clear();
     }
   }
@@ -126,9 +126,12 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
       return {};
     }
     Entry entry{made, width, height, frame, {}};
+    // Every see-through entry, in the source's own byte order, to be blended from; the large
+    // opaque ones in the output's, to be copied from.
     const bool keep =
-        opaque && static_cast<std::size_t>(width) * static_cast<std::size_t>(height) >= kLeastKeptPixels;
-    drawInto(made, source, from, width, height, keep ? &entry.pixels : nullptr);
+        !opaque || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) >= kLeastKeptPixels;
+    drawInto(made, source, from, width, height, keep ? &entry.pixels : nullptr,
+             opaque ? outputFormat_ : sourceFormat);
     const auto placed = sized_.emplace(Key{part, width, height}, std::move(entry)).first;
     ++made_;
     return {made, whole, placed->second.pixels.empty() ? nullptr : placed->second.pixels.data()};
@@ -155,6 +158,30 @@ ScaledPictureCache::Resized ScaledPictureCache::resized(SDL_Texture* source, con
   state.contentWidth = width;
   state.contentHeight = height;
   return {state.scratch.texture, whole, nullptr};
+}
+
+bool ScaledPictureCache::changingSize(SDL_Texture* source, const SDL_Rect& from, int width, int height,
+                                      std::uint64_t frame) {
+  const Part part{source, from.x, from.y, from.w, from.h};
+  if (sized_.find(Key{part, width, height}) != sized_.end()) {
+    return false;
+  }
+  const auto moving = moving_.find(part);
+  if (moving == moving_.end() || frame - moving->second.lastMiss > kMovingWithinFrames) {
+    return false;
+  }
+  Moving& state = moving->second;
+  state.lastMiss = frame;
+  state.scratch.lastSeen = frame;
+  // Drawn without it from now on.
+  if (state.scratch.texture != nullptr) {
+    release(state.scratch);
+    state.scratch = Entry{};
+    state.scratch.lastSeen = frame;
+  }
+  state.contentWidth = 0;
+  state.contentHeight = 0;
+  return true;
 }
 
 void ScaledPictureCache::touch(SDL_Texture* source, const SDL_Rect& from, int width, int height,

@@ -22,7 +22,8 @@ namespace sdl {
 //
 // A large opaque entry also keeps a copy of its pixels, read back once: a backend drawing into
 // the output surface itself copies a tile of it with a plain row copy, which leaves the tile in
-// the cache for what is blended onto it next (SDL's own copy writes past the cache).
+// the cache for what is blended onto it next (SDL's own copy writes past the cache). A
+// see-through entry keeps one too, for such a backend to blend from.
 //
 // Entries go when their source goes, when the output changes size, and when no frame has shown
 // them for a while.
@@ -38,8 +39,8 @@ class ScaledPictureCache {
   struct Resized {
     SDL_Texture* texture = nullptr;  // null: it could not be made (copy with resizing instead)
     SDL_Rect from{};
-    // The entry's pixels in outputFormat(), rows of from.w, when kept; valid until the cache
-    // next changes.
+    // The entry's pixels, rows of from.w, when kept: a see-through one's in the source's format,
+    // a large opaque one's in outputFormat(); valid until the cache next changes.
     const std::uint32_t* pixels = nullptr;
   };
 
@@ -48,6 +49,10 @@ class ScaledPictureCache {
   // Counts as seen in `frame`.
   Resized resized(SDL_Texture* source, const SDL_Rect& from, int width, int height, bool opaque,
                   std::uint64_t frame);
+  // Whether the part is being asked for at a new size frame after frame (a pulse) and nothing is
+  // held at this one: a caller that resizes it as it draws then needs no scratch copy, and the
+  // scratch is let go. Counts as this frame's ask, as resized() would.
+  bool changingSize(SDL_Texture* source, const SDL_Rect& from, int width, int height, std::uint64_t frame);
   // Marks what is held for that part at that size, if anything, as seen in `frame` (still on
   // screen, though not redrawn).
   void touch(SDL_Texture* source, const SDL_Rect& from, int width, int height, std::uint64_t frame);
@@ -90,7 +95,7 @@ class ScaledPictureCache {
     int width = 0;  // of the texture
     int height = 0;
     std::uint64_t lastSeen = 0;
-    std::vector<std::uint32_t> pixels;  // a large opaque entry's, read back
+    std::vector<std::uint32_t> pixels;  // read back: see Resized::pixels
   };
   // A part whose size keeps changing: its scratch texture, what it holds now, and the last frame
   // that asked for a size nothing held.
@@ -103,9 +108,9 @@ class ScaledPictureCache {
 
   SDL_Texture* make(int width, int height, Uint32 format);
   // Resizes the part into the top left of `into`, blending off; then reads the result back into
-  // `readBack` when one is given.
+  // `readBack`, in `readFormat`, when one is given.
   void drawInto(SDL_Texture* into, SDL_Texture* source, const SDL_Rect& from, int width, int height,
-                std::vector<std::uint32_t>* readBack = nullptr);
+                std::vector<std::uint32_t>* readBack = nullptr, Uint32 readFormat = 0);
   void release(const Entry& entry);
 
   SDL_Renderer* renderer_;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "backends/sdl/SoftwareQuad.hpp"
+#include "backends/sdl/SoftwareStretch.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
@@ -92,6 +93,10 @@ struct SdlDrawListRenderer::TextureHandle {
   std::vector<std::uint8_t> pixels;
   bool pixelsAsked = false;
   bool reduced = false;  // decoded at a fraction of the picture's size, for the size it was drawn at
+  // The software upload's own pixels, in place (no copy), for resizing as it is drawn, and where
+  // each of its rows shows (made when first resized so).
+  const std::uint8_t* uploadedPixels = nullptr;
+  std::optional<std::vector<SeenColumns>> seenColumns;
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
@@ -151,8 +156,8 @@ std::optional<SdlDrawListRenderer::UprightCopy> SdlDrawListRenderer::uprightCopy
   return UprightCopy{from, to};
 }
 
-bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size_t first,
-                                          engine::BlendMode blend) {
+bool SdlDrawListRenderer::copyUprightQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                                          const SDL_Rect* area) {
   const std::optional<UprightCopy> copy = uprightCopy(handle, first);
   if (!copy) {
     return false;
@@ -162,6 +167,9 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
     return true;  // covers no pixel centre
   }
   const SDL_Color colour = vertices_[first].color;
+  if (stretchAsDrawn(handle, *copy, colour, blend, area)) {
+    return true;
+  }
   SDL_Texture* texture = handle.texture;
   const SDL_Rect* from = &copy->from;
   ScaledPictureCache::Resized resized;
@@ -171,6 +179,18 @@ bool SdlDrawListRenderer::copyUprightQuad(const TextureHandle& handle, std::size
     if (resized.texture != nullptr) {
       texture = resized.texture;
       from = &resized.from;
+    }
+  }
+  // A see-through picture held resized with its pixels is blended straight onto the output.
+  if (resized.pixels != nullptr && !handle.opaque && blend == engine::BlendMode::Alpha && colour.r == 255 &&
+      colour.g == 255 && colour.b == 255 && colour.a == 255) {
+    if (const std::optional<SoftwareTarget> target = directTarget(area)) {
+      SDL_RenderFlush(renderer_);
+      if (blendPictureAsSdlSoftware(
+              *target, PicturePixels{reinterpret_cast<const std::uint8_t*>(resized.pixels), to.w, to.h},
+              to)) {
+        return true;
+      }
     }
   }
   // A picture with no transparent pixel, drawn at full opacity, covers what is below it whole.
@@ -255,17 +275,65 @@ SDL_Surface* SdlDrawListRenderer::outputSurface() const {
   return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
-                                         const SDL_Rect* area) {
-  const engine::ShownQuad& quad = changes_.quads()[first / 4];
-  if (!drawsTurnedQuads_ || quad.right - quad.left > kMostTurnedQuadSide ||
-      quad.bottom - quad.top > kMostTurnedQuadSide || SDL_GetRenderTarget(renderer_) != nullptr) {
-    return false;
+std::optional<SoftwareTarget> SdlDrawListRenderer::directTarget(const SDL_Rect* area) {
+  if (!drawsTurnedQuads_ || SDL_GetRenderTarget(renderer_) != nullptr) {
+    return std::nullopt;
   }
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  if (scaleX != 1.0f || scaleY != 1.0f) {
+  SDL_Surface* output = outputSurface();
+  if (scaleX != 1.0f || scaleY != 1.0f || output == nullptr) {
+    return std::nullopt;
+  }
+  // SDL keeps drawing inside the viewport, and inside the clip rectangle moved by it.
+  const SDL_Rect& viewport = lastSurface_;
+  SDL_Rect clip = viewport;
+  if (area != nullptr) {
+    const SDL_Rect moved{area->x + viewport.x, area->y + viewport.y, area->w, area->h};
+    if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
+      clip = SDL_Rect{viewport.x, viewport.y, 0, 0};  // nothing of it shows
+    }
+  }
+  return SoftwareTarget{output, viewport.x, viewport.y, clip};
+}
+
+bool SdlDrawListRenderer::stretchAsDrawn(TextureHandle& handle, const UprightCopy& copy, SDL_Color colour,
+                                         engine::BlendMode blend, const SDL_Rect* area) {
+  const SDL_Rect& to = copy.to;
+  if (blend != engine::BlendMode::Alpha || handle.opaque || handle.uploadedPixels == nullptr ||
+      colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255 ||
+      (to.w == copy.from.w && to.h == copy.from.h) ||
+      static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) >
+          kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) *
+              static_cast<std::size_t>(lastHeight_)) {
+    return false;
+  }
+  const std::optional<SoftwareTarget> target = directTarget(area);
+  if (!target || !scaled_.changingSize(handle.texture, copy.from, to.w, to.h, frame_)) {
+    return false;
+  }
+  const PicturePixels pixels{handle.uploadedPixels, handle.width, handle.height};
+  if (!handle.seenColumns) {
+    handle.seenColumns = seenColumnsOf(pixels);
+  }
+  // What SDL holds queued lands first: the picture goes over it.
+  SDL_RenderFlush(renderer_);
+  if (!drawStretchedAsSdlSoftware(*target, pixels, copy.from, to, &*handle.seenColumns)) {
+    return false;
+  }
+  ++resizedAsDrawn_;
+  return true;
+}
+
+bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                                         const SDL_Rect* area) {
+  const engine::ShownQuad& quad = changes_.quads()[first / 4];
+  if (quad.right - quad.left > kMostTurnedQuadSide || quad.bottom - quad.top > kMostTurnedQuadSide) {
+    return false;
+  }
+  const std::optional<SoftwareTarget> target = directTarget(area);
+  if (!target) {
     return false;
   }
   if (!handle.pixelsAsked) {
@@ -284,22 +352,15 @@ bool SdlDrawListRenderer::drawTurnedQuad(TextureHandle& handle, std::size_t firs
       }
     }
   }
-  SDL_Surface* output = outputSurface();
-  if (handle.pixels.empty() || output == nullptr) {
+  if (handle.pixels.empty()) {
     return false;
+  }
+  if (target->clip.w <= 0 || target->clip.h <= 0) {
+    return true;  // nothing of it shows
   }
   // What SDL holds queued lands first: the quad goes over it.
   SDL_RenderFlush(renderer_);
-  // SDL keeps drawing inside the viewport, and inside the clip rectangle moved by it.
-  const SDL_Rect& viewport = lastSurface_;
-  SDL_Rect clip = viewport;
-  if (area != nullptr) {
-    const SDL_Rect moved{area->x + viewport.x, area->y + viewport.y, area->w, area->h};
-    if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
-      return true;  // nothing of it shows
-    }
-  }
-  return drawQuadAsSdlSoftware(SoftwareTarget{output, viewport.x, viewport.y, clip}, vertices_.data() + first,
+  return drawQuadAsSdlSoftware(*target, vertices_.data() + first,
                                PicturePixels{handle.pixels.data(), handle.width, handle.height},
                                blend == engine::BlendMode::Additive);
 }
@@ -416,6 +477,7 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
     const TextureHandle* handle = handleFor(texture);
     return handle != nullptr ? handle->serial : 0;
   });
+  findShownQuads(list);
   bool full = !changesOnly || fullNext_;
   fullNext_ = false;
   if (!full) {
@@ -473,33 +535,117 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   forgetUnseenPictures();
 }
 
-void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
-                                    std::size_t fromQuad) {
+void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
   const float width = static_cast<float>(lastWidth_);
   const float height = static_cast<float>(lastHeight_);
-  const auto crosses = [&](std::size_t first) {
-    const engine::ShownQuad& quad = changes_.quads()[first / 4];
-    if (first / 4 < fromQuad || !quad.shows(width, height)) {
-      return false;
-    }
-    if (area == nullptr) {
-      return true;
-    }
-    return quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
-           quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y);
+  const std::vector<engine::ShownQuad>& quads = changes_.quads();
+  shownQuads_.clear();
+  shownBatches_.clear();
+  binStarts_.clear();
+  binQuads_.clear();
+  const int binCount = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  const auto binOf = [&](float y) {
+    return std::clamp(static_cast<int>(std::floor(y / static_cast<float>(kBinRows))), 0, binCount - 1);
   };
+  for (const engine::DrawBatch& batch : list.batches()) {
+    ShownBatch shown{static_cast<std::uint32_t>(shownQuads_.size()), 0, kNoBins, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t first = batch.firstVertex; first < batch.firstVertex + batch.vertexCount; first += 4) {
+      const engine::ShownQuad& quad = quads[first / 4];
+      if (!quad.shows(width, height)) {
+        continue;
+      }
+      if (shown.count == 0) {
+        shown.left = quad.left;
+        shown.top = quad.top;
+        shown.right = quad.right;
+        shown.bottom = quad.bottom;
+      } else {
+        shown.left = std::min(shown.left, quad.left);
+        shown.top = std::min(shown.top, quad.top);
+        shown.right = std::max(shown.right, quad.right);
+        shown.bottom = std::max(shown.bottom, quad.bottom);
+      }
+      shownQuads_.push_back(
+          ShownQuadBox{static_cast<std::uint32_t>(first), quad.left, quad.top, quad.right, quad.bottom});
+      ++shown.count;
+    }
+    if (shown.count >= kLeastBinnedQuads) {
+      // Each quad listed in every band of rows it reaches, in drawing order.
+      shown.bins = static_cast<std::uint32_t>(binStarts_.size());
+      binStarts_.resize(binStarts_.size() + static_cast<std::size_t>(binCount) + 1, 0);
+      std::uint32_t* starts = binStarts_.data() + shown.bins;
+      for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
+        for (int bin = binOf(shownQuads_[i].top); bin <= binOf(shownQuads_[i].bottom); ++bin) {
+          ++starts[bin + 1];
+        }
+      }
+      starts[0] = static_cast<std::uint32_t>(binQuads_.size());
+      for (int bin = 0; bin < binCount; ++bin) {
+        starts[bin + 1] += starts[bin];
+      }
+      binQuads_.resize(starts[binCount]);
+      binNext_.assign(starts, starts + binCount);
+      for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
+        for (int bin = binOf(shownQuads_[i].top); bin <= binOf(shownQuads_[i].bottom); ++bin) {
+          binQuads_[binNext_[static_cast<std::size_t>(bin)]++] = i;
+        }
+      }
+    }
+    shownBatches_.push_back(shown);
+  }
+}
+
+void SdlDrawListRenderer::findCrossing(const ShownBatch& shown, const SDL_Rect* area,
+                                       std::size_t fromVertex) {
+  crossing_.clear();
+  const auto keep = [&](std::uint32_t i) {
+    const ShownQuadBox& quad = shownQuads_[i];
+    if (quad.first >= fromVertex &&
+        (area == nullptr ||
+         (quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
+          quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y)))) {
+      crossing_.push_back(i);
+    }
+  };
+  if (area == nullptr || shown.bins == kNoBins) {
+    for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
+      keep(i);
+    }
+    return;
+  }
+  const int binCount = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  const int firstBin = std::clamp(area->y / kBinRows, 0, binCount - 1);
+  const int lastBin = std::clamp((area->y + area->h - 1) / kBinRows, 0, binCount - 1);
+  const std::uint32_t* starts = binStarts_.data() + shown.bins;
+  for (int bin = firstBin; bin <= lastBin; ++bin) {
+    for (std::uint32_t k = starts[bin]; k < starts[bin + 1]; ++k) {
+      keep(binQuads_[k]);
+    }
+  }
+  if (lastBin > firstBin) {
+    // A quad reaching into two bands was found twice; drawing order is index order.
+    std::sort(crossing_.begin(), crossing_.end());
+    crossing_.erase(std::unique(crossing_.begin(), crossing_.end()), crossing_.end());
+  }
+}
+
+void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect* area,
+                                    std::size_t fromQuad) {
   const std::vector<engine::DrawBatch>& batches = list.batches();
   batchHandles_.resize(batches.size());
   for (std::size_t index = 0; index < batches.size(); ++index) {
     const engine::DrawBatch& batch = batches[index];
+    const ShownBatch& shown = shownBatches_[index];
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
-    // uploaded until they show.
-    bool shows = false;
-    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount && !shows;
-         quad += 4) {
-      shows = crosses(quad);
+    // uploaded until they show; nor is a batch none of whose quads reaches the area.
+    if (shown.count == 0 || (area != nullptr && !(shown.left < static_cast<float>(area->x + area->w) &&
+                                                  shown.right > static_cast<float>(area->x) &&
+                                                  shown.top < static_cast<float>(area->y + area->h) &&
+                                                  shown.bottom > static_cast<float>(area->y)))) {
+      continue;
     }
-    if (!shows) {
+    findCrossing(shown, area, fromQuad * 4);
+    if (crossing_.empty()) {
       continue;
     }
     const SDL_BlendMode blend =
@@ -527,21 +673,19 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
                            indices_.data(), static_cast<int>(batch.vertexCount / 4 * 6));
         continue;
       }
-      for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-        if (crosses(quad)) {
-          SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + quad, 4, indices_.data(), 6);
-        }
+      for (const std::uint32_t i : crossing_) {
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + shownQuads_[i].first, 4, indices_.data(),
+                           6);
       }
       continue;
     }
     // Software: upright quads as copies, the others as geometry, in drawing order.
-    for (std::size_t quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount; quad += 4) {
-      if (!crosses(quad)) {
-        continue;
-      }
-      if (!copyUprightQuad(*handle, quad, batch.blend) && !drawTurnedQuad(*handle, quad, batch.blend, area)) {
+    for (const std::uint32_t i : crossing_) {
+      const std::size_t first = shownQuads_[i].first;
+      if (!copyUprightQuad(*handle, first, batch.blend, area) &&
+          !drawTurnedQuad(*handle, first, batch.blend, area)) {
         SDL_SetTextureBlendMode(handle->texture, blend);
-        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + quad, 4, indices_.data(), 6);
+        SDL_RenderGeometry(renderer_, handle->texture, vertices_.data() + first, 4, indices_.data(), 6);
       }
     }
   }
@@ -649,8 +793,11 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
   // In the pictures' own byte order: a picture with see-through pixels is then blended by the
   // same blitter, to the same pixels, whether it is copied or resized first. (The pictures
   // without any are copied from resized copies in the output's own format.)
+  // Streaming on the software renderer, whose upload is a plain surface either way, so that its
+  // pixels can be read in place.
   SDL_Texture* uploaded =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
     engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
@@ -678,7 +825,19 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
                         static_cast<std::uint64_t>(uploads_),
                         {},
                         false,
-                        image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh()};
+                        image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh(),
+                        nullptr,
+                        std::nullopt};
+  if (software_) {
+    void* inPlace = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(uploaded, nullptr, &inPlace, &pitch) == 0) {
+      if (pitch == width * 4) {
+        handle->uploadedPixels = static_cast<const std::uint8_t*>(inPlace);
+      }
+      SDL_UnlockTexture(uploaded);
+    }
+  }
   cached.setBackendHandle(handle, destroyHandle);
   handles_.insert(handle);
   if (releasesPictures_) {

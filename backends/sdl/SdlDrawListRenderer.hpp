@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "backends/sdl/ScaledPictureCache.hpp"
+#include "backends/sdl/SoftwareQuad.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/FrameChanges.hpp"
 #include "engine/Geometry.hpp"
@@ -66,9 +67,11 @@ class SdlDrawListRenderer {
   // only what changed (off by default: the output must not be touched by anyone else between
   // frames).
   void setDrawsChangesOnly(bool changesOnly) { drawsChangesOnly_ = changesOnly; }
-  // On SDL's software renderer, whether turned and skewed quads are drawn by our own code (on by
-  // default) or all by SDL (for comparing the two).
+  // On SDL's software renderer, whether turned and skewed quads, and pictures resized as they are
+  // drawn, are drawn by our own code (on by default) or all by SDL (for comparing the two).
   void setDrawsTurnedQuadsItself(bool itself) { drawsTurnedQuads_ = itself; }
+  // How many times a picture was resized as it was drawn (see stretchAsDrawn).
+  std::uint64_t picturesResizedAsDrawn() const { return resizedAsDrawn_; }
   // The next draw redraws everything (the output was lost or drawn over: a window exposed again).
   void invalidate() { fullNext_ = true; }
   // The rectangles the last draw redrew, in output pixels; the whole output after a full redraw.
@@ -113,6 +116,8 @@ class SdlDrawListRenderer {
   void forgetUnseenPictures();
   // Marks the pictures (and their resized copies) of the quads that show as seen this frame.
   void touchShownPictures();
+  // Lists this frame's quads that show on the output, batch by batch, with their boxes.
+  void findShownQuads(const engine::DrawList& list);
   // Draws the quads that show and cross `area` (all of them when null), in order, from the quad
   // `fromQuad` on.
   void drawQuads(const engine::DrawList& list, const SDL_Rect* area, std::size_t fromQuad = 0);
@@ -120,7 +125,18 @@ class SdlDrawListRenderer {
   // colour.
   std::optional<UprightCopy> uprightCopy(const TextureHandle& handle, std::size_t first) const;
   // Draws the quad starting at vertices_[first] with a copy when it can be one; false otherwise.
-  bool copyUprightQuad(const TextureHandle& handle, std::size_t first, engine::BlendMode blend);
+  // `area`: the tile being redrawn, in the surface's pixels (null: all of it).
+  bool copyUprightQuad(TextureHandle& handle, std::size_t first, engine::BlendMode blend,
+                       const SDL_Rect* area);
+  // Where drawing straight into the output surface lands, as SDL's software drawing would (the
+  // viewport and `area` inside it), when this SDL's drawing is followed and nothing else is the
+  // target; nullopt otherwise.
+  std::optional<SoftwareTarget> directTarget(const SDL_Rect* area);
+  // Draws an upright see-through picture whose size changes from frame to frame (a pulse)
+  // resized as it is drawn, straight into the output surface and without a scratch copy; false
+  // (nothing drawn) when it is left to the copy.
+  bool stretchAsDrawn(TextureHandle& handle, const UprightCopy& copy, SDL_Color colour,
+                      engine::BlendMode blend, const SDL_Rect* area);
   // Draws the turned quad starting at vertices_[first] straight into the output surface, as SDL
   // would; false (nothing drawn) when it is left to SDL. `area`: the tile being redrawn, in the
   // surface's pixels (null: all of it).
@@ -164,6 +180,7 @@ class SdlDrawListRenderer {
   ScaledPictureCache scaled_;
   bool drawsChangesOnly_ = false;
   bool drawsTurnedQuads_ = true;
+  std::uint64_t resizedAsDrawn_ = 0;
   SDL_Surface* output_ = nullptr;
   bool fullNext_ = true;
   // The surface of the last frame (its size is what pictures are resized for) and the output's size.
@@ -174,6 +191,32 @@ class SdlDrawListRenderer {
   int lastOutHeight_ = 0;
   engine::FrameChanges changes_;
   std::vector<SDL_Rect> changed_;
+  // This frame's quads that show (their first vertex and box), and for each batch which of them
+  // are its own and the box around them all: each rectangle redrawn looks only at those.
+  struct ShownQuadBox {
+    std::uint32_t first;
+    float left, top, right, bottom;
+  };
+  struct ShownBatch {
+    std::uint32_t first;
+    std::uint32_t count;
+    // A large batch (the snow) also lists its quads by bands of kBinRows output rows: where its
+    // band starts are in binStarts_ (kNoBins: not listed).
+    std::uint32_t bins;
+    float left, top, right, bottom;
+  };
+  static constexpr int kBinRows = 32;
+  static constexpr std::uint32_t kLeastBinnedQuads = 16;
+  static constexpr std::uint32_t kNoBins = ~std::uint32_t{0};
+  // Fills crossing_ with the batch's quads that show, reach `area` (all when null) and start at
+  // `fromVertex` or later, as indices into shownQuads_ in drawing order.
+  void findCrossing(const ShownBatch& shown, const SDL_Rect* area, std::size_t fromVertex);
+  std::vector<ShownQuadBox> shownQuads_;
+  std::vector<ShownBatch> shownBatches_;
+  std::vector<std::uint32_t> binStarts_;  // per listed batch, its bands' starts in binQuads_ and the end
+  std::vector<std::uint32_t> binQuads_;
+  std::vector<std::uint32_t> binNext_;
+  std::vector<std::uint32_t> crossing_;
   // This frame's upload of each batch's picture once looked up (null: it draws nothing).
   std::vector<std::optional<TextureHandle*>> batchHandles_;
 };

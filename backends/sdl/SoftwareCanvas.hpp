@@ -50,7 +50,8 @@ class SoftwareCanvas {
   void setDrawsChangesOnly(bool changesOnly);
   // The next draw redraws everything.
   void invalidate();
-  // Whether turned and skewed quads are drawn by our own code (the default) or all by SDL.
+  // Whether turned and skewed quads, and pictures resized as they are drawn, are drawn by our own
+  // code (the default) or all by SDL.
   void setDrawsTurnedQuadsItself(bool itself);
   // Every pixel as the surface holds it, row by row (for comparing two frames).
   std::vector<std::uint32_t> pixels() const;

@@ -25,6 +25,7 @@
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
 #include "game/ProcessState.hpp"
+#include "tests/support/SurfaceRows.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -335,9 +336,13 @@ TEST_F(TexturedSceneTest, TheWindowsRendererLetsThePixelsGoAndAScreenshotReadsTh
 // A window's renderer drawn into memory: SDL's software renderer on a surface of its own.
 class MemoryWindow {
  public:
-  MemoryWindow(int width, int height)
-      : target_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
-        renderer_(target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr) {}
+  MemoryWindow(int width, int height) : MemoryWindow(width, height, SDL_PIXELFORMAT_RGBA32, false) {}
+  // `drawnInto`: the drawer is told the surface, as a window's renderer finds its own, and draws
+  // into it itself where it can.
+  MemoryWindow(int width, int height, Uint32 format, bool drawnInto)
+      : target_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format)),
+        renderer_(target_ != nullptr ? SDL_CreateSoftwareRenderer(target_) : nullptr),
+        drawnInto_(drawnInto) {}
   ~MemoryWindow() {
     drawer_.reset();
     if (renderer_ != nullptr) {
@@ -350,17 +355,19 @@ class MemoryWindow {
 
   sdl::SdlDrawListRenderer& drawer() {
     if (!drawer_) {
-      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_);
+      drawer_ = std::make_unique<sdl::SdlDrawListRenderer>(renderer_, drawnInto_ ? target_ : nullptr);
     }
     return *drawer_;
   }
   std::uint8_t red(int x, int y) const {
     return static_cast<const std::uint8_t*>(target_->pixels)[y * target_->pitch + x * 4];
   }
+  std::vector<std::uint32_t> pixels() const { return testing_support::surfaceRows<std::uint32_t>(*target_); }
 
  private:
   SDL_Surface* target_;
   SDL_Renderer* renderer_;
+  bool drawnInto_;
   std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
 };
 
@@ -486,6 +493,50 @@ TEST_F(TexturedSceneTest, APictureIsResizedOncePerSizeAndLetGoWithItsTexture) {
 // The window's renderer decodes a JPEG drawn at half its size or less at the smallest fraction
 // that still covers the size drawn, and again whole once it is drawn larger; a renderer that keeps
 // the pictures' pixels (a screenshot's) and a skewed picture always get the whole picture.
+// A see-through picture whose size changes every frame (the title logo's pulse) is resized as it
+// is drawn, straight onto the window (an XRGB surface, as an X display's), to the very pixels
+// SDL's resize into a scratch picture and blend of that give.
+TEST_F(TexturedSceneTest, APulsingSeeThroughPictureIsResizedAsItIsDrawnToSdlsPixels) {
+  writePng(folder / "glow.png", 60, 40, [](int x, int y) {
+    const int edge = std::min({x, y, 59 - x, 39 - y});
+    const auto alpha = static_cast<std::uint8_t>(x < 6 || x > 53 ? 0 : std::min(255, edge * 40));
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6),
+                                       180, alpha};
+  });
+  engine::Sprite* background = engine::Sprite::create("background.png");
+  background->setPosition(512, 384);
+  background->setScale(256.0f);
+  scene->addChild(background);
+  engine::Sprite* glow = engine::Sprite::create("glow.png");
+  glow->setPosition(500.3f, 390.6f);
+  scene->addChild(glow);
+  struct Drawn {
+    std::vector<std::vector<std::uint32_t>> frames;
+    std::uint64_t resizedAsDrawn = 0;
+  };
+  const auto pulse = [&](bool ourOwn) {
+    MemoryWindow window(640, 384, SDL_PIXELFORMAT_RGB888, true);
+    window.drawer().setDrawsTurnedQuadsItself(ourOwn);
+    engine::DrawList list;
+    Drawn drawn;
+    for (int frame = 0; frame < 12; ++frame) {
+      glow->setScale(4.0f - 0.13f * static_cast<float>(frame));
+      engine::Director::getInstance()->render(list);
+      window.drawer().draw(list, kDesign);
+      drawn.frames.push_back(window.pixels());
+    }
+    drawn.resizedAsDrawn = window.drawer().picturesResizedAsDrawn();
+    return drawn;
+  };
+  const Drawn ours = pulse(true);
+  const Drawn sdls = pulse(false);
+  EXPECT_GE(ours.resizedAsDrawn, 10u) << "every size after the first is resized as it is drawn";
+  EXPECT_EQ(sdls.resizedAsDrawn, 0u);
+  for (std::size_t frame = 0; frame < ours.frames.size(); ++frame) {
+    EXPECT_EQ(ours.frames[frame], sdls.frames[frame]) << "frame " << frame;
+  }
+}
+
 TEST_F(TexturedSceneTest, AJpegDrawnSmallInTheWindowIsDecodedSmallAndAgainWholeWhenDrawnLarger) {
   // 64 x 64: red on the left half, blue on the right, in flat squares that JPEG keeps.
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
