@@ -25,4 +25,18 @@ std::vector<Element> surfaceRows(const SDL_Surface& surface) {
   return all;
 }
 
+// Fills a 32-bit surface with a background in which every byte varies, the fourth included, so
+// that a pixel blended or left otherwise than it should be shows.
+inline void fillEveryByteVarying(SDL_Surface* surface) {
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      row[x] = static_cast<std::uint32_t>((x * 3) & 0xff) << 16 |
+               static_cast<std::uint32_t>((y * 5) & 0xff) << 8 | static_cast<std::uint32_t>((x + y) & 0xff) |
+               static_cast<std::uint32_t>((x * y) & 0xff) << 24;
+    }
+  }
+}
+
 }  // namespace testing_support

@@ -37,19 +37,6 @@ std::vector<std::uint8_t> picture(int width, int height) {
   return pixels;
 }
 
-// A background with every byte varying, the fourth included.
-void fillBackground(SDL_Surface* surface) {
-  for (int y = 0; y < surface->h; ++y) {
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      row[x] = static_cast<std::uint32_t>((x * 3) & 0xff) << 16 |
-               static_cast<std::uint32_t>((y * 5) & 0xff) << 8 | static_cast<std::uint32_t>((x + y) & 0xff) |
-               static_cast<std::uint32_t>((x * y) & 0xff) << 24;
-    }
-  }
-}
-
 struct Case {
   std::string name;
   float degrees;  // turned about the centre
@@ -278,7 +265,7 @@ class SoftwareQuad : public ::testing::Test {
     const std::array<SDL_Vertex, 4> quad = corners(c);
 
     SDL_Surface* sdlSurface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    fillBackground(sdlSurface);
+    testing_support::fillEveryByteVarying(sdlSurface);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdlSurface);
     EXPECT_NE(renderer, nullptr) << SDL_GetError();
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -295,7 +282,7 @@ class SoftwareQuad : public ::testing::Test {
     SDL_FreeSurface(sdlSurface);
 
     SDL_Surface* ourSurface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    fillBackground(ourSurface);
+    testing_support::fillEveryByteVarying(ourSurface);
     const sdl::SoftwareTarget target{ourSurface, c.viewport.w > 0 ? c.viewport.x : 0,
                                      c.viewport.w > 0 ? c.viewport.y : 0, clipOnSurface(c)};
     const bool drew = sdl::drawQuadAsSdlSoftware(
@@ -386,7 +373,7 @@ TEST_F(SoftwareQuad, LeavesToSdlWhatSdlDrawsAnotherWay) {
   const sdl::PicturePixels source{pixels.data(), 64, 64};
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* abgr = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ABGR8888);
-  fillBackground(surface);
+  testing_support::fillEveryByteVarying(surface);
   const std::vector<std::uint32_t> before = copy(surface);
   const sdl::SoftwareTarget target{surface, 0, 0, SDL_Rect{0, 0, kSize, kSize}};
   EXPECT_FALSE(sdl::drawQuadAsSdlSoftware(target, quarter.data(), source, false))

@@ -45,18 +45,6 @@ std::vector<std::uint8_t> picture(int width, int height, std::uint32_t seed) {
   return pixels;
 }
 
-void fillBackground(SDL_Surface* surface) {
-  for (int y = 0; y < surface->h; ++y) {
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      row[x] = static_cast<std::uint32_t>((x * 3) & 0xff) << 16 |
-               static_cast<std::uint32_t>((y * 5) & 0xff) << 8 | static_cast<std::uint32_t>((x + y) & 0xff) |
-               static_cast<std::uint32_t>((x * y) & 0xff) << 24;
-    }
-  }
-}
-
 struct Case {
   std::string name;
   int pictureWidth, pictureHeight;
@@ -123,86 +111,127 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class SoftwareStretchTest : public ::testing::TestWithParam<Case> {};
 
-// SDL's way, as the desktop renderer took it: the part resized into a scratch picture (no
-// blending, linear scaling), then that copied with blending under the viewport and the clip.
-void drawThroughSdl(SDL_Surface* surface, const Case& c, const std::vector<std::uint8_t>& pixels,
-                    const SDL_Rect& from) {
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(renderer, nullptr) << SDL_GetError();
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           c.pictureWidth, c.pictureHeight);
-  ASSERT_NE(texture, nullptr) << SDL_GetError();
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), c.pictureWidth * 4);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  // A scratch larger than the resized picture, as one kept for a picture whose size keeps changing.
-  SDL_Texture* scratch =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, c.to.w + 7, c.to.h + 3);
-  ASSERT_NE(scratch, nullptr) << SDL_GetError();
-  SDL_SetRenderTarget(renderer, scratch);
-  const SDL_Rect resized{0, 0, c.to.w, c.to.h};
-  SDL_RenderCopy(renderer, texture, &from, &resized);
-  SDL_SetRenderTarget(renderer, nullptr);
-  if (c.viewport.w > 0) {
-    SDL_RenderSetViewport(renderer, &c.viewport);
+// Two surfaces of one format with the same background: SDL draws on one, our code on the other.
+struct SurfacePair {
+  explicit SurfacePair(Uint32 format)
+      : theirs(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format)),
+        ours(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format)) {
+    if (theirs != nullptr && ours != nullptr) {
+      testing_support::fillEveryByteVarying(theirs);
+      testing_support::fillEveryByteVarying(ours);
+    }
   }
-  if (c.clip.w > 0) {
-    SDL_RenderSetClipRect(renderer, &c.clip);
+  ~SurfacePair() {
+    SDL_FreeSurface(theirs);
+    SDL_FreeSurface(ours);
   }
-  SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer, scratch, &resized, &c.to);
-  SDL_RenderFlush(renderer);
-  SDL_DestroyRenderer(renderer);
-}
+  SurfacePair(const SurfacePair&) = delete;
+  SurfacePair& operator=(const SurfacePair&) = delete;
+  // Where the first differing pixel is, or nothing when the two are the same.
+  std::string firstDifference() const {
+    const std::vector<std::uint32_t> expected = testing_support::surfaceRows<std::uint32_t>(*theirs);
+    const std::vector<std::uint32_t> actual = testing_support::surfaceRows<std::uint32_t>(*ours);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] != actual[i]) {
+        return "first difference at (" + std::to_string(i % kSize) + ", " + std::to_string(i / kSize) + ")";
+      }
+    }
+    return "";
+  }
 
-// Ours, with the target the desktop renderer hands it: the viewport's origin, and the clip moved
-// by it and kept inside it.
-bool drawOurs(SDL_Surface* surface, const Case& c, const std::vector<std::uint8_t>& pixels,
-              const SDL_Rect& from, bool skipsClear) {
+  SDL_Surface* theirs;
+  SDL_Surface* ours;
+};
+
+// SDL's software renderer on `surface` with the case's viewport and clip, and the case's picture
+// uploaded as the desktop renderer uploads it.
+struct SdlDrawing {
+  SdlDrawing(SDL_Surface* surface, const Case& c, const std::vector<std::uint8_t>& pixels)
+      : renderer(SDL_CreateSoftwareRenderer(surface)),
+        texture(renderer != nullptr
+                    ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        c.pictureWidth, c.pictureHeight)
+                    : nullptr),
+        c(c) {
+    if (texture != nullptr) {
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), c.pictureWidth * 4);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+  }
+  ~SdlDrawing() {
+    if (renderer != nullptr) {
+      SDL_DestroyRenderer(renderer);
+    }
+  }
+  SdlDrawing(const SdlDrawing&) = delete;
+  SdlDrawing& operator=(const SdlDrawing&) = delete;
+  // Draws from here on inside the case's viewport and clip.
+  void placed() {
+    if (c.viewport.w > 0) {
+      SDL_RenderSetViewport(renderer, &c.viewport);
+    }
+    if (c.clip.w > 0) {
+      SDL_RenderSetClipRect(renderer, &c.clip);
+    }
+  }
+
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;
+  const Case& c;
+};
+
+// The target the desktop renderer hands our code for the case: the viewport's origin, and the
+// clip moved by it and kept inside it (empty when the clip falls outside).
+sdl::SoftwareTarget targetFor(SDL_Surface* surface, const Case& c) {
   const SDL_Rect viewport = c.viewport.w > 0 ? c.viewport : SDL_Rect{0, 0, surface->w, surface->h};
   SDL_Rect clip = viewport;
   if (c.clip.w > 0) {
     const SDL_Rect moved{c.clip.x + viewport.x, c.clip.y + viewport.y, c.clip.w, c.clip.h};
     if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
-      return true;
+      clip = SDL_Rect{viewport.x, viewport.y, 0, 0};
     }
   }
-  const sdl::PicturePixels picture{pixels.data(), c.pictureWidth, c.pictureHeight};
-  const std::vector<sdl::SeenColumns> seen = sdl::seenColumnsOf(picture);
-  return sdl::drawStretchedAsSdlSoftware(sdl::SoftwareTarget{surface, viewport.x, viewport.y, clip}, picture,
-                                         from, c.to, skipsClear ? &seen : nullptr);
+  return sdl::SoftwareTarget{surface, viewport.x, viewport.y, clip};
 }
 
+// The part resized into a scratch picture by SDL (no blending, linear scaling), then that copied
+// with blending, as the desktop renderer drew a picture whose size keeps changing; against our
+// resize as it is drawn, with and without skipping the rows' clear ends, on both surfaces the
+// desktop meets.
 TEST_P(SoftwareStretchTest, GivesSdlsPixels) {
   const Case& c = GetParam();
   const std::vector<std::uint8_t> pixels = picture(c.pictureWidth, c.pictureHeight, 7u + c.to.w);
   const SDL_Rect from = c.from.w > 0 ? c.from : SDL_Rect{0, 0, c.pictureWidth, c.pictureHeight};
-  // On both surfaces the desktop meets, with and without skipping the rows' clear ends.
+  const sdl::PicturePixels ourPicture{pixels.data(), c.pictureWidth, c.pictureHeight};
+  const std::vector<sdl::SeenColumns> seen = sdl::seenColumnsOf(ourPicture);
   for (const auto& [format, skipsClear] :
        {std::pair{SDL_PIXELFORMAT_RGB888, false}, std::pair{SDL_PIXELFORMAT_ARGB8888, false},
         std::pair{SDL_PIXELFORMAT_RGB888, true}}) {
-    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    ASSERT_NE(theirs, nullptr);
-    ASSERT_NE(ours, nullptr);
-    fillBackground(theirs);
-    fillBackground(ours);
-    drawThroughSdl(theirs, c, pixels, from);
-    ASSERT_TRUE(drawOurs(ours, c, pixels, from, skipsClear)) << SDL_GetPixelFormatName(format);
-    const std::vector<std::uint32_t> expected = testing_support::surfaceRows<std::uint32_t>(*theirs);
-    const std::vector<std::uint32_t> actual = testing_support::surfaceRows<std::uint32_t>(*ours);
-    std::size_t differing = 0;
-    std::size_t first = expected.size();
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (expected[i] != actual[i]) {
-        ++differing;
-        first = std::min(first, i);
-      }
+    SurfacePair surfaces(format);
+    ASSERT_NE(surfaces.theirs, nullptr);
+    ASSERT_NE(surfaces.ours, nullptr);
+    {
+      SdlDrawing sdl(surfaces.theirs, c, pixels);
+      ASSERT_NE(sdl.texture, nullptr) << SDL_GetError();
+      SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
+      // A scratch larger than the resized picture, as one kept for a picture whose size keeps
+      // changing.
+      SDL_Texture* scratch = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                               c.to.w + 7, c.to.h + 3);
+      ASSERT_NE(scratch, nullptr) << SDL_GetError();
+      SDL_SetRenderTarget(sdl.renderer, scratch);
+      const SDL_Rect resized{0, 0, c.to.w, c.to.h};
+      SDL_RenderCopy(sdl.renderer, sdl.texture, &from, &resized);
+      SDL_SetRenderTarget(sdl.renderer, nullptr);
+      sdl.placed();
+      SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(sdl.renderer, scratch, &resized, &c.to);
+      SDL_RenderFlush(sdl.renderer);
     }
-    EXPECT_EQ(differing, 0u) << SDL_GetPixelFormatName(format) << (skipsClear ? ", clear ends skipped" : "")
-                             << ": first at (" << first % kSize << ", " << first / kSize << ")";
-    SDL_FreeSurface(theirs);
-    SDL_FreeSurface(ours);
+    ASSERT_TRUE(sdl::drawStretchedAsSdlSoftware(targetFor(surfaces.ours, c), ourPicture, from, c.to,
+                                                skipsClear ? &seen : nullptr));
+    EXPECT_EQ(surfaces.firstDifference(), "")
+        << SDL_GetPixelFormatName(format) << (skipsClear ? ", clear ends skipped" : "");
   }
 }
 
@@ -213,40 +242,20 @@ TEST_P(SoftwareStretchTest, BlendsAPictureAsSdlCopiesIt) {
   const std::vector<std::uint8_t> pixels = picture(c.pictureWidth, c.pictureHeight, 11u + c.to.h);
   const SDL_Rect to{c.to.x, c.to.y, c.pictureWidth, c.pictureHeight};
   for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
-    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    ASSERT_NE(theirs, nullptr);
-    ASSERT_NE(ours, nullptr);
-    fillBackground(theirs);
-    fillBackground(ours);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(theirs);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             c.pictureWidth, c.pictureHeight);
-    ASSERT_NE(texture, nullptr) << SDL_GetError();
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), c.pictureWidth * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const SDL_Rect viewport = c.viewport.w > 0 ? c.viewport : SDL_Rect{0, 0, kSize, kSize};
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_Rect clip = viewport;
-    if (c.clip.w > 0) {
-      SDL_RenderSetClipRect(renderer, &c.clip);
-      const SDL_Rect moved{c.clip.x + viewport.x, c.clip.y + viewport.y, c.clip.w, c.clip.h};
-      if (!SDL_IntersectRect(&viewport, &moved, &clip)) {
-        clip = SDL_Rect{0, 0, 0, 0};
-      }
+    SurfacePair surfaces(format);
+    ASSERT_NE(surfaces.theirs, nullptr);
+    ASSERT_NE(surfaces.ours, nullptr);
+    {
+      SdlDrawing sdl(surfaces.theirs, c, pixels);
+      ASSERT_NE(sdl.texture, nullptr) << SDL_GetError();
+      SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_BLEND);
+      sdl.placed();
+      SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &to);
+      SDL_RenderFlush(sdl.renderer);
     }
-    SDL_RenderCopy(renderer, texture, nullptr, &to);
-    SDL_RenderFlush(renderer);
-    SDL_DestroyRenderer(renderer);
     ASSERT_TRUE(sdl::blendPictureAsSdlSoftware(
-        sdl::SoftwareTarget{ours, viewport.x, viewport.y, clip},
-        sdl::PicturePixels{pixels.data(), c.pictureWidth, c.pictureHeight}, to));
-    EXPECT_EQ(testing_support::surfaceRows<std::uint32_t>(*ours),
-              testing_support::surfaceRows<std::uint32_t>(*theirs))
-        << SDL_GetPixelFormatName(format);
-    SDL_FreeSurface(theirs);
-    SDL_FreeSurface(ours);
+        targetFor(surfaces.ours, c), sdl::PicturePixels{pixels.data(), c.pictureWidth, c.pictureHeight}, to));
+    EXPECT_EQ(surfaces.firstDifference(), "") << SDL_GetPixelFormatName(format);
   }
 }
 
