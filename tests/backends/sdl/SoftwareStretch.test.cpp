@@ -17,6 +17,8 @@
 
 #include "tests/support/SurfaceRows.hpp"
 
+// Its own namespace: the test files of a folder may be compiled as one.
+namespace resize_checks {
 namespace {
 
 constexpr int kSize = 160;
@@ -305,3 +307,4 @@ TEST(SoftwareStretch, LeavesToSdlWhatItDoesNotDoAsSdlDoes) {
 }
 
 }  // namespace
+}  // namespace resize_checks
