@@ -16,6 +16,17 @@
 namespace sdl {
 namespace {
 
+// Whether a box in output pixels reaches into `area`.
+bool reaches(float left, float top, float right, float bottom, const SDL_Rect& area) {
+  return left < static_cast<float>(area.x + area.w) && right > static_cast<float>(area.x) &&
+         top < static_cast<float>(area.y + area.h) && bottom > static_cast<float>(area.y);
+}
+
+// White at full opacity: a quad drawn with its picture's own colours.
+bool isPlain(const SDL_Color& colour) {
+  return colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+}
+
 // Whether every pixel of the picture is the same.
 bool isOneColour(const engine::Image& image) {
   const std::uint8_t* first = image.pixels.data();
@@ -182,8 +193,7 @@ bool SdlDrawListRenderer::copyUprightQuad(TextureHandle& handle, std::size_t fir
     }
   }
   // A see-through picture held resized with its pixels is blended straight onto the output.
-  if (resized.pixels != nullptr && !handle.opaque && blend == engine::BlendMode::Alpha && colour.r == 255 &&
-      colour.g == 255 && colour.b == 255 && colour.a == 255) {
+  if (resized.pixels != nullptr && !handle.opaque && blend == engine::BlendMode::Alpha && isPlain(colour)) {
     if (const std::optional<SoftwareTarget> target = directTarget(area)) {
       SDL_RenderFlush(renderer_);
       if (blendPictureAsSdlSoftware(
@@ -214,9 +224,7 @@ std::optional<SdlDrawListRenderer::Cover> SdlDrawListRenderer::coverOf(const SDL
   const std::vector<engine::ShownQuad>& quads = changes_.quads();
   for (std::size_t i = 0; i < quads.size(); ++i) {
     const engine::ShownQuad& quad = quads[i];
-    if (!quad.shows(width, height) || quad.left >= static_cast<float>(area.x + area.w) ||
-        quad.right <= static_cast<float>(area.x) || quad.top >= static_cast<float>(area.y + area.h) ||
-        quad.bottom <= static_cast<float>(area.y)) {
+    if (!quad.shows(width, height) || !reaches(quad.left, quad.top, quad.right, quad.bottom, area)) {
       continue;
     }
     // The first quad drawn there: copyUprightQuad's case of a picture covering what is below.
@@ -302,8 +310,7 @@ bool SdlDrawListRenderer::stretchAsDrawn(TextureHandle& handle, const UprightCop
                                          engine::BlendMode blend, const SDL_Rect* area) {
   const SDL_Rect& to = copy.to;
   if (blend != engine::BlendMode::Alpha || handle.opaque || handle.uploadedPixels == nullptr ||
-      colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255 ||
-      (to.w == copy.from.w && to.h == copy.from.h) ||
+      !isPlain(colour) || (to.w == copy.from.w && to.h == copy.from.h) ||
       static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) >
           kMostResizedOutputs * static_cast<std::size_t>(lastWidth_) *
               static_cast<std::size_t>(lastHeight_)) {
@@ -543,7 +550,8 @@ void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
   shownBatches_.clear();
   binStarts_.clear();
   binQuads_.clear();
-  const int binCount = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  binCount_ = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  const int binCount = binCount_;
   const auto binOf = [&](float y) {
     return std::clamp(static_cast<int>(std::floor(y / static_cast<float>(kBinRows))), 0, binCount - 1);
   };
@@ -601,9 +609,7 @@ void SdlDrawListRenderer::findCrossing(const ShownBatch& shown, const SDL_Rect* 
   const auto keep = [&](std::uint32_t i) {
     const ShownQuadBox& quad = shownQuads_[i];
     if (quad.first >= fromVertex &&
-        (area == nullptr ||
-         (quad.left < static_cast<float>(area->x + area->w) && quad.right > static_cast<float>(area->x) &&
-          quad.top < static_cast<float>(area->y + area->h) && quad.bottom > static_cast<float>(area->y)))) {
+        (area == nullptr || reaches(quad.left, quad.top, quad.right, quad.bottom, *area))) {
       crossing_.push_back(i);
     }
   };
@@ -613,7 +619,7 @@ void SdlDrawListRenderer::findCrossing(const ShownBatch& shown, const SDL_Rect* 
     }
     return;
   }
-  const int binCount = std::max(1, (lastHeight_ + kBinRows - 1) / kBinRows);
+  const int binCount = binCount_;
   const int firstBin = std::clamp(area->y / kBinRows, 0, binCount - 1);
   const int lastBin = std::clamp((area->y + area->h - 1) / kBinRows, 0, binCount - 1);
   const std::uint32_t* starts = binStarts_.data() + shown.bins;
@@ -638,10 +644,8 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     const ShownBatch& shown = shownBatches_[index];
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
     // uploaded until they show; nor is a batch none of whose quads reaches the area.
-    if (shown.count == 0 || (area != nullptr && !(shown.left < static_cast<float>(area->x + area->w) &&
-                                                  shown.right > static_cast<float>(area->x) &&
-                                                  shown.top < static_cast<float>(area->y + area->h) &&
-                                                  shown.bottom > static_cast<float>(area->y)))) {
+    if (shown.count == 0 ||
+        (area != nullptr && !reaches(shown.left, shown.top, shown.right, shown.bottom, *area))) {
       continue;
     }
     findCrossing(shown, area, fromQuad * 4);

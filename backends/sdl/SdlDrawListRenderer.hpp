@@ -213,6 +213,7 @@ class SdlDrawListRenderer {
   void findCrossing(const ShownBatch& shown, const SDL_Rect* area, std::size_t fromVertex);
   std::vector<ShownQuadBox> shownQuads_;
   std::vector<ShownBatch> shownBatches_;
+  int binCount_ = 1;                      // bands of the output this frame
   std::vector<std::uint32_t> binStarts_;  // per listed batch, its bands' starts in binQuads_ and the end
   std::vector<std::uint32_t> binQuads_;
   std::vector<std::uint32_t> binNext_;

@@ -26,11 +26,25 @@ struct Tap {
   int weight;
 };
 
+// One axis's taps, kept for the sizes they were worked out for: a picture drawn over several
+// rectangles in a frame needs them once.
+struct Taps {
+  int source = 0;
+  int destination = 0;
+  std::vector<Tap> taps;
+};
+
 // SDL's get_scaler_datas and its padded edges, one tap per destination pixel: the first pixel
 // centres falling before the first source centre take the first source pixel whole, those past
 // the last but one take the last whole (SDL blends the edge pixel with itself or gives its
 // neighbour no weight: the same sums), the others blend their two neighbours.
-void tapsOf(int source, int destination, std::vector<Tap>& taps) {
+void tapsOf(int source, int destination, Taps& kept) {
+  if (kept.source == source && kept.destination == destination) {
+    return;
+  }
+  kept.source = source;
+  kept.destination = destination;
+  std::vector<Tap>& taps = kept.taps;
   const int step =
       static_cast<int>((static_cast<std::uint32_t>(source) << 16) / static_cast<std::uint32_t>(destination));
   // Half a destination pixel in source units, rounded as SDL rounds it, less half a source pixel.
@@ -121,6 +135,13 @@ void blendOver(std::uint32_t source, std::uint32_t& under) {
 }
 #endif
 
+// The part of `placed` (surface pixels) inside the target's clip and surface; false when none.
+bool shownPart(const SoftwareTarget& target, const SDL_Rect& placed, SDL_Rect& shown) {
+  const SDL_Rect whole{0, 0, target.surface->w, target.surface->h};
+  SDL_Rect inside;
+  return SDL_IntersectRect(&whole, &target.clip, &inside) && SDL_IntersectRect(&inside, &placed, &shown);
+}
+
 bool plainRgbSurface(const SDL_Surface* surface) {
   return surface != nullptr && surface->pixels != nullptr && !SDL_MUSTLOCK(surface) &&
          surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00ff0000u &&
@@ -157,15 +178,15 @@ bool drawStretchedAsSdlSoftware(const SoftwareTarget& target, const PicturePixel
   // The destination pixels that change: the resized picture's, inside the clip and the surface.
   const SDL_Rect placed{to.x + target.originX, to.y + target.originY, to.w, to.h};
   SDL_Rect shown;
-  const SDL_Rect whole{0, 0, surface->w, surface->h};
-  SDL_Rect inside;
-  if (!SDL_IntersectRect(&whole, &target.clip, &inside) || !SDL_IntersectRect(&inside, &placed, &shown)) {
+  if (!shownPart(target, placed, shown)) {
     return true;  // nothing of it shows
   }
-  thread_local std::vector<Tap> across;
-  thread_local std::vector<Tap> down;
-  tapsOf(from.w, to.w, across);
-  tapsOf(from.h, to.h, down);
+  thread_local Taps acrossTaps;
+  thread_local Taps downTaps;
+  tapsOf(from.w, to.w, acrossTaps);
+  tapsOf(from.h, to.h, downTaps);
+  const std::vector<Tap>& across = acrossTaps.taps;
+  const std::vector<Tap>& down = downTaps.taps;
 
   const std::size_t pictureRow = static_cast<std::size_t>(picture.width) * 4;
   const std::uint8_t* part =
@@ -245,10 +266,8 @@ bool blendPictureAsSdlSoftware(const SoftwareTarget& target, const PicturePixels
     return false;
   }
   const SDL_Rect placed{to.x + target.originX, to.y + target.originY, to.w, to.h};
-  const SDL_Rect whole{0, 0, surface->w, surface->h};
-  SDL_Rect inside;
   SDL_Rect shown;
-  if (!SDL_IntersectRect(&whole, &target.clip, &inside) || !SDL_IntersectRect(&inside, &placed, &shown)) {
+  if (!shownPart(target, placed, shown)) {
     return true;  // nothing of it shows
   }
   auto* rows = static_cast<std::uint8_t*>(surface->pixels);
