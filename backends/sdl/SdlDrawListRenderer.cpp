@@ -11,15 +11,16 @@
 #include "engine/DrawList.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
+#include "engine/PictureInk.hpp"
 #include "engine/Texture.hpp"
 
 namespace sdl {
 namespace {
 
 // Whether a box in output pixels reaches into `area`.
-bool reaches(float left, float top, float right, float bottom, const SDL_Rect& area) {
-  return left < static_cast<float>(area.x + area.w) && right > static_cast<float>(area.x) &&
-         top < static_cast<float>(area.y + area.h) && bottom > static_cast<float>(area.y);
+bool reaches(const engine::Box& box, const SDL_Rect& area) {
+  return box.left < static_cast<float>(area.x + area.w) && box.right > static_cast<float>(area.x) &&
+         box.top < static_cast<float>(area.y + area.h) && box.bottom > static_cast<float>(area.y);
 }
 
 // White at full opacity: a quad drawn with its picture's own colours.
@@ -108,6 +109,8 @@ struct SdlDrawListRenderer::TextureHandle {
   // each of its rows shows (made when first resized so).
   const std::uint8_t* uploadedPixels = nullptr;
   std::optional<std::vector<SeenColumns>> seenColumns;
+  // Where the upload is not clear, when that leaves some of it out (software only).
+  std::optional<engine::PictureInk> ink;
 };
 
 void SdlDrawListRenderer::destroyHandle(void* opaque) {
@@ -224,7 +227,7 @@ std::optional<SdlDrawListRenderer::Cover> SdlDrawListRenderer::coverOf(const SDL
   const std::vector<engine::ShownQuad>& quads = changes_.quads();
   for (std::size_t i = 0; i < quads.size(); ++i) {
     const engine::ShownQuad& quad = quads[i];
-    if (!quad.shows(width, height) || !reaches(quad.left, quad.top, quad.right, quad.bottom, area)) {
+    if (!quad.shows(width, height) || !reaches(quad.ink, area)) {
       continue;
     }
     // The first quad drawn there: copyUprightQuad's case of a picture covering what is below.
@@ -482,13 +485,15 @@ void SdlDrawListRenderer::drawInViewport(const engine::DrawList& list, engine::S
   const bool changesOnly = software_ && drawsChangesOnly_;
   changes_.take(list, designSize, outWidth, outHeight, [this](const engine::Texture& texture) {
     const TextureHandle* handle = handleFor(texture);
-    return handle != nullptr ? handle->serial : 0;
+    return handle != nullptr ? engine::ShownPicture{handle->serial, handle->ink ? &*handle->ink : nullptr}
+                             : engine::ShownPicture{};
   });
   findShownQuads(list);
   bool full = !changesOnly || fullNext_;
   fullNext_ = false;
-  if (!full) {
-    full = !changes_.findChanges();
+  if (changesOnly) {
+    // Asked even when the whole frame is drawn anyway: the next frame is compared with this one.
+    full = !changes_.findChanges() || full;
   }
 
   if (full) {
@@ -556,25 +561,15 @@ void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
     return std::clamp(static_cast<int>(std::floor(y / static_cast<float>(kBinRows))), 0, binCount - 1);
   };
   for (const engine::DrawBatch& batch : list.batches()) {
-    ShownBatch shown{static_cast<std::uint32_t>(shownQuads_.size()), 0, kNoBins, 0.0f, 0.0f, 0.0f, 0.0f};
+    ShownBatch shown{static_cast<std::uint32_t>(shownQuads_.size()), 0, kNoBins, engine::Box{}};
     for (std::size_t first = batch.firstVertex; first < batch.firstVertex + batch.vertexCount; first += 4) {
       const engine::ShownQuad& quad = quads[first / 4];
       if (!quad.shows(width, height)) {
         continue;
       }
-      if (shown.count == 0) {
-        shown.left = quad.left;
-        shown.top = quad.top;
-        shown.right = quad.right;
-        shown.bottom = quad.bottom;
-      } else {
-        shown.left = std::min(shown.left, quad.left);
-        shown.top = std::min(shown.top, quad.top);
-        shown.right = std::max(shown.right, quad.right);
-        shown.bottom = std::max(shown.bottom, quad.bottom);
-      }
-      shownQuads_.push_back(
-          ShownQuadBox{static_cast<std::uint32_t>(first), quad.left, quad.top, quad.right, quad.bottom});
+      // A quad none of whose picture shows (its ink box empty) is drawn with the whole frame only.
+      shown.ink = shown.ink.united(quad.ink);
+      shownQuads_.push_back(ShownQuadBox{static_cast<std::uint32_t>(first), quad.ink});
       ++shown.count;
     }
     if (shown.count >= kLeastBinnedQuads) {
@@ -583,7 +578,7 @@ void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
       binStarts_.resize(binStarts_.size() + static_cast<std::size_t>(binCount) + 1, 0);
       std::uint32_t* starts = binStarts_.data() + shown.bins;
       for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
-        for (int bin = binOf(shownQuads_[i].top); bin <= binOf(shownQuads_[i].bottom); ++bin) {
+        for (int bin = binOf(shownQuads_[i].ink.top); bin <= binOf(shownQuads_[i].ink.bottom); ++bin) {
           ++starts[bin + 1];
         }
       }
@@ -594,7 +589,7 @@ void SdlDrawListRenderer::findShownQuads(const engine::DrawList& list) {
       binQuads_.resize(starts[binCount]);
       binNext_.assign(starts, starts + binCount);
       for (std::uint32_t i = shown.first; i < shown.first + shown.count; ++i) {
-        for (int bin = binOf(shownQuads_[i].top); bin <= binOf(shownQuads_[i].bottom); ++bin) {
+        for (int bin = binOf(shownQuads_[i].ink.top); bin <= binOf(shownQuads_[i].ink.bottom); ++bin) {
           binQuads_[binNext_[static_cast<std::size_t>(bin)]++] = i;
         }
       }
@@ -608,8 +603,7 @@ void SdlDrawListRenderer::findCrossing(const ShownBatch& shown, const SDL_Rect* 
   crossing_.clear();
   const auto keep = [&](std::uint32_t i) {
     const ShownQuadBox& quad = shownQuads_[i];
-    if (quad.first >= fromVertex &&
-        (area == nullptr || reaches(quad.left, quad.top, quad.right, quad.bottom, *area))) {
+    if (quad.first >= fromVertex && (area == nullptr || reaches(quad.ink, *area))) {
       crossing_.push_back(i);
     }
   };
@@ -644,8 +638,7 @@ void SdlDrawListRenderer::drawQuads(const engine::DrawList& list, const SDL_Rect
     const ShownBatch& shown = shownBatches_[index];
     // Pictures wholly off the output (the level select's other pages) are not drawn, nor
     // uploaded until they show; nor is a batch none of whose quads reaches the area.
-    if (shown.count == 0 ||
-        (area != nullptr && !reaches(shown.left, shown.top, shown.right, shown.bottom, *area))) {
+    if (shown.count == 0 || (area != nullptr && !reaches(shown.ink, *area))) {
       continue;
     }
     findCrossing(shown, area, fromQuad * 4);
@@ -831,6 +824,7 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
                         false,
                         image.width < texture.getPixelsWide() || image.height < texture.getPixelsHigh(),
                         nullptr,
+                        std::nullopt,
                         std::nullopt};
   if (software_) {
     void* inPlace = nullptr;
@@ -838,6 +832,14 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
     if (SDL_LockTexture(uploaded, nullptr, &inPlace, &pitch) == 0) {
       if (pitch == width * 4) {
         handle->uploadedPixels = static_cast<const std::uint8_t*>(inPlace);
+      }
+      // Redrawing what changed then reaches only where the picture shows.
+      if (!handle->opaque) {
+        engine::PictureInk ink = engine::PictureInk::of(static_cast<const std::uint8_t*>(inPlace), width,
+                                                        height, static_cast<std::size_t>(pitch));
+        if (ink.narrows()) {
+          handle->ink = std::move(ink);
+        }
       }
       SDL_UnlockTexture(uploaded);
     }

@@ -191,11 +191,12 @@ class SdlDrawListRenderer {
   int lastOutHeight_ = 0;
   engine::FrameChanges changes_;
   std::vector<SDL_Rect> changed_;
-  // This frame's quads that show (their first vertex and box), and for each batch which of them
-  // are its own and the box around them all: each rectangle redrawn looks only at those.
+  // This frame's quads that show (their first vertex and the box around their ink), and for
+  // each batch which of them are its own and the box around them all: each rectangle redrawn
+  // looks only at those.
   struct ShownQuadBox {
     std::uint32_t first;
-    float left, top, right, bottom;
+    engine::Box ink;
   };
   struct ShownBatch {
     std::uint32_t first;
@@ -203,7 +204,7 @@ class SdlDrawListRenderer {
     // A large batch (the snow) also lists its quads by bands of kBinRows output rows: where its
     // band starts are in binStarts_ (kNoBins: not listed).
     std::uint32_t bins;
-    float left, top, right, bottom;
+    engine::Box ink;  // around its quads' ink boxes
   };
   static constexpr int kBinRows = 32;
   static constexpr std::uint32_t kLeastBinnedQuads = 16;

@@ -131,8 +131,10 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size designSize,
 
 bool CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize, int canvasWidth,
                           int canvasHeight, bool waitForPictures) {
+  // The page decodes the pictures, so where they are clear is not known here.
   changes_.take(list, designSize, canvasWidth, canvasHeight, [](const engine::Texture& texture) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.getBackendHandle()));
+    return engine::ShownPicture{
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.getBackendHandle())), nullptr};
   });
   if (velmoraCanvasKept() == 0) {
     changes_.invalidate();

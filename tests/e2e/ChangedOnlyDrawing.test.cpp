@@ -101,12 +101,14 @@ class LetterboxedOutput {
   std::unique_ptr<sdl::SdlDrawListRenderer> drawer_;
 };
 
-TEST_F(ChangedOnlyDrawing, TheTitleScreensSnowLeavesNoTrail) {
-  for (int frame = 0; frame < 40; ++frame) {
+// Past the logo's first pulse (it waits 2 s, then shrinks and grows for 1 s) and the buttons'
+// first wobbles: each redraws only where its picture shows.
+TEST_F(ChangedOnlyDrawing, TheTitleScreensSnowLogoAndButtonsLeaveNoTrail) {
+  for (int frame = 0; frame < 190; ++frame) {
     frames(1);
     drawAndCompare("title frame " + std::to_string(frame));
   }
-  EXPECT_GT(partialFrames, 30) << "the snow alone should redraw only part of the title screen";
+  EXPECT_GT(partialFrames, 150) << "the snow, the logo and the buttons should redraw only part of the title";
 }
 
 // The title's snow and wobbling buttons drawn by our own quads and background rows must be SDL's

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/DrawList.hpp"
@@ -59,13 +63,21 @@ class FrameChangesTest : public ::testing::Test {
   engine::Texture background_{"background", 8, 8, 1};
   // The backend's upload count per picture: a test swaps a picture's upload by changing it.
   std::uint64_t flakeUpload_ = 1;
+  // Where the backend knows a picture's ink.
+  std::map<const engine::Texture*, engine::PictureInk> inks_;
   FrameChanges changes_;
 
-  // Takes `quads` as the next frame on an output of width x height and compares it.
-  bool frame(const std::vector<Placed>& quads, int width = kWidth, int height = kHeight) {
-    changes_.take(listOf(quads), kDesign, width, height,
-                  [this](const engine::Texture& t) { return &t == &flake_ ? flakeUpload_ : 7; });
+  // Takes `list` as the next frame on an output of width x height and compares it.
+  bool frameOf(const DrawList& list, int width = kWidth, int height = kHeight) {
+    changes_.take(list, kDesign, width, height, [this](const engine::Texture& t) {
+      const auto ink = inks_.find(&t);
+      return engine::ShownPicture{&t == &flake_ ? flakeUpload_ : 7,
+                                  ink != inks_.end() ? &ink->second : nullptr};
+    });
     return changes_.findChanges();
+  }
+  bool frame(const std::vector<Placed>& quads, int width = kWidth, int height = kHeight) {
+    return frameOf(listOf(quads), width, height);
   }
 };
 
@@ -152,6 +164,109 @@ TEST_F(FrameChangesTest, BoxesOffTheOutputMarkOnlyWhatIsOnIt) {
   }
   EXPECT_TRUE(covers(changes_.rectangles(), 0, 0, 4, 4));
   EXPECT_EQ(changes_.rectangles().size(), 1u);
+}
+
+// A quad of any shape: its corners on the output (top left, top right, bottom left, bottom right,
+// y down) and the part of its picture it shows.
+struct Shaped {
+  const engine::Texture* texture;
+  float x[4], y[4];
+  float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+};
+
+DrawList listOf(const std::vector<Shaped>& quads) {
+  DrawList list;
+  for (const Shaped& q : quads) {
+    const engine::DrawVertex corners[4] = {{q.x[0], kHeight - q.y[0], q.u0, q.v0},
+                                           {q.x[1], kHeight - q.y[1], q.u1, q.v0},
+                                           {q.x[2], kHeight - q.y[2], q.u0, q.v1},
+                                           {q.x[3], kHeight - q.y[3], q.u1, q.v1}};
+    list.addQuad(q.texture, engine::BlendMode::Alpha, corners);
+  }
+  return list;
+}
+
+// The ink of a `size` x `size` picture whose alpha `alphaAt` gives.
+engine::PictureInk inkOf(int size, const std::function<bool(int, int)>& inkAt) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) *
+                 4 +
+             3] = inkAt(x, y) ? 255 : 0;
+    }
+  }
+  return engine::PictureInk::of(pixels.data(), size, size, static_cast<std::size_t>(size) * 4);
+}
+
+// A quad whose picture's ink the backend knows marks only where that lands: a turned flake its
+// round middle, a large picture the bands of it that show, a mirrored one where the mirror puts
+// them, the clear part of a picture nothing. A quad bent out of a parallelogram marks its whole
+// box. Each case draws the quad once and then takes it away, so what is marked is its ink.
+TEST_F(FrameChangesTest, AQuadMarksOnlyWhereItsPictureShows) {
+  // A round flake, 64 pixels across; a title over a stem that stands left of the middle.
+  engine::Texture disc{"disc", 64, 64, 1};
+  engine::Texture ribbon{"ribbon", 128, 128, 1};
+  const auto discInk = [](int x, int y) { return std::hypot(x + 0.5 - 32.0, y + 0.5 - 32.0) < 24.0; };
+  const auto ribbonInk = [](int x, int y) { return y < 64 || (x >= 16 && x < 48); };
+  inks_.emplace(&disc, inkOf(64, discInk));
+  inks_.emplace(&ribbon, inkOf(128, ribbonInk));
+  // The flake 40 pixels wide, turned 45 degrees about (100, 100).
+  const float d = 20.0f * std::sqrt(2.0f);
+  const Shaped turned{&disc, {100, 100 + d, 100 - d, 100}, {100 - d, 100, 100, 100 + d}};
+  Shaped bent = turned;
+  bent.x[3] += 5.0f;
+  // The ribbon at its own size from (96, 32): the stem runs from x = 112 to 144.
+  const Shaped large{&ribbon, {96, 224, 96, 224}, {32, 32, 160, 160}};
+  Shaped mirrored = large;
+  std::swap(mirrored.u0, mirrored.u1);
+  Shaped clearPart = large;
+  clearPart.u0 = 0.5f;
+  clearPart.v0 = 0.75f;
+  const struct {
+    const char* what;
+    Shaped quad;
+    std::function<bool(int, int)> inkAt;
+    int clearX, clearY;  // a pixel inside the quad's box and away from its ink
+    bool clearIsMarked;
+  } cases[] = {
+      {"a turned flake", turned, discInk, 76, 76, false},
+      {"a bent flake", bent, discInk, 76, 76, true},
+      {"a large picture", large, ribbonInk, 200, 140, false},
+      {"the same mirrored", mirrored, ribbonInk, 120, 140, false},
+      {"the clear part of it", clearPart, [](int, int) { return false; }, 200, 140, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    changes_.invalidate();
+    frameOf(DrawList{});
+    ASSERT_TRUE(frameOf(listOf({c.quad})));
+    ASSERT_TRUE(frameOf(DrawList{}));
+    const std::vector<PixelRect>& marked = changes_.rectangles();
+    // Every pixel of ink, at its place on the output.
+    const engine::Texture& picture = *c.quad.texture;
+    const int size = picture.getPixelsWide();
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        if (!c.inkAt(x, y)) {
+          continue;
+        }
+        const float s = ((x + 0.5f) / size - c.quad.u0) / (c.quad.u1 - c.quad.u0);
+        const float t = ((y + 0.5f) / size - c.quad.v0) / (c.quad.v1 - c.quad.v0);
+        if (s < 0.0f || s > 1.0f || t < 0.0f || t > 1.0f) {
+          continue;  // not drawn
+        }
+        const float px = c.quad.x[0] + s * (c.quad.x[1] - c.quad.x[0]) + t * (c.quad.x[2] - c.quad.x[0]);
+        const float py = c.quad.y[0] + s * (c.quad.y[1] - c.quad.y[0]) + t * (c.quad.y[2] - c.quad.y[0]);
+        const int ix = static_cast<int>(px);
+        const int iy = static_cast<int>(py);
+        ASSERT_TRUE(covers(marked, ix, iy, ix + 1, iy + 1))
+            << "the ink at (" << x << ", " << y << ") lands at (" << ix << ", " << iy << ")";
+      }
+    }
+    EXPECT_EQ(covers(marked, c.clearX, c.clearY, c.clearX + 1, c.clearY + 1), c.clearIsMarked)
+        << "the clear pixel (" << c.clearX << ", " << c.clearY << ")";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -490,9 +491,6 @@ TEST_F(TexturedSceneTest, APictureIsResizedOncePerSizeAndLetGoWithItsTexture) {
   EXPECT_EQ(window.drawer().resizedPictures().heldPixels(), 0u);
 }
 
-// The window's renderer decodes a JPEG drawn at half its size or less at the smallest fraction
-// that still covers the size drawn, and again whole once it is drawn larger; a renderer that keeps
-// the pictures' pixels (a screenshot's) and a skewed picture always get the whole picture.
 // A see-through picture whose size changes every frame (the title logo's pulse) is resized as it
 // is drawn, straight onto the window (an XRGB surface, as an X display's), to the very pixels
 // SDL's resize into a scratch picture and blend of that give.
@@ -537,6 +535,53 @@ TEST_F(TexturedSceneTest, APulsingSeeThroughPictureIsResizedAsItIsDrawnToSdlsPix
   }
 }
 
+// A see-through picture drawn large, skewed and moved each frame, redraws only around where it is
+// not clear, and leaves no trail there: the pixels kept from the last frame and redrawn around it
+// are those of a whole redraw. Drawn eight times its size, so each picture pixel is several on
+// the window and the reach of its filtering shows.
+TEST_F(TexturedSceneTest, ASeeThroughPictureRedrawsOnlyAroundWhereItShows) {
+  // Clear but for a dot off its centre, and a ring of faint pixels around that.
+  writePng(folder / "dot.png", 24, 24, [](int x, int y) {
+    const double away = std::hypot(x + 0.5 - 9.0, y + 0.5 - 14.0);
+    const auto alpha = static_cast<std::uint8_t>(away < 3.0 ? 255 : (away < 4.0 ? 1 : 0));
+    return std::array<std::uint8_t, 4>{250, 250, 90, alpha};
+  });
+  engine::Sprite* background = engine::Sprite::create("card.png");
+  background->setPosition(512, 384);
+  background->setScale(26.0f);
+  scene->addChild(background);
+  engine::Sprite* dot = engine::Sprite::create("dot.png");
+  dot->setScale(8.0f);
+  scene->addChild(dot);
+  MemoryWindow window(640, 384, SDL_PIXELFORMAT_RGB888, true);
+  window.drawer().setDrawsChangesOnly(true);
+  engine::DrawList list;
+  long redrawn = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    dot->setPosition(300.0f + 9.7f * static_cast<float>(frame), 420.0f - 3.3f * static_cast<float>(frame));
+    dot->setSkewX(25.0f * std::sin(0.4f * static_cast<float>(frame)));
+    dot->setSkewY(20.0f * std::cos(0.3f * static_cast<float>(frame)));
+    engine::Director::getInstance()->render(list);
+    window.drawer().draw(list, kDesign);
+    if (frame > 0) {
+      for (const SDL_Rect& area : window.drawer().changedRectangles()) {
+        redrawn += static_cast<long>(area.w) * area.h;
+      }
+    }
+    const std::vector<std::uint32_t> changesOnly = window.pixels();
+    window.drawer().invalidate();
+    window.drawer().draw(list, kDesign);
+    ASSERT_EQ(changesOnly, window.pixels()) << "frame " << frame;
+  }
+  // The picture's skewed square reaches over 120 x 96 window pixels, and each frame redraws where
+  // it was and where it is: twice that, redrawn whole. The dot, with the pixels its filtering
+  // reaches, is about a third of it each way.
+  EXPECT_LT(redrawn / 23, 2L * 120 * 96 / 3) << "only around the dot, not the whole square, is redrawn";
+}
+
+// The window's renderer decodes a JPEG drawn at half its size or less at the smallest fraction
+// that still covers the size drawn, and again whole once it is drawn larger; a renderer that keeps
+// the pictures' pixels (a screenshot's) and a skewed picture always get the whole picture.
 TEST_F(TexturedSceneTest, AJpegDrawnSmallInTheWindowIsDecodedSmallAndAgainWholeWhenDrawnLarger) {
   // 64 x 64: red on the left half, blue on the right, in flat squares that JPEG keeps.
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
