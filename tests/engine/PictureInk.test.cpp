@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -39,11 +40,13 @@ PictureInk inkOf(int width, int height, const std::function<int(int, int)>& alph
                         stride == 0 ? static_cast<std::size_t>(width) * 4 : stride);
 }
 
-// Whether the box holds the pixel at (x, y) with the margin all round.
-bool holds(const Box& box, int x, int y) {
-  return box.left <= static_cast<float>(x) - kMargin && box.top <= static_cast<float>(y) - kMargin &&
-         box.right >= static_cast<float>(x + 1) + kMargin &&
-         box.bottom >= static_cast<float>(y + 1) + kMargin;
+// Whether the box holds the pixel at (x, y) and the margin around it, as far as the picture of
+// `width` x `height` reaches.
+bool holds(const Box& box, int x, int y, int width, int height) {
+  return box.left <= std::max(0.0f, static_cast<float>(x) - kMargin) &&
+         box.top <= std::max(0.0f, static_cast<float>(y) - kMargin) &&
+         box.right >= std::min(static_cast<float>(width), static_cast<float>(x + 1) + kMargin) &&
+         box.bottom >= std::min(static_cast<float>(height), static_cast<float>(y + 1) + kMargin);
 }
 
 // The ink's box, its bands and its radius each hold every pixel that is not clear, with the margin;
@@ -72,11 +75,11 @@ TEST(PictureInk, HoldsEveryPixelThatShowsAndNoMore) {
        },
        false, false},
       {"opaque", 16, 16, [](int, int) { return 255; }, false, false},
-      {"a column off the centre, rows 2 bytes apart more than needed", 30, 20,
-       [](int x, int) { return x == 25 ? 90 : 0; }, true, false},
+      {"a column off the centre", 30, 20, [](int x, int) { return x == 25 ? 90 : 0; }, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Rows two pixels longer than the picture, filled: only the picture's own pixels may count.
     const std::size_t stride = static_cast<std::size_t>(c.width) * 4 + 8;
     const PictureInk ink = inkOf(c.width, c.height, c.alphaAt, stride);
     EXPECT_EQ(ink.width(), c.width);
@@ -96,11 +99,7 @@ TEST(PictureInk, HoldsEveryPixelThatShowsAndNoMore) {
         bottom = std::max(bottom, y + 1);
         bool inBand = false;
         for (const Box& band : ink.bands()) {
-          inBand = inBand || holds(band, x, y) ||
-                   // clipped at the picture's edge
-                   (band.left <= std::max(0.0f, x - kMargin) && band.top <= std::max(0.0f, y - kMargin) &&
-                    band.right >= std::min<float>(c.width, x + 1 + kMargin) &&
-                    band.bottom >= std::min<float>(c.height, y + 1 + kMargin));
+          inBand = inBand || holds(band, x, y, c.width, c.height);
         }
         EXPECT_TRUE(inBand) << "pixel (" << x << ", " << y << ") in a band";
         for (const float cornerX : {x, x + 1}) {
