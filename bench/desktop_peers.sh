@@ -14,6 +14,10 @@
 #                              music plays on it, as in a normal game
 #   title_cpu_velmora          % of a core on the title screen, snow falling, 5 s
 #   title_main_cpu_velmora     the same, the main thread only (the music's thread left out)
+#   title_late_cpu_velmora     % of a core on the title screen from 20 s on, the snow fully fallen
+#                              (a flake lives 15 to 18 s), over 6 s: two whole cycles of the logo's
+#                              pulse
+#   title_late_main_cpu_velmora  the same, the main thread only
 #   pairs_ms_per_frame_velmora main-thread CPU per drawn frame while pairs are taken on level 44
 #   pairs_cpu_velmora          % of a core (main thread) over that span
 set -euo pipefail
@@ -108,6 +112,7 @@ for ((round = 0; round < rounds; round++)); do
   [ -x "$gnome" ] && rest_cpu gnome-mahjongg 5 "$gnome"
   [ -x "$kde" ] && rest_cpu kmahjongg 5 "$kde"
   rest_cpu velmora_title 5 "$game"
+  settle=20 rest_cpu velmora_title_late 6 "$game"
   # Pairs taken on level 44: two "frames" lines around them.
   "$game" --seed "$seed" --script "$work/pairs" 2>/dev/null | grep -o 'frames: .*' >"$work/frames" || true
   awk '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); v[NR, kv[1]] = kv[2] } }
@@ -137,6 +142,8 @@ line rest_music_cpu_velmora "$work/rest_cpu_velmora_music"
 line rest_music_main_cpu_velmora "$work/main_velmora_music"
 line title_cpu_velmora "$work/rest_cpu_velmora_title"
 line title_main_cpu_velmora "$work/main_velmora_title"
+line title_late_cpu_velmora "$work/rest_cpu_velmora_title_late"
+line title_late_main_cpu_velmora "$work/main_velmora_title_late"
 awk '{ print $1 }' "$work/pairs_figures" 2>/dev/null >"$work/pairs_ms" || true
 awk '{ print $2 }' "$work/pairs_figures" 2>/dev/null >"$work/pairs_cpu" || true
 awk '{ print $3 }' "$work/pairs_figures" 2>/dev/null >"$work/pairs_fps" || true
