@@ -10,14 +10,16 @@ function(velmora_target target)
   endif()
 endfunction()
 
-# A GoogleTest executable registered with CTest: velmora_test(name SOURCES ... LIBS ...)
+# A GoogleTest executable registered with CTest: velmora_test(name SOURCES ... LIBS ... [PREFIX p]),
+# its tests named with the prefix when given (for tests built a second time, another way).
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   velmora_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(VELMORA_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VELMORA_TEST=1")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}"
+                       PROPERTIES ENVIRONMENT "VELMORA_TEST=1")
 endfunction()
