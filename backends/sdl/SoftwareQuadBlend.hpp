@@ -67,10 +67,11 @@ struct QuadBlend {
 };
 
 #if defined(__SSE2__)
-// x / 255 in each 16-bit lane, exact for 0 <= x <= 65279, which holds every product of two bytes
-// (at most 65025); past 65279 the lane's sum wraps.
+// x / 255 rounded down in each 16-bit lane, as x * 32897 / 2^23: 32897 * 255 is 2^23 + 127, so
+// the product overshoots x / 255 by x * 127 / (255 * 2^23) < 1 / 255 and never reaches the next
+// whole number, for every 16-bit x.
 inline __m128i divideBy255(__m128i x) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(32897))), 7);
 }
 #endif
 
