@@ -1,5 +1,6 @@
 #include "backends/sdl/SoftwareQuad.hpp"
 
+#include "backends/sdl/ExactQuotient.hpp"
 #include "backends/sdl/SoftwareQuadBlend.hpp"
 
 #include <algorithm>
@@ -7,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sdl {
 namespace {
@@ -60,19 +65,100 @@ struct Stepper {
     whole += by.whole + carry;
     part -= divisor & -carry;
   }
-  // The stepper `count` steps of `by` on, at once.
-  Stepper after(std::int64_t count, const Step& by) const {
-    Stepper moved = *this;
-    moved.whole += count * by.whole;
-    moved.part += count * by.part;
-    const std::int64_t carry = floorDiv(moved.part, divisor);
-    moved.whole += carry;
-    moved.part -= carry * divisor;
-    return moved;
-  }
   std::int64_t whole;
   std::int64_t part;
   std::int64_t divisor;
+};
+
+// The texels of four pixels side by side along a row, found at once: the numerators of u and v of
+// each (the texel is a numerator over the triangle's area, rounded down), and their quotients as
+// an ExactQuotient, in four 32-bit lanes (with SSE2, in one register each). Lane k is the k-th
+// pixel from where the row starts; all move four pixels a step. Numerators wrap to 32 bits: one
+// inside the triangle is below 2^31, so it comes out whole however large the step, while a lane
+// past the row's end may hold anything and its offset is not to be read.
+class FourTexelOffsets {
+ public:
+  // Numerators move by `rightU` and `rightV` a pixel; u and v lie in a picture `width` wide,
+  // both below 2^15.
+  FourTexelOffsets(const ExactQuotient& quotient, std::int64_t rightU, std::int64_t rightV, int width)
+      : quotient_(quotient),
+        rightU_(static_cast<std::uint32_t>(rightU)),
+        rightV_(static_cast<std::uint32_t>(rightV)),
+        width_(static_cast<std::uint32_t>(width)) {
+#if defined(__SSE2__)
+    const auto steps = [](std::uint32_t by) {
+      return _mm_setr_epi32(0, static_cast<int>(by), static_cast<int>(2u * by), static_cast<int>(3u * by));
+    };
+    stepsU_ = steps(rightU_);
+    stepsV_ = steps(rightV_);
+    fourU_ = _mm_set1_epi32(static_cast<int>(rightU_ * 4u));
+    fourV_ = _mm_set1_epi32(static_cast<int>(rightV_ * 4u));
+    factor_ = _mm_set1_epi32(static_cast<int>(quotient.factor));
+    shift_ = _mm_cvtsi32_si128(quotient.shift);
+    across_ = _mm_set1_epi32(static_cast<int>(1u | width_ << 16));
+#endif
+  }
+
+  // Puts the lanes at the four pixels from the one whose numerators are `u` and `v`.
+  void startAt(std::int64_t u, std::int64_t v) {
+#if defined(__SSE2__)
+    lanesU_ = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(u))), stepsU_);
+    lanesV_ = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(v))), stepsV_);
+#else
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      u_[k] = static_cast<std::uint32_t>(u) + k * rightU_;
+      v_[k] = static_cast<std::uint32_t>(v) + k * rightV_;
+    }
+#endif
+  }
+
+  // The four pixels' texel offsets in the picture (v * width + u); then the lanes move four
+  // pixels on.
+  void next(std::uint32_t (&offsets)[4]) {
+#if defined(__SSE2__)
+    // u beside v in each lane, 16 bits each, and one multiply-add by 1 beside the width.
+    const __m128i pairs = _mm_or_si128(quotients(lanesU_), _mm_slli_epi32(quotients(lanesV_), 16));
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(pairs, across_));
+    lanesU_ = _mm_add_epi32(lanesU_, fourU_);
+    lanesV_ = _mm_add_epi32(lanesV_, fourV_);
+#else
+    for (int k = 0; k < 4; ++k) {
+      offsets[k] = quotient_.of(v_[k]) * width_ + quotient_.of(u_[k]);
+      u_[k] += rightU_ * 4u;
+      v_[k] += rightV_ * 4u;
+    }
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  // Each lane's quotient. A lane past the row's end may give more than 32 bits: masked off, so
+  // that it spoils only its own lane.
+  __m128i quotients(__m128i numerators) const {
+    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(numerators, factor_), shift_);
+    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(numerators, 32), factor_), shift_);
+    return _mm_or_si128(_mm_and_si128(even, _mm_set_epi32(0, -1, 0, -1)), _mm_slli_epi64(odd, 32));
+  }
+#endif
+
+  ExactQuotient quotient_;  // the lanes' own, without SSE2
+  std::uint32_t rightU_;
+  std::uint32_t rightV_;
+  std::uint32_t width_;
+#if defined(__SSE2__)
+  __m128i stepsU_;  // 0, 1, 2 and 3 steps
+  __m128i stepsV_;
+  __m128i fourU_;
+  __m128i fourV_;
+  __m128i factor_;
+  __m128i shift_;
+  __m128i across_;
+  __m128i lanesU_ = _mm_setzero_si128();
+  __m128i lanesV_ = _mm_setzero_si128();
+#else
+  std::uint32_t u_[4] = {};
+  std::uint32_t v_[4] = {};
+#endif
 };
 
 // One edge function along the rows of the box: which steps x along a row have
@@ -176,27 +262,25 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
   const std::int64_t least2 = isTopLeft(d0, d1, clockwise) ? 0 : 1;
 
   // The texel is (w0 s0 + w1 s1 + w2 s2) / area, rounded down (never below zero inside the
-  // triangle, so SDL's division gives the same). Stepped along rows and columns as a quotient
-  // and a remainder, so no pixel needs a division and each gets the very texel SDL's gives.
-  // (w0 + w1 + w2 is the area at every pixel.)
-  Stepper startU(row0 * s0.x + row1 * s1.x + row2 * s2.x, area);
-  Stepper startV(row0 * s0.y + row1 * s1.y + row2 * s2.y, area);
-  const Stepper::Step rightU = startU.step(right0 * (s0.x - s2.x) + right1 * (s1.x - s2.x));
-  const Stepper::Step rightV = startV.step(right0 * (s0.y - s2.y) + right1 * (s1.y - s2.y));
-  const Stepper::Step downU = startU.step(down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x));
-  const Stepper::Step downV = startV.step(down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y));
+  // triangle, so SDL's division gives the same). Its numerators move by fixed steps along rows and
+  // columns (w0 + w1 + w2 is the area at every pixel), and the quotient is exact.
+  std::int64_t rowU = row0 * s0.x + row1 * s1.x + row2 * s2.x;
+  std::int64_t rowV = row0 * s0.y + row1 * s1.y + row2 * s2.y;
+  const std::int64_t rightU = right0 * (s0.x - s2.x) + right1 * (s1.x - s2.x);
+  const std::int64_t rightV = right0 * (s0.y - s2.y) + right1 * (s1.y - s2.y);
+  const std::int64_t downU = down0 * (s0.x - s2.x) + down1 * (s1.x - s2.x);
+  const std::int64_t downV = down0 * (s0.y - s2.y) + down1 * (s1.y - s2.y);
+  // Inside the triangle a numerator is at most the area times the largest texel coordinate.
+  const ExactQuotient quotient(area, area * std::max({s0.x, s1.x, s2.x, s0.y, s1.y, s2.y, 0}));
+  const FourTexelOffsets rowStart(quotient, rightU, rightV, picture.width);
 
   EdgeBound edges[3] = {EdgeBound(row0, right0, least0, down0), EdgeBound(row1, right1, least1, down1),
                         EdgeBound(row2, right2, least2, down2)};
   const FourPixelBlend blendFour(blend);
-  // The texel at the pixel the steppers are at, as four bytes R, G, B, A in one uint32; then the
-  // steppers move a pixel right.
-  const auto texelAt = [&](Stepper& u, Stepper& v) {
+  // The texel at an offset in the picture, as four bytes R, G, B, A in one uint32.
+  const auto texelAt = [&](std::uint32_t offset) {
     std::uint32_t texel;
-    std::memcpy(&texel, picture.pixels + (static_cast<std::ptrdiff_t>(v.whole) * picture.width + u.whole) * 4,
-                4);
-    u.advance(rightU);
-    v.advance(rightV);
+    std::memcpy(&texel, picture.pixels + static_cast<std::size_t>(offset) * 4, 4);
     return texel;
   };
   auto* rows = static_cast<std::uint8_t*>(surface->pixels);
@@ -211,25 +295,30 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
       edge.narrow(first, last);
     }
     if (first <= last) {
-      Stepper u = startU.after(first, rightU);
-      Stepper v = startV.after(first, rightV);
-      // Texels are fetched one by one (each pixel has its own) and blended four at a time.
+      // Four texels found at once, then fetched one by one (each pixel has its own) and blended
+      // together. The lanes are a copy of their own, to stay in registers: the pixels written
+      // could alias them.
+      FourTexelOffsets lanes = rowStart;
+      lanes.startAt(rowU + first * rightU, rowV + first * rightV);
+      alignas(16) std::uint32_t offsets[4];
       std::uint32_t texels[4];
       int x = static_cast<int>(first);
       const int end = static_cast<int>(last) + 1;
       for (; x + 4 <= end; x += 4) {
-        for (std::uint32_t& texel : texels) {
-          texel = texelAt(u, v);
+        lanes.next(offsets);
+        for (int k = 0; k < 4; ++k) {
+          texels[k] = texelAt(offsets[k]);
         }
         blendFour.apply(texels, out + x, 4);
       }
       if (x < end) {
-        // One to three left, each fetched only when inside (the steppers past the row's end may
-        // point anywhere). Fixed indices keep the texels in registers.
+        // One to three left, each fetched only when inside (past the row's end a lane may point
+        // anywhere). Fixed indices keep the texels in registers.
+        lanes.next(offsets);
         const int count = end - x;
-        texels[0] = texelAt(u, v);
-        texels[1] = count > 1 ? texelAt(u, v) : 0u;
-        texels[2] = count > 2 ? texelAt(u, v) : 0u;
+        texels[0] = texelAt(offsets[0]);
+        texels[1] = count > 1 ? texelAt(offsets[1]) : 0u;
+        texels[2] = count > 2 ? texelAt(offsets[2]) : 0u;
         texels[3] = 0u;
         blendFour.apply(texels, out + x, count);
       }
@@ -237,8 +326,8 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
     for (EdgeBound& edge : edges) {
       edge.nextRow();
     }
-    startU.advance(downU);
-    startV.advance(downV);
+    rowU += downU;
+    rowV += downV;
   }
 }
 
@@ -298,7 +387,10 @@ bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corner
       (surface->format->Amask != 0u && surface->format->Amask != 0xff000000u)) {
     return false;
   }
-  if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
+  // Texel coordinates are found in 16 bits.
+  constexpr int kMostSide = (1 << 15) - 1;
+  if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0 || picture.width > kMostSide ||
+      picture.height > kMostSide) {
     return false;
   }
   for (int i = 1; i < 4; ++i) {
@@ -331,7 +423,7 @@ bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corner
                  static_cast<int>(corners[i].tex_coord.y * static_cast<float>(picture.height))};
   }
   // SDL sums texel coordinates times the area in plain ints; where that could overflow, it is
-  // left to SDL.
+  // left to SDL. Below that, every numerator of ours is under 2^31 too.
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
   for (const auto& t : kTriangles) {
     const std::int64_t area = std::llabs(cross(d[t[0]], d[t[1]], d[t[2]].x, d[t[2]].y));

@@ -28,13 +28,14 @@ struct SoftwareTarget {
 // with the indices 0 1 2, 1 3 2 and the picture's blend mode set to blend or add: the same
 // corners cut to whole pixels and texels, the same two triangles with their top-left rule, the
 // same texel at each pixel and the same integer blending, so every pixel comes out as SDL's. It
-// skips SDL's command queue, its general pixel-format code and its 64-bit divisions per pixel;
-// the flakes and the wobbling buttons of the title screen go through here.
+// skips SDL's command queue, its general pixel-format code and its 64-bit divisions per pixel,
+// and finds and blends four pixels at a time; the flakes and the wobbling buttons of the title
+// screen go through here.
 //
 // Returns false, touching nothing, for what it does not do as SDL does: a quad SDL would draw as
 // a copy (two corners on one row or column), corners of different colours, texture coordinates
-// outside the picture, a surface other than 32-bit XRGB or ARGB, and sizes where SDL's own sums
-// would overflow. The caller then draws through SDL.
+// outside the picture, a surface other than 32-bit XRGB or ARGB, a picture 32768 texels or more on
+// a side, and sizes where SDL's own sums would overflow. The caller then draws through SDL.
 bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4],
                            const PicturePixels& picture, bool additive);
 
