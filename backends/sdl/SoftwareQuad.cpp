@@ -118,7 +118,7 @@ class FourTexelOffsets {
 #if defined(__SSE2__)
     // u beside v in each lane, 16 bits each, and one multiply-add by 1 beside the width.
     const __m128i pairs = _mm_or_si128(quotients(lanesU_), _mm_slli_epi32(quotients(lanesV_), 16));
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(pairs, across_));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(pairs, across_));
     lanesU_ = _mm_add_epi32(lanesU_, fourU_);
     lanesV_ = _mm_add_epi32(lanesV_, fourV_);
 #else
@@ -300,7 +300,7 @@ void blitTriangle(SDL_Surface* surface, const SDL_Rect& clip, Point d0, Point d1
       // could alias them.
       FourTexelOffsets lanes = rowStart;
       lanes.startAt(rowU + first * rightU, rowV + first * rightV);
-      alignas(16) std::uint32_t offsets[4];
+      std::uint32_t offsets[4];
       std::uint32_t texels[4];
       int x = static_cast<int>(first);
       const int end = static_cast<int>(last) + 1;

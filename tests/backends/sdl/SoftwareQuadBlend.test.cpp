@@ -13,9 +13,9 @@
 namespace {
 
 #if defined(__SSE2__)
-// Every product of two bytes is at most 255 * 255; the division is exact up to 65279.
-TEST(SoftwareQuadBlend, DividesBy255ExactlyForEveryProductOfTwoBytes) {
-  constexpr int kLargest = 65279;
+// Every product of two bytes is at most 255 * 255; the division is exact for every 16-bit value.
+TEST(SoftwareQuadBlend, DividesBy255ExactlyForEvery16BitValue) {
+  constexpr int kLargest = 65535;
   for (int first = 0; first <= kLargest; first += 8) {
     alignas(16) std::uint16_t values[8];
     for (int lane = 0; lane < 8; ++lane) {
