@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Case {
+struct QuotientCase {
   std::int64_t divisor;
   std::int64_t most;
 };
 
 // Numerators where a quotient too large or too small shows first: each side of the multiples of
 // the divisor, the largest allowed, and every one of the first few thousand.
-std::vector<std::int64_t> numeratorsFor(const Case& c) {
+std::vector<std::int64_t> numeratorsFor(const QuotientCase& c) {
   std::vector<std::int64_t> numerators;
   for (std::int64_t n = 0; n <= std::min<std::int64_t>(c.most, 4096); ++n) {
     numerators.push_back(n);
@@ -35,7 +35,7 @@ std::vector<std::int64_t> numeratorsFor(const Case& c) {
 }
 
 TEST(ExactQuotient, GivesTheQuotientOfADivisionUpToTheLargestNumerator) {
-  const Case cases[] = {
+  const QuotientCase cases[] = {
       {1, 0},                    // nothing but zero
       {1, 2147483647},           // the largest numerator, divided by one
       {3, 90},                   // a tiny triangle
@@ -47,7 +47,7 @@ TEST(ExactQuotient, GivesTheQuotientOfADivisionUpToTheLargestNumerator) {
       {1073741823, 2147483647},  // the largest area, two texels across
       {46341, 46341 * 46340},    // most near 2^31, with the quotient large
   };
-  for (const Case& c : cases) {
+  for (const QuotientCase& c : cases) {
     const sdl::ExactQuotient quotient(c.divisor, c.most);
     int wrong = 0;
     for (const std::int64_t n : numeratorsFor(c)) {
