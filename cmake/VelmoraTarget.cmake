@@ -10,10 +10,11 @@ function(velmora_target target)
   endif()
 endfunction()
 
-# A GoogleTest executable registered with CTest: velmora_test(name SOURCES ... LIBS ... [PREFIX p]),
-# its tests named with the prefix when given (for tests built a second time, another way).
+# A GoogleTest executable registered with CTest: velmora_test(name SOURCES ... LIBS ... [PREFIX p]
+# [LABELS l...]), its tests named with the prefix when given (for tests built a second time,
+# another way) and labelled for `ctest -L` (e2e: tests that run whole programs).
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   velmora_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -21,5 +22,5 @@ function(velmora_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}"
-                       PROPERTIES ENVIRONMENT "VELMORA_TEST=1")
+                       PROPERTIES ENVIRONMENT "VELMORA_TEST=1" LABELS "${ARG_LABELS}")
 endfunction()

@@ -101,6 +101,34 @@ char* WebBackend::compareWithWholeFrame() {
                                          canvasWidth_, canvasHeight_);
 }
 
+void WebBackend::holdFrames(bool hold) {
+  if (hold == held_) {
+    return;
+  }
+  if (hold) {
+    wake();
+    held_ = true;
+    emscripten_pause_main_loop();
+    return;
+  }
+  held_ = false;
+  lastTick_ = nowSeconds();
+  if (!stopped_ && !inBackground_) {
+    emscripten_resume_main_loop();
+  }
+}
+
+int WebBackend::stepHeldFrames(int count, double seconds) {
+  if (!held_ || stopped_) {
+    return 0;
+  }
+  const int before = framesShown_;
+  for (int i = 0; i < count; ++i) {
+    frame(nowSeconds(), seconds, true);
+  }
+  return framesShown_ - before;
+}
+
 void WebBackend::start(engine::Application& app) {
   app_ = &app;
   theBackend = this;
@@ -158,6 +186,10 @@ void WebBackend::tickThunk(void* self) {
 }
 
 void WebBackend::tick() {
+  if (held_) {
+    emscripten_pause_main_loop();
+    return;
+  }
   ++animationFrames_;
   const double now = nowSeconds();
   frame(now, std::min(now - lastTick_, kMaxFrameStep), false);
@@ -344,7 +376,7 @@ void WebBackend::enterForeground() {
   inBackground_ = false;
   redraw_ = true;
   lastTick_ = nowSeconds();
-  if (!stopped_) {
+  if (!stopped_ && !held_) {
     emscripten_resume_main_loop();
   }
   app_->applicationWillEnterForeground();

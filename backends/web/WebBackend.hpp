@@ -50,6 +50,13 @@ class WebBackend {
   // Draws the last frame whole on a canvas of its own and compares it with the page's canvas,
   // which drew only what changed (see CanvasRenderer::compareWithWholeFrame).
   char* compareWithWholeFrame();
+  // For the test hooks: holds the frame loop (no animation frames, no wake timer; input still
+  // reaches the game at once), so that a test runs the frames it needs one by one, whatever the
+  // machine's load; or lets it go again. Holding first gives a sleeping game the time it slept.
+  void holdFrames(bool hold);
+  // While held: `count` turns of the loop, each stepping the game by `seconds` and drawing what
+  // changed. Returns how many frames were drawn.
+  int stepHeldFrames(int count, double seconds);
 
  private:
   static void launchThunk(void* self);
@@ -97,6 +104,7 @@ class WebBackend {
   bool inBackground_ = false;
   bool stopped_ = false;
   bool sleeping_ = false;
+  bool held_ = false;  // a test steps the frames (see holdFrames)
   double sleepSeconds_ = 0.0;  // how long the current sleep meant to last (infinity: until input)
   long wakeTimer_ = 0;         // the browser's timer id, 0 for none
   int animationFrames_ = 0;

@@ -6,7 +6,8 @@
 // platform requests (a link, a shared score), show the rewarded video and a message box, start
 // music as its screens will, read a picture's pixels back from the browser on demand (the game
 // itself never does), and compare the canvas, which draws only what changed, with the same frame
-// drawn whole, and tell what the frame loop has done (to see that a still screen sleeps).
+// drawn whole, tell what the frame loop has done (to see that a still screen sleeps), and hold
+// the frame loop so that a test steps it frame by frame.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -91,6 +92,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestPicturePixel(const char* fileNa
 extern "C" EMSCRIPTEN_KEEPALIVE char* velmoraTestCompareWholeFrame() {
   web::WebBackend* backend = web::WebBackend::running();
   return backend != nullptr ? backend->compareWithWholeFrame() : strdup("null");
+}
+
+// Holds the frame loop (1) or lets it go (0): while held, frames run only as velmoraTestStepFrames
+// asks, so a test sees every frame of an animation in order however busy the machine is.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraTestHoldFrames(int hold) {
+  if (web::WebBackend* backend = web::WebBackend::running()) {
+    backend->holdFrames(hold != 0);
+  }
+}
+
+// While held: runs `count` frames of `seconds` each; returns how many of them were drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmoraTestStepFrames(int count, double seconds) {
+  web::WebBackend* backend = web::WebBackend::running();
+  return backend != nullptr ? backend->stepHeldFrames(count, seconds) : 0;
 }
 
 // The frame loop since the launch: {"animationFrames" (turns run by the browser's animation

@@ -9,8 +9,9 @@
 // Every redraw clears its rectangle first, so such differences never add up.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { skip, server, newPage } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, tapBox, hookAnswer } from '../support/game.mjs';
+import { skip, server, newPage, figures } from '../support/browser.mjs';
+import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, tapBox, hookAnswer, holdFrames, stepFrames }
+  from '../support/game.mjs';
 
 // The page's canvas against the last frame drawn whole (see velmoraTestCompareWholeFrame).
 async function compareWithWholeFrame(page) {
@@ -43,8 +44,7 @@ async function screenDiffersFromCanvas(page) {
   assert.fail('no screenshot was taken between two frames');
 }
 
-const drawingCounts = (page) => page.evaluate(() => ({ frames: Velmora.frames,
-                                                       partial: VelmoraDrawing.partialFrames }));
+const partialFrames = (page) => page.evaluate(() => VelmoraDrawing.partialFrames);
 
 // How far a board's canvas may be from the frame drawn whole (see above): no channel more than
 // this many levels off, in no more than this share of the pixels.
@@ -61,17 +61,34 @@ async function expectWholeFrame(page, what, tolerance) {
   return result;
 }
 
-// Compares the canvas every `everyMs` until `done` (an async check) holds or `count` checks ran.
-// Returns how many frames were drawn and how many of them in changed rectangles only.
-async function checkFrames(page, what, { count, everyMs, tolerance, done = async () => false }) {
-  const before = await drawingCounts(page);
-  let checks = 0;
-  for (; checks < count && !(await done()); ++checks) {
-    await expectWholeFrame(page, `${what}, check ${checks}`, tolerance);
-    await page.waitForTimeout(everyMs);
+// With the frame loop held: steps one frame at a time, at most `limit` frames, and after every
+// frame drawn compares the canvas with the frame drawn whole, until `done(state)` holds after a
+// frame. Returns the frames stepped, drawn, drawn in changed rectangles only, and compared.
+async function checkEachFrame(page, what, { limit, tolerance, done = () => false }) {
+  const run = { stepped: 0, drawn: 0, partial: 0, compared: 0 };
+  while (run.stepped < limit) {
+    const partialBefore = await partialFrames(page);
+    const drawn = await stepFrames(page, 1);
+    ++run.stepped;
+    if (drawn > 0) {
+      run.drawn += drawn;
+      run.partial += (await partialFrames(page)) - partialBefore;
+      await expectWholeFrame(page, `${what}, frame ${run.stepped}`, tolerance);
+      ++run.compared;
+    }
+    if (done(await gameState(page))) return { ...run, done: true };
   }
-  const after = await drawingCounts(page);
-  return { checks, frames: after.frames - before.frames, partial: after.partial - before.partial };
+  return { ...run, done: false };
+}
+
+// With the frame loop held: steps frames a few at a time until `check(state)` holds.
+async function stepUntil(page, what, check, limit = 1200) {
+  for (let stepped = 0; stepped < limit; stepped += 6) {
+    const state = await gameState(page);
+    if (check(state)) return state;
+    await stepFrames(page, 6);
+  }
+  assert.fail(`${what} did not come within ${limit} frames`);
 }
 
 test('the title\'s snow drawn in changed rectangles shows what a whole frame shows', { skip }, async () => {
@@ -81,15 +98,20 @@ test('the title\'s snow drawn in changed rectangles shows what a whole frame sho
       await page.goto(server.url + 'index.html');
       await waitForFirstFrame(page);
       await waitForState(page, 'the title screen', onScreen('MainScreen'));
-      const run = await checkFrames(page, `the title at ${deviceScaleFactor}x`, { count: 40, everyMs: 37, tolerance: exact });
-      assert.ok(run.frames > run.checks, `frames are drawn between the checks (${JSON.stringify(run)})`);
-      assert.ok(run.partial > run.frames / 2, `most snow frames draw only what changed (${JSON.stringify(run)})`);
+      await holdFrames(page, true);
+      const run = await checkEachFrame(page, `the title at ${deviceScaleFactor}x`, { limit: 40, tolerance: exact });
+      assert.equal(run.drawn, run.stepped, `the falling snow draws every frame (${JSON.stringify(run)})`);
+      assert.ok(run.partial > run.drawn / 2, `most snow frames draw only what changed (${JSON.stringify(run)})`);
+      await holdFrames(page, false);
       assert.deepEqual(problems, [], 'no page errors');
     } finally {
       await context.close();
     }
   }
 });
+
+// The figures of the pair's shrink at each size, printed at the end of the run.
+figures.shrinkingPair = {};
 
 test('a board taking a pair, before and after a resize, shows what a whole frame shows', { skip }, async () => {
   const { context, page, problems } = await newPage();
@@ -99,35 +121,49 @@ test('a board taking a pair, before and after a resize, shows what a whole frame
     for (const size of [null, { width: 1000, height: 640 }]) {
       const what = size ? `after a resize to ${size.width} x ${size.height}` : 'at 1280 x 768';
       if (size) {
+        // A resized canvas is drawn whole in the next frame.
         await page.setViewportSize(size);
         await waitForState(page, 'the canvas resized', (s) => s.window[0] === size.width);
-        await page.waitForTimeout(200);
+        const partialBefore = await partialFrames(page);
+        assert.equal(await stepFrames(page, 1), 1, `the resized canvas is drawn ${what}`);
+        assert.equal(await partialFrames(page), partialBefore, `the resized canvas is drawn whole ${what}`);
         const resized = await expectWholeFrame(page, `${what}, drawn whole again`, kBoardTolerance);
         assert.equal(resized.width, size.width, 'the comparison covers the resized canvas');
+      } else {
+        await holdFrames(page, true);
       }
-      let state = await waitForState(page, `the board taking touches ${what}`,
-                                     (s) => s.popups.length === 0 && !s.board.touchLocked && s.board.pickCount === 0,
-                                     30000);
+      let state = await stepUntil(page, `the board taking touches ${what}`,
+                                  (s) => s.popups.length === 0 && !s.board.touchLocked && s.board.pickCount === 0);
       const pair = freePair(state.board);
       assert.ok(pair, `the board has a free pair ${what}`);
       const cardsLeft = state.board.cardsLeft;
       await tapBox(page, 'mouse', pair[0].box);
-      await page.waitForTimeout(100);
+      await stepFrames(page, 6);
       await tapBox(page, 'mouse', pair[1].box);
-      // The pair shrinks away over a fraction of a second: checked all the way, then once it is gone.
-      const run = await checkFrames(page, `the pair shrinking ${what}`, {
-        count: 60, everyMs: 20, tolerance: kBoardTolerance,
-        done: async () => (await gameState(page)).board.cardsLeft === cardsLeft - 2,
-      });
-      assert.ok(run.partial > 0, `the shrinking pair is drawn in changed rectangles (${JSON.stringify(run)})`);
-      state = await waitForState(page, `the pair gone ${what}`, (s) => s.board.cardsLeft === cardsLeft - 2);
-      await page.waitForTimeout(300);
+      state = await gameState(page);
+      assert.equal(state.board.cardsLeft, cardsLeft - 2, `the pair is taken ${what}`);
+      // The pair shrinks away over 0.1 s: every frame compared until both cards are gone, then the
+      // frames of its particles.
+      const shrunk = (s) => pair.every((taken) => s.board.cards.some((card) =>
+        card.layer === taken.layer && card.row === taken.row && card.column === taken.column &&
+        (card.scale === 0 || !card.visible)));
+      const run = await checkEachFrame(page, `the pair shrinking ${what}`,
+                                       { limit: 60, tolerance: kBoardTolerance, done: shrunk });
+      figures.shrinkingPair[size ? `${size.width}x${size.height}` : '1280x768'] = run;
+      assert.ok(run.done, `the pair shrinks away within a second (${JSON.stringify(run)})`);
+      assert.ok(run.partial > 0 && run.compared >= run.partial,
+                `the shrinking pair is drawn in changed rectangles and compared (${JSON.stringify(run)})`);
+      const after = await checkEachFrame(page, `the particles after the pair ${what}`,
+                                         { limit: 30, tolerance: kBoardTolerance });
+      assert.ok(after.compared > 0, `the pair's particles are drawn and compared (${JSON.stringify(after)})`);
+      await stepFrames(page, 60);
       await expectWholeFrame(page, `${what}, the board without the pair`, kBoardTolerance);
       if (!size) {
         const off = await screenDiffersFromCanvas(page);
         assert.equal(off, 0, `the screen shows what the canvas holds (${off} pixels differ)`);
       }
     }
+    await holdFrames(page, false);
     assert.deepEqual(problems, [], 'no page errors');
   } finally {
     await context.close();

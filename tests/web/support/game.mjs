@@ -97,3 +97,15 @@ export async function setPageHidden(page, hidden) {
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
 }
+
+// Holds the page's frame loop (or lets it go): while held, frames run only when `stepFrames`
+// asks, each moving the game's clock by the step it is given, so a test that needs the frames of
+// an animation in order gets them however busy the machine is. Input still reaches the game.
+export async function holdFrames(page, hold) {
+  await page.evaluate((on) => Module._velmoraTestHoldFrames(on ? 1 : 0), hold);
+}
+
+// While held: runs `count` frames of `seconds` each; returns how many of them were drawn.
+export async function stepFrames(page, count = 1, seconds = 1 / 60) {
+  return page.evaluate(([n, step]) => Module._velmoraTestStepFrames(n, step), [count, seconds]);
+}
