@@ -104,7 +104,7 @@ class WebBackend {
   bool inBackground_ = false;
   bool stopped_ = false;
   bool sleeping_ = false;
-  bool held_ = false;  // a test steps the frames (see holdFrames)
+  bool held_ = false;          // a test steps the frames (see holdFrames)
   double sleepSeconds_ = 0.0;  // how long the current sleep meant to last (infinity: until input)
   long wakeTimer_ = 0;         // the browser's timer id, 0 for none
   int animationFrames_ = 0;
