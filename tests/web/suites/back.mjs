@@ -6,9 +6,18 @@ import { skip, server, newPage } from '../support/browser.mjs';
 import { waitForFirstFrame, waitForState, onScreen, popupClasses, settled, tapBox } from '../support/game.mjs';
 
 // Back as the player presses it; the page stays on its own address while the game takes it.
+// Returns once the page has heard it: the test's own listener comes after the game's, so by then
+// the game has taken the back key.
 async function pressBack(page) {
+  const heard = await page.evaluate(() => {
+    if (window.backsHeard === undefined) {
+      window.backsHeard = 0;
+      window.addEventListener('popstate', () => ++window.backsHeard);
+    }
+    return window.backsHeard;
+  });
   await page.goBack({ waitUntil: 'commit' }).catch(() => {});
-  await page.waitForTimeout(300);
+  await page.waitForFunction((before) => window.backsHeard > before, heard, { timeout: 10000 });
 }
 
 async function stillOnTheGame(page, what) {

@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage, figures } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, freePair, centre } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, freePair, centre, until, holdFrames, stepFrames }
+  from '../support/game.mjs';
 import { pixelsAt, meanColour } from '../support/pixels.mjs';
 
 test('a board draws its background and cards where the game says they are', { skip }, async () => {
@@ -50,6 +51,9 @@ test('tapping two free matching cards takes them off, by touch and by mouse', { 
     await waitForState(page, `the ${input} pair ${JSON.stringify(pair)} gone`,
                        (s) => s.board.cardsLeft === before.board.cardsLeft - 2, 5000);
   }
+  // The taps' effects are decoded away from the game, after the taps.
+  await until(page, () => window.velmoraAudioState().decoded.some((file) => file.endsWith('.mp3')) ||
+                          window.velmoraAudioState().failed.length > 0).catch(() => {});
   const audio = await page.evaluate(() => window.velmoraAudioState());
   assert.equal(audio.state, 'running', 'sound runs after the first touch');
   assert.deepEqual(audio.failed, [], 'every sound played decodes');
@@ -70,7 +74,9 @@ test('level 44: the frame time of a board in motion', { skip }, async () => {
   // A hint puts pulsing highlights behind two cards: the board redraws every frame from then on.
   const [x, y] = centre(state.board.buttons.hintButton);
   await page.touchscreen.tap(x, y);
+  // Two seconds of the pulse, however slowly the machine draws them.
   await page.waitForTimeout(2000);
+  await until(page, () => performance.getEntriesByName('velmora-frame').length > 10).catch(() => {});
   const frames = await page.evaluate(() => performance.getEntriesByName('velmora-frame').map((e) => e.duration));
   assert.ok(frames.length > 10, `frames run while the card moves (${frames.length})`);
   frames.sort((a, b) => a - b);
@@ -87,12 +93,15 @@ test('the rewarded video plays its clip over the board and goes', { skip }, asyn
   await waitForFirstFrame(page);
   await waitForState(page, 'the board ready', (s) => s.board !== null && !s.transition);
   const [feltBefore] = await pixelsAt(page, [[160, 400]]);
+  // Held, the clip cannot end before the screenshot, however slow the machine.
+  await holdFrames(page, true);
   await page.evaluate(() => Module._velmoraTestShowVideo());
-  await page.waitForTimeout(500);
+  await stepFrames(page, 15);
   assert.equal((await gameState(page)).videoClip, true, 'the clip runs');
   const [covered] = await pixelsAt(page, [[160, 400]]);
   assert.notDeepEqual(covered, feltBefore, 'the clip is drawn over the board');
-  await waitForState(page, 'the clip gone', (s) => !s.videoClip);
+  await holdFrames(page, false);
+  await waitForState(page, 'the clip gone', (s) => !s.videoClip, 30000);
   const [after] = await pixelsAt(page, [[160, 400]]);
   assert.deepEqual(after, feltBefore, 'the board shows again after the clip');
   assert.deepEqual(problems, [], 'no page errors');

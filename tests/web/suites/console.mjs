@@ -18,6 +18,10 @@ test('the game logs at debug level while it plays, and only trouble is a warning
     await page.waitForTimeout(150);
   }
   state = await waitForState(page, 'the pair gone', (s) => s.board.cardsLeft === state.board.cardsLeft - 2);
+  // The page's console reaches the test a little after the game wrote to it.
+  for (const end = Date.now() + 5000; !messages.some((m) => m.text.startsWith('remove = ')) && Date.now() < end;) {
+    await page.waitForTimeout(50);
+  }
   await page.waitForTimeout(300);
 
   const of = (type) => messages.filter((m) => m.type === type).map((m) => m.text);

@@ -91,7 +91,8 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   await page.keyboard.press('Enter');
   state = await waitForState(page, 'the first board with its help', (s) => onScreen('PlayAreaScene')(s) &&
                              s.popups.length === 1 && s.focus?.button === 'closeButton', 10000);
-  await page.waitForTimeout(300);
+  // The close button takes no press while it still pulses in.
+  await waitForState(page, 'the help\'s close button settled', (s) => settled(s.screen.HintPopup.closeButton));
   await page.keyboard.press('Space');
   state = await waitForState(page, 'the help closed', (s) => s.popups.length === 0 && s.focus?.card, 5000);
   const coinsBefore = state.settings.TotaleCoins;
@@ -127,9 +128,10 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   state = await waitForState(page, 'the level-complete popup',
                              (s) => s.popups.includes('GameOverScene'), 5000);
   assert.equal(state.settings.TotaleCoins, coinsBefore + 300, 'an arcade level pays 300, as by touch');
-  await page.waitForTimeout(200);
-  const end = await spoken(page);
   const completeLine = `Level complete. You earned 300 coins, ${coinsBefore + 300} in all. Next level button`;
+  await page.waitForFunction((line) => [...document.querySelectorAll('#announcer p')]
+    .some((p) => p.textContent === line), completeLine, { timeout: 5000 }).catch(() => {});
+  const end = await spoken(page);
   assert.equal(end.filter((line) => line === completeLine).length, 1, `the level's end is said once (${end})`);
   assert.ok(end.includes('Matched. No tiles left'), `the last match is said (${end})`);
 

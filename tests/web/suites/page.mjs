@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage, figures } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, until, freePair, centre, setPageHidden } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, until, freePair, centre, setPageHidden, hookAnswer }
+  from '../support/game.mjs';
 
 test('the page loads, draws its first frame and hides the loading screen', { skip }, async () => {
   const { context, page, problems } = await newPage();
@@ -52,7 +53,12 @@ test('a board at rest draws nothing, and a resized page is drawn again at its ne
   const { context, page } = await newPage();
   await page.goto(server.url + 'index.html?level=1');
   await waitForFirstFrame(page);
-  await page.waitForTimeout(1500);
+  // At rest once the help has closed and the buttons have settled: the frame loop sleeps.
+  const sleeping = async () => (await hookAnswer(page, 'velmoraTestFrameLoop')).sleeping;
+  for (const end = Date.now() + 30000; !(await sleeping());) {
+    assert.ok(Date.now() < end, 'the board comes to rest');
+    await page.waitForTimeout(50);
+  }
   const drawn = await page.evaluate(() => window.velmoraFramesDrawn);
   await page.waitForTimeout(1200);
   assert.equal(await page.evaluate(() => window.velmoraFramesDrawn), drawn, 'no frame is drawn while nothing changes');
@@ -133,8 +139,7 @@ test('a hidden page runs no frames', { skip }, async () => {
   await page.waitForTimeout(300);
   assert.equal((await gameState(page)).frames, hidden, 'no frame steps while hidden');
   await setPageHidden(page, false);
-  await page.waitForTimeout(200);
-  assert.ok((await gameState(page)).frames > hidden, 'frames run again when the page is shown');
+  await waitForState(page, 'frames again once the page is shown', (s) => s.frames > hidden);
   assert.ok(hidden >= before);
   await context.close();
 });

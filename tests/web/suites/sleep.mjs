@@ -73,7 +73,12 @@ test('a still board runs no animation frames, and steps once a second for its cl
     const state = await gameState(page);
     const [x, y] = centre(state.board.buttons.hintButton);
     await page.touchscreen.tap(x, y);
-    await page.waitForTimeout(1000);
+    await page.waitForFunction((before) => {
+      const pointer = Module._velmoraTestFrameLoop();
+      const loop = JSON.parse(Module.UTF8ToString(pointer));
+      Module._free(pointer);
+      return loop.animationFrames - before > 20;
+    }, after.animationFrames, { timeout: 10000 }).catch(() => {});
     const pulsing = await frameLoop(page);
     assert.ok(pulsing.animationFrames - after.animationFrames > 20 && !pulsing.sleeping,
               `a hint's pulse runs frames (${JSON.stringify(pulsing)})`);

@@ -7,13 +7,21 @@ import { waitForFirstFrame, gameState, setPageHidden } from '../support/game.mjs
 import fs from 'node:fs';
 
 const noticeText = (page) => page.locator('#tab-notice-text').textContent({ timeout: 15000 });
-// Frames drawn over half a second with the page in front (a page behind gets no frames at all):
-// the title screen's snow redraws it all the time while it runs.
+// Frames drawn over half a second with the page in front (a page behind gets no frames at all).
 async function framesIn(page, milliseconds = 500) {
   await page.bringToFront();
   const before = await page.evaluate(() => Velmora.frames);
   await page.waitForTimeout(milliseconds);
   return (await page.evaluate(() => Velmora.frames)) - before;
+}
+
+// Whether the page in front draws a frame within ten seconds: the title screen's snow redraws it
+// all the time while it runs, however slowly a busy machine draws.
+async function drawsFrames(page) {
+  await page.bringToFront();
+  const before = await page.evaluate(() => Velmora.frames);
+  return page.waitForFunction((count) => Velmora.frames > count, before, { timeout: 10000 })
+    .then(() => true, () => false);
 }
 
 test('a second tab offers to play there, and the first then stops and says so', { skip }, async () => {
@@ -29,7 +37,7 @@ test('a second tab offers to play there, and the first then stops and says so', 
     await second.waitForTimeout(500);
     assert.equal(await second.evaluate(() => typeof window.velmoraFirstFrameAt), 'undefined',
                  'the second tab does not start a game of its own');
-    assert.ok(await framesIn(first) > 0, 'the first tab plays on');
+    assert.ok(await drawsFrames(first), 'the first tab plays on');
     fs.mkdirSync(outputFolder, { recursive: true });
     await second.screenshot({ path: path.join(outputFolder, 'second-tab-offer.png') });
 
@@ -52,7 +60,7 @@ test('a second tab offers to play there, and the first then stops and says so', 
     await first.waitForLoadState('load');
     await waitForFirstFrame(first);
     assert.equal(await noticeText(second), 'Velmora is now being played in another tab.');
-    assert.ok(await framesIn(first) > 0, 'the first tab plays again');
+    assert.ok(await drawsFrames(first), 'the first tab plays again');
     assert.deepEqual(problems, [], 'no page errors');
   } finally {
     await context.close();
