@@ -128,6 +128,28 @@ class DesktopKeyboard : public ::testing::Test {
     return std::vector<std::string>(now.begin() + static_cast<long>(std::min(before, now.size())), now.end());
   }
 
+  // Presses a key until the game answers with a line that starts with `start` (any line when it
+  // is empty), waiting two seconds for an answer each time: the game takes no key while what it
+  // would press is still locked (a button's pulse, the board's lock after a pair), and a busy
+  // machine may keep it locked for longer than it takes on a quiet one. Returns the answer.
+  std::string pressUntilSaid(const std::string& key, const std::string& start) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
+      const size_t before = linesOf(said()).size();
+      EXPECT_TRUE(runCommand("xdotool key --clearmodifiers " + key)) << key;
+      for (int i = 0; i < 40; ++i) {
+        const std::vector<std::string> now = linesOf(said());
+        for (size_t line = before; line < now.size(); ++line) {
+          if (now[line].rfind(start, 0) == 0) {
+            return now[line];
+          }
+        }
+        std::this_thread::sleep_for(50ms);
+      }
+    }
+    ADD_FAILURE() << "pressing " << key << " never said a line starting with \"" << start << "\"";
+    return {};
+  }
+
   std::optional<int> exitCode(std::chrono::milliseconds patience) {
     for (auto waited = 0ms; waited < patience; waited += 50ms) {
       int status = 0;
@@ -154,9 +176,8 @@ TEST_F(DesktopKeyboard, TabReadsTheCardsReturnTakesAPairHUsesAHintAndCtrlQQuitsW
   }
   ASSERT_GE(linesOf(said()).size(), 2u);
   EXPECT_EQ(linesOf(said())[1].rfind("How to play", 0), 0u);
-  std::this_thread::sleep_for(300ms);
-  press("Return");
-  std::this_thread::sleep_for(600ms);
+  // The board's line once the help has gone.
+  pressUntilSaid("Return", "");
 
   // Tab along the cards until two free ones show the same face.
   std::map<std::string, int> freeAt;
@@ -189,11 +210,10 @@ TEST_F(DesktopKeyboard, TabReadsTheCardsReturnTakesAPairHUsesAHintAndCtrlQQuitsW
   const std::vector<std::string> matched = press("Return", 2);
   EXPECT_EQ(matched.front(), "Matched. 70 tiles left") << "the pair is taken off";
 
-  std::this_thread::sleep_for(1100ms);  // the board's input lock after a pair
-  const std::vector<std::string> hint = press("h");
-  EXPECT_EQ(hint.back().rfind("Hint: ", 0), 0u);
-  EXPECT_NE(hint.back().find("0 coins left"), std::string::npos)
-      << "the hint costs the 100 coins a first run has";
+  // H once the board's lock after a pair has ended.
+  const std::string hint = pressUntilSaid("h", "Hint: ");
+  EXPECT_NE(hint.find("0 coins left"), std::string::npos)
+      << "the hint costs the 100 coins a first run has: " << hint;
 
   ASSERT_TRUE(runCommand("xdotool keydown Control_L key q keyup Control_L"));
   const std::optional<int> code = exitCode(5000ms);
