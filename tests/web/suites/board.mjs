@@ -38,7 +38,6 @@ test('tapping two free matching cards takes them off, by touch and by mouse', { 
     // The board takes touches once it has settled (and after a pair has gone).
     await waitForState(page, 'the board taking touches', (s) => !s.board.touchLocked && s.board.pickCount === 0,
                        30000);
-    await page.waitForTimeout(500);
     const before = await gameState(page);
     const pair = freePair(before.board);
     assert.ok(pair, 'the board has a free pair');

@@ -111,7 +111,6 @@ test('a higher device pixel ratio sizes the canvas in device pixels and scales t
   await waitForFirstFrame(page);
   await waitForState(page, 'the board taking touches', 
                      (s) => s.board !== null && !s.transition && !s.board.touchLocked);
-  await page.waitForTimeout(500);
   const state = await gameState(page);
   assert.deepEqual(state.window, [1600, 960], 'the view frame is the canvas in device pixels');
   // Boxes are in canvas pixels; the page takes CSS pixels, half as many.

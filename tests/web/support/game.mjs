@@ -9,9 +9,10 @@ export async function waitForFirstFrame(page) {
 }
 
 // The first board of a run opens the help popup by itself 0.1 s after it is built, over the paused
-// board: closed with the mouse on its close button.
+// board: closed with the mouse on its close button, once that takes taps.
 export async function dismissFirstHelp(page) {
-  const state = await waitForState(page, 'the help the first board opens', (s) => popupClasses(s) === 'HintPopup');
+  const state = await waitForState(page, 'the help the first board opens',
+                                   (s) => popupClasses(s) === 'HintPopup' && settled(s.screen.HintPopup.closeButton));
   await tapBox(page, 'mouse', state.screen.HintPopup.closeButton.box);
   await waitForState(page, 'the help closed', (s) => s.popups.length === 0);
 }
