@@ -37,7 +37,10 @@ class ChangedOnlyDrawing : public GameFixture {
   void drawAndCompare(const std::string& when) {
     director()->render(list);
     canvas.draw(list, director()->getWinSize());
-    if (canvas.changedPixels() < static_cast<long>(kWidth) * kHeight) {
+    // Counted: frames that drew changes next to kept pixels, so neither a whole redraw nor a frame
+    // with nothing redrawn (a run where nothing moved would pass on those).
+    const long changed = canvas.changedPixels();
+    if (changed > 0 && changed < static_cast<long>(kWidth) * kHeight) {
       ++partialFrames;
     }
     const std::vector<std::uint32_t> changesOnly = canvas.pixels();
@@ -108,7 +111,8 @@ TEST_F(ChangedOnlyDrawing, TheTitleScreensSnowLogoAndButtonsLeaveNoTrail) {
     frames(1);
     drawAndCompare("title frame " + std::to_string(frame));
   }
-  EXPECT_GT(partialFrames, 150) << "the snow, the logo and the buttons should redraw only part of the title";
+  EXPECT_GT(partialFrames, 150) << "the snow, the logo and the buttons should redraw only part of the title; "
+                                << partialFrames << " of 190 frames did";
 }
 
 // The title's snow and wobbling buttons drawn by our own quads and background rows must be SDL's
@@ -143,12 +147,14 @@ TEST_F(ChangedOnlyDrawing, AShrinkingPairAndTheClockLeaveNoTrailNorHole) {
     tapAt({static_cast<float>(point->x), static_cast<float>(point->y)});
   }
   ASSERT_EQ(state()["board"]["cardsLeft"].asInt(), static_cast<int>(cards.size()) - 2);
-  // The pair shrinks away, and the clock turns over a second on the way.
+  // The pair shrinks away and its sparks fly, and the clock turns over a second on the way; the
+  // board is still for the last half second or so.
   for (int frame = 0; frame < 75; ++frame) {
     frames(1);
     drawAndCompare("board frame " + std::to_string(frame));
   }
-  EXPECT_GT(partialFrames, 50) << "a shrinking pair should redraw only part of the board";
+  EXPECT_GE(partialFrames, 40) << "a shrinking pair should redraw only part of the board; " << partialFrames
+                               << " of 75 frames did";
 }
 
 TEST_F(ChangedOnlyDrawing, InALetterboxedWindowTheChangesStayInsideTheSurface) {
@@ -160,7 +166,8 @@ TEST_F(ChangedOnlyDrawing, InALetterboxedWindowTheChangesStayInsideTheSurface) {
     director()->render(list);
     output.draw(list, director()->getWinSize());
     const std::vector<SDL_Rect>& changed = output.drawer().changedRectangles();
-    if (changed.size() != 1 || changed[0].h != LetterboxedOutput::kHeight) {
+    // Counted: frames with changed rectangles to check, short of a whole redraw.
+    if (!changed.empty() && (changed.size() != 1 || changed[0].h != LetterboxedOutput::kHeight)) {
       ++partial;
       for (const SDL_Rect& area : changed) {
         EXPECT_TRUE(area.y >= LetterboxedOutput::kSurface.y &&
@@ -174,7 +181,8 @@ TEST_F(ChangedOnlyDrawing, InALetterboxedWindowTheChangesStayInsideTheSurface) {
     ASSERT_EQ(changesOnly, output.pixels())
         << "frame " << frame << " drawn changes only differs from a full redraw";
   }
-  EXPECT_GT(partial, 20) << "the snow alone should redraw only part of the surface";
+  EXPECT_GT(partial, 20) << "the snow alone should redraw only part of the surface; " << partial
+                         << " of 30 frames did";
 }
 
 }  // namespace

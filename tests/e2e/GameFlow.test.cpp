@@ -144,6 +144,7 @@ TEST_F(GameFlow, PauseResumeRetryAndTheMenuButton) {
   EXPECT_TRUE(state()["popups"].strings().empty()) << "help opens by itself on the first board only";
 
   state();
+  ASSERT_TRUE(board()->isScheduled("tick")) << "a running board ticks";
   tapNode(board()->menuButton);
   EXPECT_EQ(board()->isScheduled("tick"), false) << "the board's callbacks are cancelled";
   advance(0.1);

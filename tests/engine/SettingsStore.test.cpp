@@ -448,6 +448,9 @@ TEST_F(SettingsStoreTest, KeysWithWhitespaceOrControlCharactersAreRefused) {
 TEST_F(SettingsStoreTest, AKillDuringFlushLeavesTheOldOrTheNewValues) {
   constexpr int kKeys = 40;  // enough text that a kill often lands inside the write
   constexpr int kRounds = 300;
+  // However slow the machine, at least this many rounds, and on until a kill has come after a
+  // finished flush (so that the child was flushing when killed at all); more while the time lasts.
+  constexpr int kFewestRounds = 100;
   const auto budget = std::chrono::seconds(4);
   const auto started = std::chrono::steady_clock::now();
   std::mt19937 random(12345);
@@ -456,7 +459,9 @@ TEST_F(SettingsStoreTest, AKillDuringFlushLeavesTheOldOrTheNewValues) {
   int round = 0;
   int advancedRounds = 0;
   int expected = 0;  // the generation the file holds before the round
-  for (; round < kRounds && std::chrono::steady_clock::now() - started < budget; ++round) {
+  for (; round < kRounds && (round < kFewestRounds || advancedRounds == 0 ||
+                             std::chrono::steady_clock::now() - started < budget);
+       ++round) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
@@ -507,7 +512,7 @@ TEST_F(SettingsStoreTest, AKillDuringFlushLeavesTheOldOrTheNewValues) {
     expected = generation;
   }
   EXPECT_FALSE(fs::exists(folder / "settings.corrupt-1"));
-  EXPECT_GE(round, 100) << "too few rounds ran in the time budget to mean much";
+  EXPECT_GT(advancedRounds, 0) << "in " << round << " rounds no kill came after a finished flush";
   RecordProperty("rounds", round);
   RecordProperty("roundsThatWrote", advancedRounds);
   std::printf("%d rounds, %d of them wrote at least one generation, last generation %d\n", round,

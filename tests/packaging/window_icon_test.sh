@@ -34,19 +34,28 @@ export DISPLAY=":$(head -1 "$work/display")"
 printf 'wait 30\nquit\n' >"$work/script"
 XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy "$game" --script "$work/script" >"$work/log" 2>&1 &
 velmora=$!
+# The property as numbers: width, height, then one ARGB value a pixel, row by row.
+icon_values() {
+  xprop -notype -f _NET_WM_ICON 32c ' = $0+\n' -id "$1" _NET_WM_ICON 2>/dev/null |
+    sed -n 's/^_NET_WM_ICON = //p' | tr ',' '\n' | tr -d ' '
+}
+# The window exists (hidden) before the game has read its icon and set it: wait for the icon itself,
+# well within the script's 30 s.
 window=""
-for _ in $(seq 100); do
+values=()
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   # Found by its class, the program's name: the game gives the window its own title once it runs.
   window=$(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("velmora" "velmora").*/\1/p' | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$velmora" 2>/dev/null || { cat "$work/log" >&2; fail "velmora ended before its window showed"; }
+  if [ -n "$window" ]; then
+    mapfile -t values < <(icon_values "$window")
+    [ ${#values[@]} -gt 0 ] && break
+  fi
+  kill -0 "$velmora" 2>/dev/null || { cat "$work/log" >&2; fail "velmora ended before its window showed its icon"; }
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window of class velmora appeared"
-
-# The property as numbers: width, height, then one ARGB value a pixel, row by row.
-mapfile -t values < <(xprop -notype -f _NET_WM_ICON 32c ' = $0+\n' -id "$window" _NET_WM_ICON |
-                      sed 's/^_NET_WM_ICON = //' | tr ',' '\n' | tr -d ' ')
+[ ${#values[@]} -gt 0 ] || fail "the window of class velmora never got an _NET_WM_ICON"
 echo "_NET_WM_ICON: ${values[0]:-none} x ${values[1]:-none}, ${#values[@]} values"
 [ "${values[0]:-}" = 128 ] && [ "${values[1]:-}" = 128 ] || fail "the window's icon is not 128 x 128 pixels"
 [ ${#values[@]} -eq $((2 + 128 * 128)) ] || fail "the icon has ${#values[@]} values, not 2 + 128 x 128"

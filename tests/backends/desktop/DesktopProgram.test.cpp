@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +89,7 @@ class Program {
     return running() ? -1 : status_;
   }
   void signal(int number) { kill(pid_, number); }
+  pid_t pid() const { return pid_; }
   std::string errors() const { return readWholeFile(errors_); }
 
  private:
@@ -93,6 +98,29 @@ class Program {
   int status_ = -1;
   std::string errors_;
 };
+
+// Whether process `pid` holds a flock on the file at `path`, read from the kernel's table of locks
+// (/proc/locks). Testing the lock by taking it would race the game for it.
+bool holdsFlock(pid_t pid, const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    return false;
+  }
+  // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"; a lock still waiting has "->" before FLOCK.
+  char where[64];
+  std::snprintf(where, sizeof where, "%02x:%02x:%lu", major(info.st_dev), minor(info.st_dev),
+                static_cast<unsigned long>(info.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream words(line);
+    std::string number, type, kind, access, holder, file;
+    words >> number >> type >> kind >> access >> holder >> file;
+    if (type == "FLOCK" && holder == std::to_string(pid) && file == where) {
+      return true;
+    }
+  }
+  return false;
+}
 
 class DesktopProgram : public ::testing::Test {
  protected:
@@ -185,11 +213,15 @@ TEST_F(DesktopProgramOnADisplay, AFifoInTheDataFolderNeitherStopsTheStartNorTheE
 TEST_F(DesktopProgramOnADisplay, ASecondGameOnTheSameDataFolderSaysSoAndEnds) {
   const std::string script = folder.write("hold.txt", "wait 60\nquit\n");
   Program first({"--script", script}, dataHome(), errorsFile("first.txt"));
+  // The lock file is made just before it is locked: the second game starts once the lock is held.
+  const std::string lockFile = dataFolder() + "/velmora.lock";
   const auto until = Clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(dataFolder() + "/velmora.lock") && Clock::now() < until) {
+  bool locked = false;
+  while (!locked && first.running() && Clock::now() < until) {
+    locked = holdsFlock(first.pid(), lockFile);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(locked) << "the first game took the data folder's lock; it said: " << first.errors();
   ASSERT_TRUE(first.running()) << first.errors();
 
   Program second({}, dataHome(), errorsFile("second.txt"));

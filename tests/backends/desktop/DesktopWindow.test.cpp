@@ -256,7 +256,8 @@ TEST_F(DesktopWindowTest, AScriptTapsLikeTheMouseWaitsAndCloses) {
   ASSERT_TRUE(steps) << error;
   backend.playScript(std::move(*steps));
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(backend.run(app), 0) << "the script's quit closes the window";
+  EXPECT_EQ(backend.run(app), 0);
+  EXPECT_FALSE(guard->fired()) << "the script's quit closes the window, not the test's guard";
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300))
       << "the waits were kept";
   const std::vector<std::string> expected = {"began 512,576", "ended 512,576", "began 256,192",
@@ -439,10 +440,8 @@ TEST_F(DesktopWindowTest, EscapeComesUpAsTheBackKeyToTheRunningScreen) {
       SDL_PushEvent(&event);
     }
   });
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(backend.run(app), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
-      << "the screen ended the application, not the test's guard";
+  EXPECT_FALSE(guard->fired()) << "the screen ended the application, not the test's guard";
 }
 
 }  // namespace

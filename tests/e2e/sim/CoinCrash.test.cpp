@@ -201,11 +201,16 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
   std::optional<int> stored = storedBalance(folder.path());
   ASSERT_TRUE(stored.has_value());
   std::mt19937 random(20261222);
+  // At least 30 kills however slow the machine (a sanitizer build, a busy one), and more while
+  // 25 s allow.
+  constexpr int kFewestKills = 30;
   const auto began = std::chrono::steady_clock::now();
   int kills = 0;
   int changesCaught = 0;
   int previous = *stored;
-  for (; kills < 250 && std::chrono::steady_clock::now() - began < std::chrono::seconds(25); ++kills) {
+  for (; kills < 250 &&
+         (kills < kFewestKills || std::chrono::steady_clock::now() - began < std::chrono::seconds(25));
+       ++kills) {
     const std::vector<int> allowed =
         runUntilKilled(folder.path(), 100 + static_cast<std::uint32_t>(kills), random, stored);
     stored = storedBalance(folder.path());
@@ -220,7 +225,7 @@ TEST(CoinCrash, EveryKillLeavesAStoredBalanceAndTheNextLaunchStartsOnIt) {
       break;
     }
   }
-  EXPECT_GE(kills, 30) << "enough kills (" << kills << " in the time allowed)";
+  EXPECT_GE(kills, kFewestKills) << "enough kills (" << kills << " before the first failure)";
   EXPECT_GT(changesCaught, 0) << "some kills came after a stored change";
   // One last launch runs to a clean end on the surviving balance.
   SimSession last(7, {"--data", folder.path().string()});

@@ -89,8 +89,9 @@ TEST(HeadsUp, PickingACardTakesTheHighlightsAway) {
   const std::optional<std::pair<Card, Card>> pair = freeMismatchedPair(cards);
   ASSERT_TRUE(pair.has_value());
   tapCard(sim, cards, pair->first);
-  cards = cardsOf(sim.state());
-  EXPECT_TRUE(highlighted(cards).empty()) << "a pick removes the hint";
+  now = sim.state();
+  ASSERT_EQ(now["board"]["pickCount"].asInt(), 1) << "the tap picked the card";
+  EXPECT_TRUE(highlighted(cardsOf(now)).empty()) << "a pick removes the hint";
 }
 
 TEST(HeadsUp, ASecondShuffleTapWithinThirtySecondsDoesNothing) {
