@@ -99,9 +99,10 @@ stages_summary() {
   echo
   {
     echo "== summary (whole logs in $stage_logs/)"
-    printf '%-28s %-8s %8s  %s\n' stage result seconds ""
+    printf '%-28s %-8s %8s\n' stage result seconds
     for name in "${stage_names[@]}"; do
-      printf '%-28s %-8s %8s  %s\n' "$name" "${stage_result[$name]}" "${stage_seconds[$name]}" "${stage_detail[$name]}"
+      printf '%-28s %-8s %8s  %s\n' "$name" "${stage_result[$name]}" "${stage_seconds[$name]}" \
+        "${stage_detail[$name]}" | sed 's/ *$//'
     done
   } | tee "$stage_logs/summary.txt"
 
