@@ -93,9 +93,24 @@ stage_plain_log() {
   sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$1" | grep -v '^-- ' || true
 }
 
+# The lines of a log that tell of a failure: the runners' and compilers' words for one, and
+# after GoogleTest's "FILE:LINE: Failure" the message that says what was expected (up to its next
+# "[" line). ctest's row of dots between a test's name and its result is cut short.
+stage_failure_pattern='(^|[^A-Za-z])(FAILED|Failed|failed|Failure|[Ee]rror|ERROR|[Aa]ssert|[Aa]ssertion|Timeout|Exception|SUMMARY)([^A-Za-z]|$)|^[[:space:]]*not ok|^# fail [1-9]'
+stage_failure_lines() {
+  stage_plain_log "$1" | awk -v pattern="$stage_failure_pattern" -v most="$2" '
+    message > 0 && !/^\[/ { print; message--; next }
+    { message = 0 }
+    $0 ~ pattern {
+      if (shown == most) { exit }
+      shown++
+      print
+      if (/: Failure$/) { message = 8 }
+    }' | sed 's/\.\{4,\}/ ... /'
+}
+
 stages_summary() {
   local name log matching failed=0 not_run=0
-  local pattern='\b(FAILED|Failed|failed|Failure|[Ee]rror|ERROR|[Aa]ssert(ion)?|Timeout|Exception|SUMMARY)\b|^\s*not ok|^# fail [1-9]'
   echo
   {
     echo "== summary (whole logs in $stage_logs/)"
@@ -114,18 +129,18 @@ stages_summary() {
     esac
     failed=$((failed + 1))
     log=$(stage_log "$name")
-    matching=$(stage_plain_log "$log" | grep -cE "$pattern" || true)
+    matching=$(stage_plain_log "$log" | grep -cE "$stage_failure_pattern" || true)
     echo
     if [ "$matching" -gt 0 ]; then
       echo "== $name failed: the first of its $matching lines about the failure ($log)"
-      stage_plain_log "$log" | grep -E -m 20 "$pattern" || true
+      stage_failure_lines "$log" 20
     else
       echo "== $name failed: the end of its output ($log)"
       stage_plain_log "$log" | tail -n 20 || true
       [ -s "$log" ] || echo "(it printed nothing)"
     fi
-    # ctest's own list of the tests that failed, which a long failure above may have crowded out.
-    if grep -q '^The following tests FAILED:' "$log"; then
+    # ctest's own list of the tests that failed, when more lines than those above crowded it out.
+    if [ "$matching" -gt 20 ] && grep -q '^The following tests FAILED:' "$log"; then
       awk '/^The following tests FAILED:/ { on = 1; print; next } on && /^[[:space:]]/ { print; next } on { exit }' \
         "$log" | head -n 21 || true
     fi

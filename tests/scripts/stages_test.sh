@@ -46,6 +46,10 @@ stage "independent" -- echo "runs after a failure"
 stage "two steps" -- two_steps
 stage "needs the first" "first" -- printf '100%% tests passed, 0 tests failed out of 7\n'
 stage "quiet failure" -- sh -c 'for i in $(seq 40); do echo "line $i"; done; exit 1'
+stage "unit tests" -- sh -c 'printf "%s\n" "[ RUN      ] Board.Counts" "board.cpp:50: Failure" \
+  "Expected equality of these values:" "  board.count()" "    Which is: 3" "  4" \
+  "[  FAILED  ] Board.Counts (0 ms)" "[----------] 1 test from Board" \
+  "  1/9 Test  #5: Board.Counts ..................................***Failed    0.01 sec"; exit 8'
 status=0
 stages_summary || status=$?
 exit $status
@@ -89,7 +93,14 @@ grep -q '^line 40$' <<<"$summary" || fail "the end of the quiet failure's output
 if grep -q '^line 20$' <<<"$summary"; then
   fail "more than the last 20 lines of the quiet failure are repeated"
 fi
-tail -n 1 "$out" | grep -q '^test: of 8 stages, 3 failed and 2 did not run$' ||
+# GoogleTest's message under its Failure line comes along, and ctest's row of dots is cut short.
+unit=$(sed -n '/^== unit tests failed:/,/^$/p' <<<"$summary")
+grep -q '^    Which is: 3$' <<<"$unit" || fail "a GoogleTest failure's message is not repeated with it"
+if grep -q 'from Board' <<<"$unit"; then
+  fail "lines after a GoogleTest failure's message are repeated"
+fi
+grep -q 'Board.Counts  ... \*\*\*Failed' <<<"$unit" || fail "ctest's row of dots is not cut short"
+tail -n 1 "$out" | grep -q '^test: of 9 stages, 4 failed and 2 did not run$' ||
   fail "the run's last line does not count the failed and skipped stages: $(tail -n 1 "$out")"
 
 [ "$(grep -c '^error: broken part' "$logs/broken-build.log")" -eq 30 ] || fail "the stage's log does not hold all its output"
