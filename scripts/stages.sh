@@ -106,7 +106,7 @@ stage_failure_lines() {
       shown++
       print
       if (/: Failure$/) { message = 8 }
-    }' | sed 's/\.\{4,\}/ ... /'
+    }' | sed 's/\.\{4,\}/ ... /' || true
 }
 
 stages_summary() {
