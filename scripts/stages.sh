@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Stages for scripts/test, which sources this file: each check runs as a named stage whose output
 # is shown as it runs and kept in a log of its own, a stage whose input an earlier stage failed to
 # make is not run and says why, and stages_summary ends the run with a table of them all and the
