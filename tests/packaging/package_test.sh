@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder and holds it to what a distribution checks: lintian
 # with no error and no warning, the AppStream entry and the desktop entry through their
-# validators, and the program's --version. Prints each validator's output.
+# validators, and the program's --version. Prints each validator's output. The package must hold
+# the very files `cmake --install` puts in a prefix, and no program but the game (no test program,
+# no tool of the build).
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -12,7 +14,7 @@ fail() {
   echo "package test: $*" >&2
   exit 1
 }
-for tool in cpack lintian appstreamcli desktop-file-validate dpkg-deb; do
+for tool in cmake cpack lintian appstreamcli desktop-file-validate dpkg-deb file; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
@@ -24,6 +26,20 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
   { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
 deb=$(ls "$work"/package/velmora_*.deb)
 
+dpkg-deb -x "$deb" "$work/root"
+# What the package holds against what the install rules give (under /usr, where the package puts them).
+cmake --install "$build" --prefix "$work/installed" >/dev/null
+listed() {
+  (cd "$1" && find . \( -type f -o -type l \) | sort)
+}
+if ! difference=$(diff <(listed "$work/installed" | sed 's|^\./|./usr/|') <(listed "$work/root")); then
+  echo "$difference" >&2
+  fail "the package's files differ from the install's (< only installed, > only packaged)"
+fi
+mapfile -t programs < <(cd "$work/root" && find . -type f -exec file {} + | sed -n 's/^\([^:]*\): *ELF .*/\1/p')
+[ "${programs[*]}" = "./usr/games/velmora" ] ||
+  fail "the package's only program must be usr/games/velmora; it holds ${programs[*]:-none}"
+
 echo "== lintian $(basename "$deb")"
 # lintian warns that it runs as root when it does; that line is not about the package.
 status=0
@@ -31,7 +47,6 @@ report=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) 
 grep -v 'root privileges' <<<"$report" || echo "(no tags)"
 [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 
-dpkg-deb -x "$deb" "$work/root"
 echo "== appstreamcli validate"
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" ||
   fail "the AppStream entry does not validate"
