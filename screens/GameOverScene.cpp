@@ -44,13 +44,20 @@ bool GameOverScene::init() {
   return true;
 }
 
+void GameOverScene::changeScene(engine::Scene* scene) {
+  sceneChangeAsked_ = true;
+  engine::Director::getInstance()->replaceScene(scene, kFadeSeconds);
+}
+
 bool GameOverScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (sceneChangeAsked_) {
+    return true;
+  }
   const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
-  engine::Director* director = engine::Director::getInstance();
   if (nextLevelButton->getBoundingBox().containsPoint(point) && nextLevelButton->getOpacity() >= kReady) {
     if (WhichLevel == kLastLevel) {
       WhichLevel = 1;
-      director->replaceScene(LevelScreen::createScene(), kFadeSeconds);
+      changeScene(LevelScreen::createScene());
       return true;
     }
     if (WhichLevel < kLastLevel) {
@@ -60,19 +67,19 @@ bool GameOverScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     IsVictoryScene = false;
     screens::playEffect("btn.mp3");
     screens::pressPulse(nextLevelButton, 0.1f, 0.6f, kNextScale);
-    director->replaceScene(PlayAreaScene::createScene(), kFadeSeconds);
+    changeScene(PlayAreaScene::createScene());
   } else if (retryButton->getBoundingBox().containsPoint(point) && retryButton->getOpacity() >= kReady) {
     retryButton->setOpacity(kPressed);
     IsVictoryScene = false;
     screens::playEffect("btn.mp3");
     screens::pressPulse(retryButton, 0.1f);
-    director->replaceScene(PlayAreaScene::createScene(), kFadeSeconds);
+    changeScene(PlayAreaScene::createScene());
   } else if (levelsButton->getBoundingBox().containsPoint(point) && levelsButton->getOpacity() >= kReady) {
     levelsButton->setOpacity(kPressed);
     IsVictoryScene = false;
     screens::playEffect("btn.mp3");
     screens::pressPulse(levelsButton, 0.1f);
-    director->replaceScene(LevelScreen::createScene(), kFadeSeconds);
+    changeScene(LevelScreen::createScene());
   } else if (shareButton->getBoundingBox().containsPoint(point) &&
              shareButton->getNumberOfRunningActions() == 0) {
     screens::playEffect("btn.mp3");

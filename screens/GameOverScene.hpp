@@ -7,6 +7,7 @@
 #include "toolkit/NamedMembers.hpp"
 
 namespace engine {
+class Scene;
 class Sprite;
 struct Event;
 struct Touch;
@@ -33,4 +34,12 @@ class GameOverScene : public engine::Layer, public NamedMembers {
   engine::Sprite* levelsButton = nullptr;
   engine::Sprite* shareButton = nullptr;
   engine::Sprite* overlaySprite = nullptr;
+
+ private:
+  // Asks the director for the next scene, which comes with the next frame. Until then no button
+  // acts again: a second press would start from what the first one left (level 68's next sets
+  // level 1 and locks nothing, so a second next would open level 2's board).
+  void changeScene(engine::Scene* scene);
+
+  bool sceneChangeAsked_ = false;
 };

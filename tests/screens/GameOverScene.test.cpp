@@ -58,6 +58,31 @@ TEST_F(LevelComplete, NextOnLevel68GoesToTheLevelSelectWithLevelOne) {
   EXPECT_NE(screenAs<LevelScreen>(), nullptr);
 }
 
+// Level 68's next locks no button: once it has asked for the level select, a second press on any
+// button before the change must not act on level 1 (next would open level 2's board).
+TEST_F(LevelComplete, AfterLevel68sNextNoButtonActsBeforeTheSceneChanges) {
+  struct Case {
+    const char* name;
+    engine::Sprite* GameOverScene::*second;
+  };
+  for (const Case c :
+       {Case{"next again", &GameOverScene::nextLevelButton}, Case{"retry", &GameOverScene::retryButton},
+        Case{"level select", &GameOverScene::levelsButton}}) {
+    SCOPED_TRACE(c.name);
+    GameOverScene* complete = finish(68, false);
+    ASSERT_NE(complete, nullptr);
+    tapNode(complete->nextLevelButton);
+    happened();
+    tapNode(complete->*c.second);
+    EXPECT_EQ(WhichLevel, 1) << "the second press changed the level";
+    EXPECT_TRUE(IsVictoryScene) << "the second press cleared the victory flag";
+    EXPECT_TRUE(happened().sounds.empty()) << "the second press clicked";
+    advance(0.6);
+    EXPECT_NE(screenAs<LevelScreen>(), nullptr) << "the level select comes, not a board";
+    EXPECT_EQ(board(), nullptr);
+  }
+}
+
 TEST_F(LevelComplete, RetryAndLevelSelectLockTheirButtons) {
   struct Case {
     const char* name;
