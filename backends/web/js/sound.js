@@ -33,6 +33,7 @@ mergeInto(LibraryManager.library, {
       Velmora.audio = audio;
       return audio;
     },
+    // The sound at `path`, decoded once: a second ask while it decodes gets the same promise.
     buffer: function(audio, path) {
       var known = audio.buffers[path];
       if (known !== undefined) return Promise.resolve(known);
@@ -51,7 +52,7 @@ mergeInto(LibraryManager.library, {
         audio.buffers[path] = null;
         return Promise.resolve(null);
       }
-      audio.buffers[path] = undefined;
+      audio.buffers[path] = promise;
       return promise;
     },
     start: function(audio, id, path, loop, music, gain, pitch, pan) {
@@ -124,7 +125,7 @@ mergeInto(LibraryManager.library, {
       }
       var decoded = [], failed = [];
       for (var path in audio.buffers) {
-        if (audio.buffers[path]) decoded.push(path);
+        if (audio.buffers[path] instanceof AudioBuffer) decoded.push(path);
         else if (audio.buffers[path] === null) failed.push(path);
       }
       var playing = 0, music = false;

@@ -26,6 +26,37 @@ test('music asked for before the first touch starts with it', { skip }, async ()
   await context.close();
 });
 
+test('a sound asked for twice while it decodes is decoded once', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  // Every decoding the page asks of the browser, counted.
+  await context.addInitScript(() => {
+    window.decodings = 0;
+    const decode = BaseAudioContext.prototype.decodeAudioData;
+    BaseAudioContext.prototype.decodeAudioData = function(...args) {
+      ++window.decodings;
+      return decode.apply(this, args);
+    };
+  });
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  await page.touchscreen.tap(20, 700);
+  await until(page, () => window.velmoraAudioState().state === 'running');
+  const asked = await page.evaluate(async () => {
+    const path = '/home/web_user/velmora/Resources/victory.mp3';
+    const before = window.decodings;
+    const first = VelmoraAudio.buffer(Velmora.audio, path);
+    const second = VelmoraAudio.buffer(Velmora.audio, path);
+    const [a, b] = await Promise.all([first, second]);
+    const again = await VelmoraAudio.buffer(Velmora.audio, path);
+    return { decodings: window.decodings - before, decoded: a instanceof AudioBuffer, same: a === b && b === again,
+             listed: window.velmoraAudioState().decoded.includes(path) };
+  });
+  assert.deepEqual(asked, { decodings: 1, decoded: true, same: true, listed: true },
+                   'one decoding for both asks and for the one after it');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
 // The page hidden or shown again, as the browser reports it when the player switches away.
 async function setHidden(page, hidden) {
   await page.evaluate((value) => {
