@@ -28,12 +28,13 @@ test('music asked for before the first touch starts with it', { skip }, async ()
 
 test('a sound asked for twice while it decodes is decoded once', { skip }, async () => {
   const { context, page, problems } = await newPage();
-  // Every decoding the page asks of the browser, counted.
+  // The size of every file the page asks the browser to decode: the game may decode sounds of its
+  // own meanwhile, told apart by their sizes.
   await context.addInitScript(() => {
-    window.decodings = 0;
+    window.decodings = [];
     const decode = BaseAudioContext.prototype.decodeAudioData;
     BaseAudioContext.prototype.decodeAudioData = function(...args) {
-      ++window.decodings;
+      window.decodings.push(args[0].byteLength);
       return decode.apply(this, args);
     };
   });
@@ -43,12 +44,14 @@ test('a sound asked for twice while it decodes is decoded once', { skip }, async
   await until(page, () => window.velmoraAudioState().state === 'running');
   const asked = await page.evaluate(async () => {
     const path = '/home/web_user/velmora/Resources/victory.mp3';
-    const before = window.decodings;
+    const size = FS.readFile(path).length;
+    const ofThisFile = () => window.decodings.filter((bytes) => bytes === size).length;
+    const before = ofThisFile();
     const first = VelmoraAudio.buffer(Velmora.audio, path);
     const second = VelmoraAudio.buffer(Velmora.audio, path);
     const [a, b] = await Promise.all([first, second]);
     const again = await VelmoraAudio.buffer(Velmora.audio, path);
-    return { decodings: window.decodings - before, decoded: a instanceof AudioBuffer, same: a === b && b === again,
+    return { decodings: ofThisFile() - before, decoded: a instanceof AudioBuffer, same: a === b && b === again,
              listed: window.velmoraAudioState().decoded.includes(path) };
   });
   assert.deepEqual(asked, { decodings: 1, decoded: true, same: true, listed: true },
