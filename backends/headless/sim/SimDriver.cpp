@@ -21,7 +21,9 @@
 namespace sim {
 namespace {
 
-constexpr double kMaxWindowSide = 16384;
+// The desktop's software renderer draws up to this many pixels a side, and a screenshot of a
+// larger surface takes gigabytes.
+constexpr double kMaxWindowSide = 8192;
 constexpr double kMaxWaitSeconds = 86400;
 
 ArgSyntax sideArg(const char* name) {
