@@ -154,6 +154,25 @@ TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeThenHomeAndIsCreated) {
   EXPECT_TRUE(std::filesystem::is_directory(root / "chosen"));
 }
 
+// A relative home or folder would leave the data folder to be read as a name by whatever looks a
+// file up in it; it is taken from the folder the game started in.
+TEST_F(FileUtilsTest, ARelativeDataFolderIsMadeAbsoluteFromTheCurrentFolder) {
+  TempFolder root;
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(root.path());
+  ScopedEnvironment xdg("XDG_DATA_HOME", nullptr);
+  {
+    ScopedEnvironment home("HOME", "rel");
+    engine::FileUtils::resetInstance();
+    EXPECT_EQ(files().getWritablePath(), root / "rel/.local/share/velmora/") << "HOME=rel";
+    EXPECT_TRUE(std::filesystem::is_directory(root / "rel/.local/share/velmora"));
+  }
+  files().setWritablePath("./chosen/../data");
+  EXPECT_EQ(files().getWritablePath(), root / "data/");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "data"));
+  std::filesystem::current_path(started);
+}
+
 TEST_F(FileUtilsTest, ContentDensityComesFromThePackagedManifest) {
   TempFolder root;
   files().setPackagedAssetPath(root.path());
