@@ -23,6 +23,7 @@
 #include "engine/DataFolderLock.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Random.hpp"
+#include "engine/SaveOwnership.hpp"
 #include "game/AppEntry.hpp"
 #include "game/GameApp.hpp"
 #include "game/LevelStart.hpp"
@@ -132,5 +133,6 @@ int main(int argc, char** argv) {
   const int code = backend.run(*app);
   app->keyboardPlay().setAnnouncementListener({});
   velmoraAppShutdown();
+  engine::stopCheckingSaves();
   return code;
 }

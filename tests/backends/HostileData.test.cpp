@@ -147,6 +147,131 @@ TEST_F(HostileData, OneGameOwnsADataFolderAtATime) {
   }
 }
 
+// Something that is no regular file at the lock's name may be another game's way of sharing the
+// folder: the game refuses it as it refuses a second game, and writes nothing.
+TEST_F(HostileData, ALockNameThatIsNoRegularFileIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> plant;
+    const char* said;
+  };
+  const std::string victim = folder.write("victim.txt", "kept\n");
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { fs::create_directories(path); },
+       "a folder, not a regular file"},
+      {"a link", [&victim](const std::string& path) { fs::create_symlink(victim, path); },
+       "a symbolic link, not a regular file"},
+      {"a dangling link", [this](const std::string& path) { fs::create_symlink(folder / "none", path); },
+       "a symbolic link, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data());
+    fs::create_directories(data());
+    const std::string lock = data() + "/velmora.lock";
+    c.plant(lock);
+    SimProgram sim(VELMORA_SIM_PATH, {"--data", data()});
+    EXPECT_EQ(sim.send("launch"), "error: can't use " + lock + ": " + c.said);
+    EXPECT_EQ(sim.send("quit"), "ok");
+    EXPECT_EQ(sim.finish(), 0);
+    EXPECT_FALSE(fs::exists(settings())) << "a game that did not start saves nothing";
+    EXPECT_FALSE(fs::exists(folder / "none")) << "nothing is made through the link";
+  }
+  EXPECT_EQ(readWholeFile(victim), "kept\n");
+}
+
+// Buys a hint on a fresh board of level 1: the balance goes from 100 to 0 and is saved at once.
+void buyHint(SimProgram& sim) {
+  // The first board of a run opens its help popup; a second one does not.
+  ASSERT_EQ(sim.send("open-level 1"), "ok");
+  ASSERT_EQ(sim.send("open-level 1"), "ok");
+  ASSERT_EQ(sim.send("wait 1"), "ok");
+  const Json before = Json::parse(sim.send("state"));
+  const Json& box = before["board"]["buttons"]["hintButton"]["box"];
+  ASSERT_EQ(box.size(), 4u) << "the board shows its hint button";
+  const double x = box[0].asNumber() + box[2].asNumber() / 2;
+  const double y = box[1].asNumber() + box[3].asNumber() / 2;
+  ASSERT_EQ(sim.send("tap " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  ASSERT_EQ(sim.send("wait 1"), "ok");
+}
+
+// A lock guards the file it was taken on: once the file (or the whole folder) is gone, a second
+// game could lock a new one at the same name. Before each save the game confirms its lock, takes
+// it again when nobody else has, and saves nothing more once another game holds it.
+TEST_F(HostileData, ALockFileRemovedWhileAGameRunsIsTakenAgainBeforeTheNextSave) {
+  for (const bool wholeFolder : {false, true}) {
+    SCOPED_TRACE(wholeFolder ? "the whole data folder removed" : "the lock file removed");
+    fs::remove_all(data());
+    SimProgram first(VELMORA_SIM_PATH, {"--data", data()});
+    ASSERT_EQ(first.send("launch"), "ok");
+    if (wholeFolder) {
+      fs::remove_all(data());
+    } else {
+      fs::remove(data() + "/velmora.lock");
+    }
+    buyHint(first);
+    const Json now = Json::parse(first.send("state"));
+    EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
+    EXPECT_TRUE(logMentions(now, "had gone or been replaced; locked it again"));
+    EXPECT_FALSE(logMentions(now, "Couldn't save"));
+    EXPECT_NE(readWholeFile(settings()).find("i TotaleCoins 0"), std::string::npos) << "the hint is paid for";
+    SimProgram second(VELMORA_SIM_PATH, {"--data", data()});
+    EXPECT_EQ(second.send("launch"), "error: another game is using " + data()) << "the lock is held again";
+    EXPECT_EQ(first.send("quit"), "ok");
+    EXPECT_EQ(first.finish(), 0);
+  }
+}
+
+TEST_F(HostileData, AGameWhoseFolderAnotherGameTookSavesNothingMore) {
+  SimProgram first(VELMORA_SIM_PATH, {"--data", data()});
+  ASSERT_EQ(first.send("launch"), "ok");
+  fs::remove(data() + "/velmora.lock");
+  SimProgram second(VELMORA_SIM_PATH, {"--data", data()});
+  ASSERT_EQ(second.send("launch"), "ok") << "the second game locks a new file at the name";
+  buyHint(first);
+  const Json now = Json::parse(first.send("state"));
+  EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0) << "the first game plays on in memory";
+  EXPECT_TRUE(logMentions(now, "Couldn't save the settings to " + settings() + ": another game is using " +
+                                   data() + " now, so this game saves nothing more"));
+  EXPECT_EQ(first.send("quit"), "ok");
+  EXPECT_EQ(first.finish(), 0);
+  EXPECT_NE(readWholeFile(settings()).find("i TotaleCoins 100"), std::string::npos)
+      << "the first game's balance, from before the second game began, was not written over the second's";
+  EXPECT_EQ(Json::parse(second.send("state"))["settings"]["TotaleCoins"].asInt(), 100);
+  EXPECT_EQ(second.send("quit"), "ok");
+  EXPECT_EQ(second.finish(), 0);
+}
+
+// A surface past what the desktop draws (8192 a side) is refused before anything is made; a
+// folder given as the script is an error as a missing one is.
+TEST_F(HostileData, OversizedSurfacesAndAFolderAsTheScriptAreRefused) {
+  SimProgram sim(VELMORA_SIM_PATH, {"--data", data()});
+  EXPECT_EQ(sim.send("launch 16384 16384"), "error: W must be a whole number from 1 to 8192, not \"16384\"");
+  EXPECT_EQ(sim.send("launch 1280 8193"), "error: H must be a whole number from 1 to 8192, not \"8193\"");
+  EXPECT_FALSE(Json::parse(sim.send("state"))["launched"].asBool());
+  EXPECT_EQ(sim.send("launch 8192 480"), "ok");
+  EXPECT_EQ(sim.send("relaunch 8193 480"), "error: W must be a whole number from 1 to 8192, not \"8193\"");
+  EXPECT_EQ(Json::parse(sim.send("state"))["window"][0].asInt(), 8192);
+  EXPECT_EQ(sim.send("quit"), "ok");
+  EXPECT_EQ(sim.finish(), 0);
+
+  const std::string errors = folder / "errors.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errorFile, STDERR_FILENO);
+    execl(VELMORA_SIM_PATH, VELMORA_SIM_PATH, "--data", data().c_str(), folder.path().c_str(),
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(readWholeFile(errors), "velmora-sim: couldn't read " + folder.path() + ": Is a directory\n");
+}
+
 // An endless line is answered as soon as it passes the limit, before its end has arrived, and the
 // rest of it is skipped: the next line is the next command.
 TEST_F(HostileData, AnOverlongLineIsRefusedAtTheLimitAndTheNextLineIsTheNextCommand) {

@@ -13,6 +13,7 @@
 #include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/SaveOwnership.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "gamestate/StateReader.hpp"
@@ -44,6 +45,11 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
     addStateKey(key.name, key.write);
   }
   addScreenCommandsAndState(*this);
+}
+
+Driver::~Driver() {
+  // The saves' ownership check refers to this driver's lock.
+  engine::stopCheckingSaves();
 }
 
 void Driver::addCommand(CommandSyntax syntax, Handler handler) {
@@ -89,6 +95,7 @@ void Driver::quit() {
     engine::SettingsStore::getInstance().flush();
   }
   process_.teardown();
+  engine::stopCheckingSaves();
   folderLock_.release();
   done_ = true;
 }
@@ -100,8 +107,10 @@ std::optional<std::string> Driver::takeDataFolder() {
   std::string reason;
   switch (folderLock_.acquire(process_.config().dataFolder, reason)) {
     case engine::DataFolderLock::Result::Acquired:
+      engine::checkOwnershipBeforeSaves(folderLock_);
       break;
     case engine::DataFolderLock::Result::HeldByOther:
+    case engine::DataFolderLock::Result::NotRegular:
       return error(reason);
     case engine::DataFolderLock::Result::Failed:
       // Nothing a player could mend; the game runs as it did before folders were locked.
