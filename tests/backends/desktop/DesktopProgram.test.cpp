@@ -37,7 +37,9 @@ using Clock = std::chrono::steady_clock;
 // One run of the program, its standard output and error kept in one file.
 class Program {
  public:
-  Program(const std::vector<std::string>& args, const std::string& dataHome, const std::string& errors)
+  // `prepare` runs in the child just before the program starts (its environment, its folder).
+  Program(const std::vector<std::string>& args, const std::string& dataHome, const std::string& errors,
+          const std::function<void()>& prepare = {})
       : errors_(errors) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -49,6 +51,9 @@ class Program {
       setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+      if (prepare) {
+        prepare();
+      }
       std::vector<std::string> words{VELMORA_DESKTOP_PATH};
       words.insert(words.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -159,6 +164,19 @@ TEST_F(DesktopProgram, RefusesFilesOnItsCommandLineThatItCannotUse) {
   }
 }
 
+// Something that is no regular file at the lock's name is refused as a second game is.
+TEST_F(DesktopProgram, ALockNameThatIsNoRegularFileEndsTheGameWithAClearError) {
+  unsetenv("DISPLAY");
+  fs::create_directories(dataFolder() + "/velmora.lock");
+  Program program({}, dataHome(), errorsFile("errors.txt"));
+  EXPECT_EQ(program.finish(), 1);
+  EXPECT_TRUE(contains(program.errors(), "velmora: Velmora can't lock its data folder " + dataFolder() +
+                                             "/ (can't use " + dataFolder() +
+                                             "/velmora.lock: a folder, not a regular file)"))
+      << program.errors();
+  EXPECT_FALSE(fs::exists(dataFolder() + "/settings.txt"));
+}
+
 class DesktopProgramOnADisplay : public DesktopProgram {
  protected:
   void SetUp() override {
@@ -183,6 +201,26 @@ TEST_F(DesktopProgramOnADisplay, AWindowLargerThanTheScreenOpensAsLargeAsItFits)
       EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
     }
   }
+}
+
+// A relative home puts the data folder under the folder the game started in, and every picture
+// unpacked there is found.
+TEST_F(DesktopProgramOnADisplay, ARelativeHomeKeepsTheDataUnderTheStartingFolderAndFindsThePictures) {
+  const std::string started = folder / "started";
+  fs::create_directories(started);
+  Program program({"--measure-startup"}, dataHome(), errorsFile("errors.txt"), [&started] {
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "rel", 1);
+    if (chdir(started.c_str()) != 0) {
+      _exit(126);
+    }
+  });
+  EXPECT_EQ(program.finish(), 0) << program.errors();
+  EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+  EXPECT_FALSE(contains(program.errors(), "Couldn't load")) << program.errors();
+  EXPECT_TRUE(contains(program.errors(), "fullFileName1 = " + started + "/rel/.local/share/velmora/Resources/"))
+      << program.errors();
+  EXPECT_TRUE(fs::is_regular_file(started + "/rel/.local/share/velmora/settings.txt"));
 }
 
 // A FIFO where the game keeps a file: no wait before the first frame, none at the end, and the
