@@ -176,19 +176,25 @@ bool DesktopBackend::open() {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");
     software = true;
   }
-  if (!software) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) {
-      engine::log("No accelerated renderer (%s), drawing in software", SDL_GetError());
-    }
-  }
+  std::string failure;
+  renderer_ = makeRenderer(
+      software,
+      [this](bool inSoftware, std::string& reason) {
+        // Without the hint SDL would show the software renderer's frames through an OpenGL one.
+        if (inSoftware) {
+          SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        SDL_Renderer* made =
+            inSoftware ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
+                       : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (made == nullptr) {
+          reason = SDL_GetError();
+        }
+        return made;
+      },
+      failure);
   if (renderer_ == nullptr) {
-    // Without this SDL would show the software renderer's frames through an OpenGL one.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) {
-    engine::log("Couldn't make a renderer: %s", SDL_GetError());
+    engine::log("Couldn't make a renderer: %s", failure.c_str());
     return false;
   }
   const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);

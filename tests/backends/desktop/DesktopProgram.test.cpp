@@ -203,6 +203,23 @@ TEST_F(DesktopProgramOnADisplay, AWindowLargerThanTheScreenOpensAsLargeAsItFits)
   }
 }
 
+// On a display of 30 bits a pixel SDL's software renderer cannot draw (and the default choice takes
+// it where there is no direct rendering): the accelerated one is tried before giving up.
+TEST_F(DesktopProgram, ARendererThatCannotBeMadeGivesWayToTheOther) {
+  XvfbServer deep("1280x800x30");
+  if (!deep.isRunning()) {
+    GTEST_SKIP() << "no X server: " << deep.failure();
+  }
+  for (const char* renderer : {"software", "auto"}) {
+    SCOPED_TRACE(renderer);
+    Program program({"--renderer", renderer, "--measure-startup"}, dataHome(), errorsFile("errors.txt"));
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "No software renderer (")) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "): trying the accelerated one")) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+  }
+}
+
 // A relative home puts the data folder under the folder the game started in, and every picture
 // unpacked there is found.
 TEST_F(DesktopProgramOnADisplay, ARelativeHomeKeepsTheDataUnderTheStartingFolderAndFindsThePictures) {
