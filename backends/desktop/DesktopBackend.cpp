@@ -237,6 +237,9 @@ void DesktopBackend::loop(engine::Application& app) {
   double last = nowSeconds();
   double nextFrame = last;
   script_.start(last);
+  if (endSignals_ != nullptr && endSignals_->enterLoop()) {
+    quit_ = true;  // a signal came during the launch
+  }
   while (!quit_) {
     // Sleep until an event comes or the next frame (or script step) is due; with the frame loop
     // stopped (in the background) only an event wakes us. With nothing moving, the next frame is
@@ -297,6 +300,9 @@ void DesktopBackend::loop(engine::Application& app) {
     }
     // A still board with no music wakes once a second: silence no longer keeps the sound thread busy.
     audio_->closeDeviceIfSilent();
+  }
+  if (endSignals_ != nullptr) {
+    endSignals_->leaveLoop();
   }
 }
 
@@ -429,6 +435,19 @@ void DesktopBackend::drawFrame() {
   redraw_ = false;
   if (startup_.frameShown(framesDrawn_)) {
     quit_ = true;
+  }
+  if (afterFrameShown_ && !quit_) {
+    const std::function<void()> show = std::move(afterFrameShown_);
+    afterFrameShown_ = nullptr;
+    show();
+  }
+}
+
+void DesktopBackend::showOnceAFrameIsShown(std::function<void()> show) {
+  if (framesDrawn_ > 0) {
+    show();
+  } else {
+    afterFrameShown_ = std::move(show);
   }
 }
 

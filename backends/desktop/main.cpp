@@ -18,6 +18,7 @@
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
+#include "backends/desktop/EndSignals.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/DataFolderLock.hpp"
@@ -99,7 +100,10 @@ int main(int argc, char** argv) {
   if (!options->demo && !desktop::ownDataFolder(folderLock)) {
     return 1;
   }
+  // Before the backend starts SDL and its threads.
+  desktop::EndSignals endSignals;
   desktop::DesktopBackend backend(*options);
+  backend.setEndSignals(&endSignals);
   backend.playScript(std::move(script));
   if (options->measureStartup) {
     backend.measureStartup(started);
@@ -109,8 +113,12 @@ int main(int argc, char** argv) {
     return backend.run(app);
   }
   platform::installDesktopServices(
-      [&backend](const platform::RatingTexts& texts, std::function<void(platform::RatingChoice)> answer) {
-        desktop::showRatingPrompt(backend.window(), texts, answer);
+      [&backend, &endSignals](const platform::RatingTexts& texts,
+                              std::function<void(platform::RatingChoice)> answer) {
+        // Over the first screen as drawn, not over a window never drawn.
+        backend.showOnceAFrameIsShown([&backend, &endSignals, texts, answer = std::move(answer)] {
+          desktop::showRatingPrompt(backend.window(), &endSignals, texts, answer);
+        });
       });
   GameApp* app = velmoraAppInit();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> announcements(nullptr, std::fclose);

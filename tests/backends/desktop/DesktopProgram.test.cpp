@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +240,93 @@ TEST_F(DesktopProgramOnADisplay, ARelativeHomeKeepsTheDataUnderTheStartingFolder
   EXPECT_TRUE(contains(program.errors(), "fullFileName1 = " + started + "/rel/.local/share/velmora/Resources/"))
       << program.errors();
   EXPECT_TRUE(fs::is_regular_file(started + "/rel/.local/share/velmora/settings.txt"));
+}
+
+// The settings of a player whose rating prompt is due at this launch (the tenth, long after the
+// first), with the checksum the game checks.
+std::string settingsWithThePromptDue() {
+  std::string text =
+      "velmora-settings 1\n"
+      "b ForFirstTime 1\n"
+      "i RatingPromptFirstLaunchMinute 1\n"
+      "i RatingPromptLaunches 9\n"
+      "i TotaleCoins 340\n";
+  std::uint32_t hash = 2166136261u;  // FNV-1a, as the game sums its file
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char sum[16];
+  std::snprintf(sum, sizeof sum, "%08x", hash);
+  return text + "sum " + sum + "\n";
+}
+
+// Waits for a window titled `title` while `program` runs.
+bool waitForWindow(Program& program, const std::string& display, const std::string& title) {
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (program.running() && Clock::now() < until) {
+    if (xWindowExists(display, title)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The rating prompt due at the start opens over the title screen as drawn, and a logout (SIGTERM)
+// or Ctrl+C (SIGINT) while it is open ends the game with the settings saved. Without a box the
+// same signals end the frame loop as closing the window does.
+TEST_F(DesktopProgramOnADisplay, TheEndSignalsEndTheGameWithItsSettingsSavedEvenUnderTheRatingPrompt) {
+  struct Case {
+    int signal;
+    bool promptDue;
+  };
+  for (const Case c : {Case{SIGTERM, true}, Case{SIGINT, true}, Case{SIGTERM, false}, Case{SIGINT, false}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.promptDue ? " under the rating prompt" : " in play"));
+    fs::remove_all(dataFolder());
+    fs::create_directories(dataFolder());
+    const std::string settings = dataFolder() + "/settings.txt";
+    {
+      std::ofstream out(settings);
+      out << settingsWithThePromptDue();
+    }
+    std::vector<std::string> args;
+    if (!c.promptDue) {
+      fs::remove(settings);
+      args = {"--script", folder.write("hold.txt", "wait 60\nquit\n")};
+    }
+    Program program(args, dataHome(), errorsFile("errors.txt"));
+    if (c.promptDue) {
+      // The game's window is named "Velmora" until it is shown as "Brindlewick"; the box is the
+      // "Velmora" window once that one is there.
+      ASSERT_TRUE(waitForWindow(program, server_->display(), "Brindlewick")) << program.errors();
+      ASSERT_TRUE(waitForWindow(program, server_->display(), "Velmora")) << program.errors();
+      if (contains(program.errors(), "Couldn't show the rating prompt")) {
+        GTEST_SKIP() << "the X server could not show a message box (is xfonts-base installed?)";
+      }
+      EXPECT_GT(xWindowColours(server_->display(), "Brindlewick", 8), 4)
+          << "the title screen is drawn beneath the box, not a black window";
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(program.running()) << "the box waits for the player";
+    } else {
+      const auto until = Clock::now() + std::chrono::seconds(20);
+      while (!fs::exists(settings) && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    program.signal(c.signal);
+    EXPECT_EQ(program.finish(std::chrono::seconds(10)), 0) << program.errors();
+    if (c.promptDue) {
+      EXPECT_TRUE(contains(program.errors(), std::string("Ended by ") + strsignal(c.signal) +
+                                                 " while a box was open: the settings are saved"))
+          << program.errors();
+    }
+    const std::string saved = readWholeFile(settings);
+    EXPECT_TRUE(contains(saved, c.promptDue ? "i TotaleCoins 340\n" : "i TotaleCoins 100\n")) << saved;
+    EXPECT_TRUE(contains(saved, c.promptDue ? "i RatingPromptLaunches 10\n" : "i RatingPromptLaunches 1\n"))
+        << saved;
+  }
 }
 
 // A FIFO where the game keeps a file: no wait before the first frame, none at the end, and the
