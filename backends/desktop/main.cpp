@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "backends/desktop/AnnouncementWriter.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/CommandLineFiles.hpp"
 #include "backends/desktop/DataFolderOwner.hpp"
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
   // resident; mapped on their own, each goes back to the system the moment it is freed.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  // A write to a pipe whose reader has gone (the announcements' speech synthesizer) is an error
+  // to log, not the end of the game.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   const std::optional<desktop::DesktopOptions> options =
       desktop::parseDesktopOptions(argc - 1, argv + 1, error);
@@ -121,19 +126,17 @@ int main(int argc, char** argv) {
         });
       });
   GameApp* app = velmoraAppInit();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> announcements(nullptr, std::fclose);
+  std::unique_ptr<desktop::AnnouncementWriter> announcements;
   if (!options->announceFile.empty()) {
-    announcements.reset(std::fopen(options->announceFile.c_str(), "a"));
-    if (!announcements) {
+    announcements = std::make_unique<desktop::AnnouncementWriter>(options->announceFile);
+    if (!announcements->open(error)) {
       std::fprintf(stderr, "velmora: Couldn't open %s for the announcements: %s\n",
-                   options->announceFile.c_str(), std::strerror(errno));
+                   options->announceFile.c_str(), error.c_str());
       velmoraAppShutdown();
       return 2;
     }
-    app->keyboardPlay().setAnnouncementListener([file = announcements.get()](const std::string& line) {
-      std::fprintf(file, "%s\n", line.c_str());
-      std::fflush(file);
-    });
+    app->keyboardPlay().setAnnouncementListener(
+        [writer = announcements.get()](const std::string& line) { writer->say(line); });
   }
   if (options->level > 0) {
     openLevelAtStart(*app, options->level, options->timerMode);
