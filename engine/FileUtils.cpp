@@ -115,7 +115,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return {};
   }
   if (name.front() == '/') {
-    return isRegularFile(name) ? name : std::string();
+    if (isRegularFile(name)) {
+      return name;
+    }
+    // A file found earlier in a search path (a picture whose pixels are read when first drawn)
+    // may have gone since, with the unpacked copy it was in: the same name is found behind it.
+    for (const std::string& folder : searchPaths_) {
+      if (!packagedAssetPath_.empty() && name.compare(0, folder.size(), folder) == 0) {
+        const std::string rest = name.substr(folder.size());
+        if (!rest.empty() && rest != "." && rest != ".." && rest.find('/') == std::string::npos &&
+            isRegularFile(packagedAssetPath_ + rest)) {
+          return packagedAssetPath_ + rest;
+        }
+      }
+    }
+    return {};
   }
   for (const std::string& folder : searchPaths_) {
     std::string candidate = folder + name;

@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,98 @@ TEST_F(HostileData, OversizedSurfacesAndAFolderAsTheScriptAreRefused) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(readWholeFile(errors), "velmora-sim: couldn't read " + folder.path() + ": Is a directory\n");
+}
+
+// velmora-sim on a data folder that is a small disk of its own: a tmpfs of `size` mounted at the
+// folder in a mount namespace of the program's own (no root needed where user namespaces are
+// allowed). The test reaches the folder through the program's /proc/PID/root.
+class SmallDisk : public HostileData {
+ protected:
+  static constexpr const char* kUnshare = "/usr/bin/unshare";
+
+  void SetUp() override {
+    HostileData::SetUp();
+    fs::create_directories(data());
+    const std::string probe = std::string(kUnshare) + " --mount --map-root-user sh -c 'mount -t tmpfs -o size=64k " +
+                              "velmora-probe \"$0\"' " + data() + " 2>/dev/null";
+    if (access(kUnshare, X_OK) != 0 || std::system(probe.c_str()) != 0) {
+      GTEST_SKIP() << "no tmpfs can be mounted in a namespace of its own here (unshare --mount --map-root-user)";
+    }
+  }
+
+  std::unique_ptr<SimProgram> start(const std::string& size) {
+    return std::make_unique<SimProgram>(
+        kUnshare, std::vector<std::string>{"--mount", "--map-root-user", "sh", "-c",
+                                           "mount -t tmpfs -o size=" + size +
+                                               " velmora-data \"$0\" && exec \"$1\" --data \"$0\"",
+                                           data(), VELMORA_SIM_PATH});
+  }
+  // The data folder as the program sees it.
+  static std::string seenBy(const SimProgram& sim, const std::string& path) {
+    return "/proc/" + std::to_string(sim.pid()) + "/root" + path;
+  }
+};
+
+bool cardsHavePictures(const Json& state) {
+  const std::vector<Json>& cards = state["board"]["cards"].items();
+  for (const Json& card : cards) {
+    if (card["box"][2].asNumber() <= 0 || card["box"][3].asNumber() <= 0) {
+      return false;
+    }
+  }
+  return !cards.empty();
+}
+
+// Copying 2.8 MB of assets onto a disk with 1.3 MB free filled it to the last byte, and no save
+// succeeded after: the copy is left out, the installed assets are used, and the coins are kept.
+TEST_F(SmallDisk, TheAssetsAreNotUnpackedWhereTheSettingsWouldHaveNoRoom) {
+  std::unique_ptr<SimProgram> sim = start("1300k");
+  ASSERT_EQ(sim->send("launch"), "ok");
+  Json now = Json::parse(sim->send("state"));
+  EXPECT_TRUE(logMentions(now, "Not unpacking the assets into " + data() + "/Resources/ (")) << "said once";
+  EXPECT_TRUE(logMentions(now, "KiB to spare for the settings): using them where they are installed"));
+  EXPECT_FALSE(fs::exists(seenBy(*sim, data() + "/Resources")));
+  buyHint(*sim);
+  now = Json::parse(sim->send("state"));
+  EXPECT_TRUE(cardsHavePictures(now)) << "the pictures come from where they are installed";
+  EXPECT_FALSE(logMentions(now, "Couldn't load"));
+  EXPECT_FALSE(logMentions(now, "Couldn't save"));
+  EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
+  ASSERT_EQ(sim->send("relaunch"), "ok");
+  EXPECT_EQ(Json::parse(sim->send("state"))["settings"]["TotaleCoins"].asInt(), 0) << "the hint stays paid for";
+  EXPECT_EQ(sim->send("quit"), "ok");
+  EXPECT_EQ(sim->finish(), 0);
+}
+
+// A disk that fills up after the copy was made: the copy is what goes, so that the settings can
+// be saved, and the pictures are found where they are installed.
+TEST_F(SmallDisk, TheUnpackedCopyIsGivenUpFirstWhenASaveLacksRoom) {
+  std::unique_ptr<SimProgram> sim = start("8m");
+  ASSERT_EQ(sim->send("launch"), "ok");
+  ASSERT_TRUE(fs::exists(seenBy(*sim, data() + "/Resources/.assets-version"))) << "room enough to unpack";
+  {
+    std::ofstream filler(seenBy(*sim, data() + "/filler"), std::ios::binary);
+    const std::string block(64 * 1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  buyHint(*sim);
+  Json now = Json::parse(sim->send("state"));
+  EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
+  EXPECT_TRUE(logMentions(now, "No space left on device); made room and trying again"));
+  EXPECT_TRUE(logMentions(now, "Gave up the unpacked copy of the assets in " + data() + "/Resources/"));
+  EXPECT_FALSE(logMentions(now, "Couldn't save"));
+  EXPECT_NE(readWholeFile(seenBy(*sim, settings())).find("i TotaleCoins 0\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(seenBy(*sim, data() + "/Resources")));
+  ASSERT_EQ(sim->send("open-level 2"), "ok");
+  now = Json::parse(sim->send("state"));
+  EXPECT_TRUE(cardsHavePictures(now)) << "the next board finds its pictures where they are installed";
+  EXPECT_FALSE(logMentions(now, "Couldn't load"));
+  ASSERT_EQ(sim->send("relaunch"), "ok");
+  EXPECT_EQ(Json::parse(sim->send("state"))["settings"]["TotaleCoins"].asInt(), 0);
+  EXPECT_FALSE(fs::exists(seenBy(*sim, data() + "/Resources"))) << "no copy where it would leave no room";
+  EXPECT_EQ(sim->send("quit"), "ok");
+  EXPECT_EQ(sim->finish(), 0);
 }
 
 // An endless line is answered as soon as it passes the limit, before its end has arrived, and the
