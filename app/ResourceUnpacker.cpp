@@ -6,8 +6,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -344,7 +344,9 @@ bool ResourceUnpacker::hasRoom(std::string& why) const {
   }
   // The target may not exist yet; its folder is where the copy goes.
   const size_t slash = targetFolder_.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : targetFolder_.substr(0, slash);
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : targetFolder_.substr(0, slash);
   struct statvfs disk {};
   if (statvfs(parent.c_str(), &disk) != 0) {
     return true;

@@ -28,11 +28,11 @@ class DataFolderLock {
 
   // What confirm() found.
   enum class Confirmation {
-    Held,     // the lock is still the file at its name (or no lock was ever held: nothing to confirm)
-    Retaken,  // the file at the name was gone or another one; this game has locked it again
-    Lost,     // another game holds the file now at the name: this game must not save again
-    Unlocked, // the file at the name was gone or another one and could not be locked: saving on
-              // without a lock, as a game does that could not lock its folder at the start
+    Held,      // the lock is still the file at its name (or no lock was ever held: nothing to confirm)
+    Retaken,   // the file at the name was gone or another one; this game has locked it again
+    Lost,      // another game holds the file now at the name: this game must not save again
+    Unlocked,  // the file at the name was gone or another one and could not be locked: saving on
+               // without a lock, as a game does that could not lock its folder at the start
   };
 
   DataFolderLock() = default;

@@ -39,7 +39,8 @@ void unpackWithRoomToSpare(const ResourceUnpacker& unpacker) {
     return;
   }
   engine::logOnce("Not unpacking the assets into %s (%s): using them where they are installed",
-                  (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str(), why.c_str());
+                  (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str(),
+                  why.c_str());
   unpacker.giveUp();
 }
 

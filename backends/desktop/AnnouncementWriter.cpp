@@ -62,7 +62,7 @@ void AnnouncementWriter::drop() {
 
 void AnnouncementWriter::reportDropped() {
   if (droppedUnreported_ > 0) {
-    engine::log("Announcements: %llu lines dropped that %s could not take", 
+    engine::log("Announcements: %llu lines dropped that %s could not take",
                 static_cast<unsigned long long>(droppedUnreported_), path_.c_str());
     droppedUnreported_ = 0;
   }

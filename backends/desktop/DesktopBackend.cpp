@@ -185,8 +185,9 @@ bool DesktopBackend::open() {
           SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
         SDL_Renderer* made =
-            inSoftware ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
-                       : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            inSoftware
+                ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
+                : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (made == nullptr) {
           reason = SDL_GetError();
         }

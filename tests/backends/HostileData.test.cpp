@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -284,19 +284,21 @@ class SmallDisk : public HostileData {
   void SetUp() override {
     HostileData::SetUp();
     fs::create_directories(data());
-    const std::string probe = std::string(kUnshare) + " --mount --map-root-user sh -c 'mount -t tmpfs -o size=64k " +
+    const std::string probe = std::string(kUnshare) +
+                              " --mount --map-root-user sh -c 'mount -t tmpfs -o size=64k " +
                               "velmora-probe \"$0\"' " + data() + " 2>/dev/null";
     if (access(kUnshare, X_OK) != 0 || std::system(probe.c_str()) != 0) {
-      GTEST_SKIP() << "no tmpfs can be mounted in a namespace of its own here (unshare --mount --map-root-user)";
+      GTEST_SKIP()
+          << "no tmpfs can be mounted in a namespace of its own here (unshare --mount --map-root-user)";
     }
   }
 
   std::unique_ptr<SimProgram> start(const std::string& size) {
     return std::make_unique<SimProgram>(
-        kUnshare, std::vector<std::string>{"--mount", "--map-root-user", "sh", "-c",
-                                           "mount -t tmpfs -o size=" + size +
-                                               " velmora-data \"$0\" && exec \"$1\" --data \"$0\"",
-                                           data(), VELMORA_SIM_PATH});
+        kUnshare, std::vector<std::string>{
+                      "--mount", "--map-root-user", "sh", "-c",
+                      "mount -t tmpfs -o size=" + size + " velmora-data \"$0\" && exec \"$1\" --data \"$0\"",
+                      data(), VELMORA_SIM_PATH});
   }
   // The data folder as the program sees it.
   static std::string seenBy(const SimProgram& sim, const std::string& path) {
@@ -330,7 +332,8 @@ TEST_F(SmallDisk, TheAssetsAreNotUnpackedWhereTheSettingsWouldHaveNoRoom) {
   EXPECT_FALSE(logMentions(now, "Couldn't save"));
   EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
   ASSERT_EQ(sim->send("relaunch"), "ok");
-  EXPECT_EQ(Json::parse(sim->send("state"))["settings"]["TotaleCoins"].asInt(), 0) << "the hint stays paid for";
+  EXPECT_EQ(Json::parse(sim->send("state"))["settings"]["TotaleCoins"].asInt(), 0)
+      << "the hint stays paid for";
   EXPECT_EQ(sim->send("quit"), "ok");
   EXPECT_EQ(sim->finish(), 0);
 }

@@ -158,8 +158,8 @@ std::string filledFile(const std::string& path, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     char line[96];
-    std::snprintf(line, sizeof line, "{\"event\":\"screen\",\"name\":\"old %06d\",\"time\":\"2025-01-31T12:00:00Z\"}\n",
-                  i);
+    std::snprintf(line, sizeof line,
+                  "{\"event\":\"screen\",\"name\":\"old %06d\",\"time\":\"2025-01-31T12:00:00Z\"}\n", i);
     text += line;
   }
   std::FILE* file = std::fopen(path.c_str(), "w");
@@ -198,7 +198,8 @@ TEST(FileAnalytics, KeepsABoundedTailRotatedWhole) {
   EXPECT_EQ(lines[lines.size() - 2], "{\"event\":\"session_start\"}");
   EXPECT_EQ(lines.back(), "{\"event\":\"screen\",\"name\":\"Velmora : MainScreen\"}");
   const std::string keptOld = text.substr(0, text.find("{\"event\":\"session_start\""));
-  EXPECT_EQ(old.substr(old.size() - keptOld.size()), keptOld) << "the old file's last lines, whole and in order";
+  EXPECT_EQ(old.substr(old.size() - keptOld.size()), keptOld)
+      << "the old file's last lines, whole and in order";
 
   // Many dispatches later the file is still within the limit and whole.
   {
@@ -208,7 +209,8 @@ TEST(FileAnalytics, KeepsABoundedTailRotatedWhole) {
       analytics.setScreenName("Velmora : LevelScreen");
       if (i % 10 == 9) {
         analytics.dispatch();
-        ASSERT_LE(std::filesystem::file_size(path), platform::FileAnalytics::kMaxFileBytes) << "dispatch " << i;
+        ASSERT_LE(std::filesystem::file_size(path), platform::FileAnalytics::kMaxFileBytes)
+            << "dispatch " << i;
       }
     }
   }

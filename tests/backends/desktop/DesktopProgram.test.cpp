@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,7 +237,8 @@ TEST_F(DesktopProgramOnADisplay, ARelativeHomeKeepsTheDataUnderTheStartingFolder
   EXPECT_EQ(program.finish(), 0) << program.errors();
   EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
   EXPECT_FALSE(contains(program.errors(), "Couldn't load")) << program.errors();
-  EXPECT_TRUE(contains(program.errors(), "fullFileName1 = " + started + "/rel/.local/share/velmora/Resources/"))
+  EXPECT_TRUE(
+      contains(program.errors(), "fullFileName1 = " + started + "/rel/.local/share/velmora/Resources/"))
       << program.errors();
   EXPECT_TRUE(fs::is_regular_file(started + "/rel/.local/share/velmora/settings.txt"));
 }

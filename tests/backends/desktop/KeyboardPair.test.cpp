@@ -75,8 +75,8 @@ class DesktopKeyboard : public ::testing::Test {
   // into `errors` (none when empty).
   void start(const std::string& announce = {}, const std::string& errors = {}) {
     const std::string data = "XDG_DATA_HOME=" + folder_.path() + "data";
-    const std::vector<std::string> args = {VELMORA_PATH, "--level",    "43",  "--seed",
-                                           "7",          "--announce", announce.empty() ? said() : announce};
+    const std::vector<std::string> args = {
+        VELMORA_PATH, "--level", "43", "--seed", "7", "--announce", announce.empty() ? said() : announce};
     std::vector<char*> argv;
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -97,7 +97,8 @@ class DesktopKeyboard : public ::testing::Test {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     const std::string output = errors.empty() ? "/dev/null" : errors;
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
     const int spawned = posix_spawn(&game_, VELMORA_PATH, &quiet, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&quiet);

@@ -28,10 +28,20 @@ TEST(RendererChoice, TheOtherKindIsTriedBeforeGivingUpAndTheErrorNamesBoth) {
       {"accelerated, as asked", false, true, true, kAccelerated, {false}, ""},
       {"software fails (a 30-bit display)", true, false, true, kAccelerated, {true, false}, ""},
       {"accelerated fails (no GL)", false, true, false, kSoftware, {false, true}, ""},
-      {"neither, software asked", true, false, false, nullptr, {true, false},
+      {"neither, software asked",
+       true,
+       false,
+       false,
+       nullptr,
+       {true, false},
        "neither the software renderer (software said no) nor the accelerated one (accelerated said no) "
        "could be made"},
-      {"neither, accelerated asked", false, false, false, nullptr, {false, true},
+      {"neither, accelerated asked",
+       false,
+       false,
+       false,
+       nullptr,
+       {false, true},
        "neither the accelerated renderer (accelerated said no) nor the software one (software said no) "
        "could be made"},
   };
