@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,13 +283,24 @@ class SmallDisk : public HostileData {
   void SetUp() override {
     HostileData::SetUp();
     fs::create_directories(data());
-    const std::string probe = std::string(kUnshare) +
-                              " --mount --map-root-user sh -c 'mount -t tmpfs -o size=64k " +
-                              "velmora-probe \"$0\"' " + data() + " 2>/dev/null";
-    if (access(kUnshare, X_OK) != 0 || std::system(probe.c_str()) != 0) {
+    if (access(kUnshare, X_OK) != 0 || !canMount()) {
       GTEST_SKIP()
           << "no tmpfs can be mounted in a namespace of its own here (unshare --mount --map-root-user)";
     }
+  }
+
+  // Whether a tmpfs can be mounted at the data folder in a namespace of its own.
+  bool canMount() const {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDERR_FILENO);
+      execl(kUnshare, kUnshare, "--mount", "--map-root-user", "sh", "-c",
+            "mount -t tmpfs -o size=64k velmora-probe \"$0\"", data().c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   std::unique_ptr<SimProgram> start(const std::string& size) {
