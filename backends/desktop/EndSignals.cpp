@@ -1,11 +1,16 @@
 #include "backends/desktop/EndSignals.hpp"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "engine/Log.hpp"
 #include "engine/SettingsStore.hpp"
@@ -19,6 +24,50 @@ sigset_t watchedSignals() {
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
   return set;
+}
+
+// SDL shows a message box on X from a process of its own, forked from ours, and waits for it: a
+// game that ends under the box must end that process too, or the box stays on screen without a
+// game (and that process, forked from many threads, may never get out). It is a child running this
+// same program; the game's other children (a link's opener) run other programs and are left alone.
+void endBoxProcesses() {
+  char self[4096];
+  const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self);
+  DIR* processes = opendir("/proc");
+  if (selfLength <= 0 || processes == nullptr) {
+    if (processes != nullptr) {
+      closedir(processes);
+    }
+    return;
+  }
+  const pid_t parent = getpid();
+  while (const dirent* entry = readdir(processes)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') {
+      continue;
+    }
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    std::ifstream statFile(folder + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses; the last ')' ends it.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+      continue;
+    }
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) != 2 || ppid != parent) {
+      continue;
+    }
+    char exe[4096];
+    const ssize_t length = readlink((folder + "/exe").c_str(), exe, sizeof exe);
+    if (length == selfLength && std::memcmp(exe, self, static_cast<size_t>(length)) == 0) {
+      kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+  }
+  closedir(processes);
 }
 
 }  // namespace
@@ -57,6 +106,7 @@ void EndSignals::watch() {
       const bool saved = engine::SettingsStore::getInstance().flush();
       engine::log("Ended by %s while a box was open: the settings %s", strsignal(number),
                   saved ? "are saved" : "could not be saved");
+      endBoxProcesses();
       _exit(0);
     }
     endRequested_ = true;

@@ -10,7 +10,8 @@ namespace desktop {
 // their own. While the frame loop runs, the watcher asks it to end (an SDL quit event), as closing
 // the window does. While a modal box holds the main thread (it waits in SDL's own loop, which no
 // event of ours reaches), the main thread touches nothing, so the watcher saves the settings itself
-// and ends the process; the box cannot return meanwhile, as leaving it waits for the watcher.
+// and ends the process; the box cannot return meanwhile, as leaving it waits for the watcher. The
+// box's own process (SDL runs an X message box in a child of ours) is ended with it.
 class EndSignals {
  public:
   // Blocks the two signals in this thread and in every thread started from it after: call before

@@ -214,7 +214,12 @@ TEST_F(DesktopProgram, ARendererThatCannotBeMadeGivesWayToTheOther) {
   }
   for (const char* renderer : {"software", "auto"}) {
     SCOPED_TRACE(renderer);
-    Program program({"--renderer", renderer, "--measure-startup"}, dataHome(), errorsFile("errors.txt"));
+    // Under the sanitizers: the GL driver, unloaded at the end, leaves allocations the leak
+    // checker can no longer name; what is looked at here is which renderer is made.
+    Program program({"--renderer", renderer, "--measure-startup"}, dataHome(), errorsFile("errors.txt"), [] {
+      const char* options = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", (std::string(options != nullptr ? options : "") + ":detect_leaks=0").c_str(), 1);
+    });
     EXPECT_EQ(program.finish(), 0) << program.errors();
     EXPECT_TRUE(contains(program.errors(), "No software renderer (")) << program.errors();
     EXPECT_TRUE(contains(program.errors(), "): trying the accelerated one")) << program.errors();
@@ -318,6 +323,15 @@ TEST_F(DesktopProgramOnADisplay, TheEndSignalsEndTheGameWithItsSettingsSavedEven
     }
     program.signal(c.signal);
     EXPECT_EQ(program.finish(std::chrono::seconds(10)), 0) << program.errors();
+    if (c.promptDue) {
+      // The box runs in a process of its own, which must not outlive the game.
+      bool boxShown = true;
+      for (int i = 0; i < 250 && boxShown; ++i) {
+        boxShown = xWindowExists(server_->display(), "Velmora");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_FALSE(boxShown) << "the box went with the game";
+    }
     if (c.promptDue) {
       EXPECT_TRUE(contains(program.errors(), std::string("Ended by ") + strsignal(c.signal) +
                                                  " while a box was open: the settings are saved"))
