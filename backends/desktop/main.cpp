@@ -5,11 +5,9 @@
 #include <malloc.h>
 #endif
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
