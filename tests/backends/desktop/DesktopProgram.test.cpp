@@ -2,7 +2,9 @@
 // folders that are out to break it.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -227,25 +229,57 @@ TEST_F(DesktopProgram, ARendererThatCannotBeMadeGivesWayToTheOther) {
   }
 }
 
-// A relative home puts the data folder under the folder the game started in, and every picture
-// unpacked there is found.
-TEST_F(DesktopProgramOnADisplay, ARelativeHomeKeepsTheDataUnderTheStartingFolderAndFindsThePictures) {
-  const std::string started = folder / "started";
-  fs::create_directories(started);
-  Program program({"--measure-startup"}, dataHome(), errorsFile("errors.txt"), [&started] {
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", "rel", 1);
-    if (chdir(started.c_str()) != 0) {
-      _exit(126);
+// A user the system does not know, for a game with no home at all.
+uid_t unknownUser() {
+  uid_t user = 54321;
+  while (getpwuid(user) != nullptr) {
+    ++user;
+  }
+  return user;
+}
+
+// A relative home, or none at all (no HOME and a user the system has no entry for: the game keeps
+// its data in the working folder's velmora/), puts the data folder under the folder the game
+// started in, and every picture unpacked there is found.
+TEST_F(DesktopProgramOnADisplay, ARelativeOrNoHomeKeepsTheDataUnderTheStartingFolderAndFindsThePictures) {
+  struct Case {
+    const char* what;
+    bool noHome;
+    const char* dataFolder;
+  };
+  for (const Case c :
+       {Case{"HOME=rel", false, "rel/.local/share/velmora"}, Case{"no home", true, "velmora"}}) {
+    SCOPED_TRACE(c.what);
+    if (c.noHome && geteuid() != 0) {
+      continue;  // only root can become a user with no entry
     }
-  });
-  EXPECT_EQ(program.finish(), 0) << program.errors();
-  EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
-  EXPECT_FALSE(contains(program.errors(), "Couldn't load")) << program.errors();
-  EXPECT_TRUE(
-      contains(program.errors(), "fullFileName1 = " + started + "/rel/.local/share/velmora/Resources/"))
-      << program.errors();
-  EXPECT_TRUE(fs::is_regular_file(started + "/rel/.local/share/velmora/settings.txt"));
+    const std::string started = folder / (std::string("started-") + (c.noHome ? "nohome" : "rel"));
+    fs::create_directories(started);
+    // The unknown user must reach the folder; the temporary folder above it is the test's alone.
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(started, fs::perms::all);
+    const uid_t user = unknownUser();
+    Program program({"--measure-startup"}, dataHome(), errorsFile("errors.txt"), [&started, &c, user] {
+      unsetenv("XDG_DATA_HOME");
+      if (c.noHome) {
+        unsetenv("HOME");
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
+          _exit(125);
+        }
+      } else {
+        setenv("HOME", "rel", 1);
+      }
+      if (chdir(started.c_str()) != 0) {
+        _exit(126);
+      }
+    });
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+    EXPECT_FALSE(contains(program.errors(), "Couldn't load")) << program.errors();
+    const std::string data = started + "/" + c.dataFolder;
+    EXPECT_TRUE(contains(program.errors(), "fullFileName1 = " + data + "/Resources/")) << program.errors();
+    EXPECT_TRUE(fs::is_regular_file(data + "/settings.txt"));
+  }
 }
 
 // The settings of a player whose rating prompt is due at this launch (the tenth, long after the
