@@ -334,7 +334,8 @@ void KeyboardPlay::activate(const FocusScope& scope, int index) {
   engine::Director* director = engine::Director::getInstance();
   const engine::GLView* view = director->getOpenGLView();
   if (!point || view == nullptr) {
-    announcer_.say(scope.labelOf(index) + ", cannot be reached");
+    const std::string why = scope.board != nullptr ? whyNoPick(scope, index) : std::string();
+    announcer_.say(!why.empty() ? why : scope.labelOf(index) + ", cannot be reached");
     return;
   }
   const Outcome before = outcomeOf(scope);
@@ -344,6 +345,26 @@ void KeyboardPlay::activate(const FocusScope& scope, int index) {
   director->handleTouchEnded(kKeyTouchId, pixel);
   touching_ = false;
   announcer_.say(outcomeLine(scope, index, before));
+}
+
+std::string KeyboardPlay::whyNoPick(const FocusScope& scope, int index) {
+  const CardCell& cell = scope.elements[static_cast<size_t>(index)].target.cell;
+  const PlayAreaScene& board = *scope.board;
+  const engine::Sprite* card = board.cardSprites[cell.layer][cell.row][cell.column];
+  if (card == nullptr) {
+    return {};
+  }
+  const std::string face = spokenNameOfFace(faceOfCard(*card));
+  if (board.cardPicked[cell.layer][cell.row][cell.column] != 0) {
+    return face + ", already picked";
+  }
+  if (card->getOpacity() != PlayAreaScene::kFreeOpacity) {
+    return face + ", blocked";
+  }
+  if (board.touchLocked) {
+    return face + ", not yet: the last pair is still going";
+  }
+  return {};
 }
 
 KeyboardPlay::Outcome KeyboardPlay::outcomeOf(const FocusScope& scope) {
@@ -369,20 +390,7 @@ std::string KeyboardPlay::outcomeLine(const FocusScope& scope, int index, const 
           after.touchLocked != before.touchLocked) {
         return {};  // the pick, match or mismatch says itself
       }
-      // A touch here picks nothing; say why.
-      const CardCell& cell = target.cell;
-      const engine::Sprite* card = board->cardSprites[cell.layer][cell.row][cell.column];
-      const std::string face = card != nullptr ? spokenNameOfFace(faceOfCard(*card)) : std::string("Tile");
-      if (board->cardPicked[cell.layer][cell.row][cell.column] != 0) {
-        return face + ", already picked";
-      }
-      if (card != nullptr && card->getOpacity() != PlayAreaScene::kFreeOpacity) {
-        return face + ", blocked";
-      }
-      if (before.touchLocked) {
-        return face + ", not yet: the last pair is still going";
-      }
-      return {};
+      return whyNoPick(scope, index);
     }
     if (target.button == "shuffleButton" && !before.shuffleReady) {
       const double wait =

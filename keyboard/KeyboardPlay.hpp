@@ -72,6 +72,9 @@ class KeyboardPlay : public engine::KeyboardListener {
   // The line for what the touch on element `index` did, when no other line says it (empty when
   // one does).
   static std::string outcomeLine(const FocusScope& scope, int index, const Outcome& before);
+  // Why a touch on card `index` of the board picks nothing now (picked, blocked, the board locked
+  // after a pair), or empty when it would pick it.
+  static std::string whyNoPick(const FocusScope& scope, int index);
 
   // The scope each frame looks at, built again only when the game changed what it lists.
   FocusCache scopes_;
