@@ -59,7 +59,7 @@ std::string whereLine(const FocusScope& scope, int index) {
 
 std::string keysLine() {
   return "Keys: the arrows and Tab move, Return or Space uses, H hint, S shuffle, P pause, F1 help, "
-         "L where the focus is, I tiles, time and coins, Escape back";
+         "L where the focus is, I tiles, time and coins, Escape back (in a browser, its Back button)";
 }
 
 }  // namespace keyboard
