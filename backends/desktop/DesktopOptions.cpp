@@ -135,7 +135,14 @@ std::string desktopUsage() {
          "  --announce FILE write what a screen reader would say to FILE, one line each\n"
          "                  (a named pipe feeds a speech synthesizer)\n"
          "  --help          this text\n"
-         "  --version       print the name and version\n";
+         "  --version       print the name and version\n"
+         "keys:\n"
+         "  arrows, Tab, Shift+Tab  move the focus to a card or button\n"
+         "  Return, Space   use it, as a tap would\n"
+         "  H, S, P, F1     on a board: hint, shuffle, pause, help\n"
+         "  L               say the focused card or button, a card with where it lies\n"
+         "  I               say the tiles left, the clock (timer mode) and the coins\n"
+         "  Escape          back; F11 full screen; Ctrl+Q quit\n";
 }
 
 std::string desktopVersion() {

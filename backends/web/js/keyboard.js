@@ -4,7 +4,8 @@
 mergeInto(LibraryManager.library, {
   velmoraListenForKeys: function() {
     var names = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', Enter: 'return',
-                  ' ': 'space', Tab: 'tab', h: 'h', H: 'h', s: 's', S: 's', p: 'p', P: 'p', F1: 'f1' };
+                  ' ': 'space', Tab: 'tab', h: 'h', H: 'h', s: 's', S: 's', p: 'p', P: 'p', F1: 'f1',
+                  l: 'l', L: 'l', i: 'i', I: 'i' };
     var repeating = { left: true, right: true, up: true, down: true, tab: true, 'shift-tab': true };
     window.addEventListener('keydown', function(event) {
       if (event.ctrlKey || event.altKey || event.metaKey) return;  // the browser's own shortcuts
