@@ -212,13 +212,13 @@ TEST_F(LocalClipRewardedVideoTest, TheServiceGoingMidClipTakesTheClipWithIt) {
   backend->step();
 }
 
-// The clip covers the design area, which the window stretches with independent scales: its sliding
-// square must still be square in window pixels.
+// The clip covers the design area, which the window stretches with independent scales: its tiles
+// must keep the cards' shape in window pixels (with no pictures to draw, plain tiles stand in).
 class VideoClipOverlayTest : public EngineFixture {};
 
-TEST_F(VideoClipOverlayTest, ItsSquareIsSquareOnEveryWindowShape) {
-  for (const engine::Size window :
-       {engine::Size{1024, 768}, engine::Size{1280, 768}, engine::Size{1920, 1080}}) {
+TEST_F(VideoClipOverlayTest, ItsTilesKeepTheCardsShapeOnEveryWindowShape) {
+  for (const engine::Size window : {engine::Size{1024, 768}, engine::Size{1280, 768},
+                                    engine::Size{1920, 1080}, engine::Size{750, 1334}}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + " x " +
                  std::to_string(static_cast<int>(window.height)));
     engine::GLView* view = director()->getOpenGLView();
@@ -227,12 +227,20 @@ TEST_F(VideoClipOverlayTest, ItsSquareIsSquareOnEveryWindowShape) {
     scene->addChild(clip);
     engine::DrawList list;
     clip->draw(list, clip->getNodeToWorldTransform());
-    // Backdrop, picture, then the square: corners top left, top right, bottom left, bottom right (y up).
-    ASSERT_GE(list.quadCount(), 3u);
-    const engine::DrawVertex* square = &list.vertices()[2 * 4];
-    const float width = (square[1].x - square[0].x) * view->getScaleX();
-    const float height = (square[0].y - square[2].y) * view->getScaleY();
-    EXPECT_NEAR(width, height, 0.5f) << "the square shows " << width << " x " << height << " pixels";
+    // Corners top left, top right, bottom left, bottom right (y up); the stand-in tiles are ivory.
+    int tiles = 0;
+    for (std::size_t quad = 0; quad < list.quadCount(); ++quad) {
+      const engine::DrawVertex* corner = &list.vertices()[quad * 4];
+      if (corner[0].r != 250 || corner[0].g != 245 || corner[0].b != 230) {
+        continue;
+      }
+      ++tiles;
+      const float width = (corner[1].x - corner[0].x) * view->getScaleX();
+      const float height = (corner[0].y - corner[2].y) * view->getScaleY();
+      EXPECT_NEAR(width / height, 60.0f / 90.0f, 0.01f)
+          << "a tile shows " << width << " x " << height << " pixels";
+    }
+    EXPECT_EQ(tiles, 2 * platform::kClipPairs) << "every tile is on the tray as the clip opens";
     clip->removeFromParent();
   }
 }
