@@ -248,9 +248,9 @@ void help(AssetSet& set) {
   Canvas canvas(frame.designWidth, frame.designHeight);
   panelBody(canvas, "How to Play");
   cairo_t* cr = canvas.cr();
-  // 24.5 units of bold: 12 CSS pixels on a phone's 390-pixel height, with strokes that stay whole
-  // where the desktop's smallest window shows the picture at a fifth of its pixels.
-  const double textLeft = 196, textRight = canvas.width() - 30, size = 24.5, line = 27;
+  // 25 units of bold: lines over 12 CSS pixels high on a phone's 390-pixel height, with strokes
+  // that stay whole where the desktop's smallest window shows the picture at a fifth of its pixels.
+  const double textLeft = 196, textRight = canvas.width() - 30, size = 25, line = 27.5;
   const double top = 86, bottom = 444, iconX = 105;
   TextStyle text = bodyText(size);
   text.face = Face::SansBoldNarrow;
