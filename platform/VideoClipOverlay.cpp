@@ -22,15 +22,48 @@ std::uint8_t alphaOf(float opacity) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
 }
 
-// Where the stage's units land in the overlay's own (the stage covers the overlay; y up).
-struct StageMap {
-  float width, height;  // the overlay's
-  float aspect;         // overlay units across that look as long as one unit down
-  float x(float stageX) const { return stageX * width / kClipStageWidth; }
-  float y(float stageY) const { return height - stageY * height / kClipStageHeight; }
-  // A length on the stage, drawn the same on the window across as down.
-  float across(float length) const { return length * height / kClipStageHeight * aspect; }
-  float down(float length) const { return length * height / kClipStageHeight; }
+// Where the stage's units land in the overlay's own (y up). The stage keeps its shape: it is drawn
+// at one scale across and down, as large as covers the window, but no larger than keeps the tray
+// and the title whole (a tall window shows night above the stage and snow below it).
+class StageMap {
+ public:
+  StageMap(engine::Size overlay, const engine::AffineTransform& toWorld) : size_(overlay) {
+    const engine::Director* director = engine::Director::peekInstance();
+    const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
+    pixelsPerX_ = std::hypot(toWorld.a, toWorld.b) * (view != nullptr ? view->getScaleX() : 1.0f);
+    pixelsPerY_ = std::hypot(toWorld.c, toWorld.d) * (view != nullptr ? view->getScaleY() : 1.0f);
+    if (pixelsPerX_ <= 0.0f || pixelsPerY_ <= 0.0f) {
+      pixelsPerX_ = pixelsPerY_ = 1.0f;
+    }
+    windowWidth_ = size_.width * pixelsPerX_;
+    windowHeight_ = size_.height * pixelsPerY_;
+    const float cover = std::max(windowWidth_ / kClipStageWidth, windowHeight_ / kClipStageHeight);
+    scale_ = std::min({cover, windowWidth_ / kWholeWidth, windowHeight_ / kWholeHeight});
+  }
+
+  float x(float stageX) const {
+    return (windowWidth_ / 2.0f + (stageX - kClipStageWidth / 2.0f) * scale_) / pixelsPerX_;
+  }
+  float y(float stageY) const {
+    return size_.height - (windowHeight_ / 2.0f + (stageY - kClipStageHeight / 2.0f) * scale_) / pixelsPerY_;
+  }
+  float across(float length) const { return length * scale_ / pixelsPerX_; }
+  float down(float length) const { return length * scale_ / pixelsPerY_; }
+  // The stage's edges on the window: its right and top where a wide or a tall window cuts it.
+  float visibleRight() const { return kClipStageWidth / 2.0f + windowWidth_ / 2.0f / scale_; }
+  float visibleTop() const { return kClipStageHeight / 2.0f - windowHeight_ / 2.0f / scale_; }
+
+ private:
+  // The part of the stage always shown: the tray with its bar, and the title above it.
+  static constexpr float kWholeWidth = 760.0f;
+  static constexpr float kWholeHeight = 600.0f;
+
+  engine::Size size_;
+  float pixelsPerX_ = 1.0f;
+  float pixelsPerY_ = 1.0f;
+  float windowWidth_ = 0.0f;
+  float windowHeight_ = 0.0f;
+  float scale_ = 1.0f;
 };
 
 // A quad from (x, y) to (x + w, y + h) in overlay units, showing the part u0..u1, v0..v1 of
@@ -57,17 +90,6 @@ void addPicture(engine::DrawList& list, const engine::AffineTransform& toWorld, 
   const float h = map.down(texture.getContentHeight() * scale);
   addQuad(list, toWorld, &texture, map.x(stageX) - w / 2.0f, map.y(stageY) - h / 2.0f, w, h, colour, u0, u1,
           blend);
-}
-
-// The overlay's units across that look as long on the window as one unit down: the design area is
-// stretched to the window with independent scales, so shapes meant to be square are this much
-// narrower (a wide window) or wider.
-float widthPerHeight(const engine::AffineTransform& toWorld) {
-  const engine::Director* director = engine::Director::peekInstance();
-  const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
-  const float across = std::hypot(toWorld.a, toWorld.b) * (view != nullptr ? view->getScaleX() : 1.0f);
-  const float down = std::hypot(toWorld.c, toWorld.d) * (view != nullptr ? view->getScaleY() : 1.0f);
-  return across > 0.0f ? down / across : 1.0f;
 }
 
 // A card's size on the stage when its picture is missing (the board's cards are 60 x 90).
@@ -150,14 +172,21 @@ const engine::Texture* VideoClipOverlay::card(int face) const {
 
 void VideoClipOverlay::draw(engine::DrawList& list, const engine::AffineTransform& nodeToWorld) const {
   const engine::Size size = getContentSize();
-  const StageMap map{size.width, size.height, widthPerHeight(nodeToWorld)};
+  const StageMap map(size, nodeToWorld);
   const ClipFrame now = frame();
   const auto alpha = [&now](float opacity) { return alphaOf(opacity * now.fadeIn); };
 
+  // Night above and snow below, for a window taller than the stage; the stage over them.
+  addQuad(list, nodeToWorld, nullptr, 0, size.height / 2.0f, size.width, size.height / 2.0f,
+          {11, 20, 51, alpha(1.0f)});
+  addQuad(list, nodeToWorld, nullptr, 0, 0, size.width, size.height / 2.0f, {219, 230, 248, alpha(1.0f)});
+  const float stageLeft = map.x(0.0f), stageBottom = map.y(kClipStageHeight);
   if (stage_) {
-    addQuad(list, nodeToWorld, stage_.get(), 0, 0, size.width, size.height, {255, 255, 255, alpha(1.0f)});
+    addQuad(list, nodeToWorld, stage_.get(), stageLeft, stageBottom, map.x(kClipStageWidth) - stageLeft,
+            map.y(0.0f) - stageBottom, {255, 255, 255, alpha(1.0f)});
   } else {
-    addQuad(list, nodeToWorld, nullptr, 0, 0, size.width, size.height, {8, 10, 16, alpha(0.92f)});
+    addQuad(list, nodeToWorld, nullptr, stageLeft, stageBottom, map.x(kClipStageWidth) - stageLeft,
+            map.y(0.0f) - stageBottom, {8, 10, 16, alpha(0.92f)});
   }
 
   for (const ClipTile& tile : now.tiles) {
@@ -194,9 +223,11 @@ void VideoClipOverlay::draw(engine::DrawList& list, const engine::AffineTransfor
 
   if (countdown_) {
     const int digit = std::clamp(now.countdown, 1, 5);
-    addPicture(list, nodeToWorld, map, *countdown_, kClipBadgeX, kClipBadgeY, 1.0f,
-               {255, 255, 255, alpha(1.0f)}, static_cast<float>(digit - 1) / 5.0f,
-               static_cast<float>(digit) / 5.0f);
+    // At the top right of the stage, or of what the window shows of it.
+    const float badgeX = std::min(kClipBadgeX, map.visibleRight() - (kClipStageWidth - kClipBadgeX));
+    const float badgeY = std::max(kClipBadgeY, map.visibleTop() + kClipBadgeY);
+    addPicture(list, nodeToWorld, map, *countdown_, badgeX, badgeY, 1.0f, {255, 255, 255, alpha(1.0f)},
+               static_cast<float>(digit - 1) / 5.0f, static_cast<float>(digit) / 5.0f);
   }
 
   if (reward_ && now.rewardScale > 0.0f) {
