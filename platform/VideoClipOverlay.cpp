@@ -92,6 +92,9 @@ void addPicture(engine::DrawList& list, const engine::AffineTransform& toWorld, 
           blend);
 }
 
+// The pictures only the clip shows (it also shows the board's cards, glow and sparks).
+constexpr const char* kOwnPictures[3] = {"video_stage.jpg", "video_countdown.png", "video_reward.png"};
+
 // A card's size on the stage when its picture is missing (the board's cards are 60 x 90).
 constexpr float kCardWidth = 60.0f;
 constexpr float kCardHeight = 90.0f;
@@ -108,9 +111,14 @@ bool VideoClipOverlay::init() {
   setContentSize(engine::Director::getInstance()->getWinSize());
   setAnchorPoint({0.0f, 0.0f});
   engine::TextureCache& cache = engine::TextureCache::getInstance();
-  stage_ = cache.addImage("video_stage.jpg");
-  countdown_ = cache.addImage("video_countdown.png");
-  reward_ = cache.addImage("video_reward.png");
+  stage_ = cache.addImage(kOwnPictures[0]);
+  countdown_ = cache.addImage(kOwnPictures[1]);
+  reward_ = cache.addImage(kOwnPictures[2]);
+  // Held by the clip alone, so they go with it: the stage is 2560 x 1536 pixels, and a player may
+  // never watch another video.
+  for (const char* name : kOwnPictures) {
+    cache.removeTextureForKey(name);
+  }
   glow_ = cache.addImage("selected.png");
   spark_ = cache.addImage("particle_star.png");
   for (int pair = 0; pair < kClipPairs; ++pair) {

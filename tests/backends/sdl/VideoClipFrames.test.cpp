@@ -102,6 +102,8 @@ TEST_F(VideoClipFrames, OpensOnAFullTrayUnderTheNightSky) {
     EXPECT_TRUE(ivory(x, y)) << "a tile at rest in slot " << slot << " (" << x << ", " << y << ")";
   }
   EXPECT_TRUE(felt(640, 346)) << "the felt between the tiles";
+  EXPECT_EQ(engine::TextureCache::getInstance().textureForKey("video_stage.jpg"), nullptr)
+      << "the stage's 2560 x 1536 pixels are held by the clip alone, and go with it";
 }
 
 TEST_F(VideoClipFrames, TheBadgeCountsTheSecondsDown) {
