@@ -24,6 +24,7 @@ import './suites/keyboard.mjs';
 import './suites/drawing.mjs';
 import './suites/sleep.mjs';
 import './suites/cost.mjs';
+import './suites/legibility.mjs';
 
 after(() => {
   const sizes = {};

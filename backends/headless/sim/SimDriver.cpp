@@ -23,6 +23,8 @@ namespace {
 
 constexpr double kMaxWindowSide = 16384;
 constexpr double kMaxWaitSeconds = 86400;
+constexpr const char* kClipPlaysItself =
+    "the videos are the clip here (--video-clip): always ready, each ends by itself";
 
 ArgSyntax sideArg(const char* name) {
   return {name, ArgKind::Integer, 1, kMaxWindowSide, {}};
@@ -163,6 +165,9 @@ void Driver::addBuiltinCommands() {
     if (!process_.isLaunched()) {
       return error("not launched");
     }
+    if (process_.rewardedVideo() == nullptr) {
+      return error(kClipPlaysItself);
+    }
     process_.rewardedVideo()->setAvailable(true);
     return ok();
   });
@@ -170,6 +175,9 @@ void Driver::addBuiltinCommands() {
   addCommand({"video none", {}, {}, "video none"}, [this](const Command&) {
     if (!process_.isLaunched()) {
       return error("not launched");
+    }
+    if (process_.rewardedVideo() == nullptr) {
+      return error(kClipPlaysItself);
     }
     process_.rewardedVideo()->setAvailable(false);
     return ok();
@@ -184,6 +192,9 @@ void Driver::addBuiltinCommands() {
                  return error("not launched");
                }
                platform::ScriptedRewardedVideo* video = process_.rewardedVideo();
+               if (video == nullptr) {
+                 return error(kClipPlaysItself);
+               }
                if (!video->isPlaying()) {
                  return error("no video is playing");
                }
