@@ -2,11 +2,21 @@
 // the game by the names its drivers use, and each line the game says is added to the visually
 // hidden live region (#announcer), which keeps the last few.
 mergeInto(LibraryManager.library, {
+  velmoraListenForKeys__deps: ['$Velmora'],
   velmoraListenForKeys: function() {
     var names = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', Enter: 'return',
                   ' ': 'space', Tab: 'tab', h: 'h', H: 'h', s: 's', S: 's', p: 'p', P: 'p', F1: 'f1' };
     var repeating = { left: true, right: true, up: true, down: true, tab: true, 'shift-tab': true };
+    var canvas = Velmora.getCanvas();
+    // A key pressed in one of the page's dialogs, or while one is open, is the dialog's.
+    var forTheGame = function(event) {
+      if (document.querySelector('dialog[open]')) return false;
+      var target = event.target;
+      return target === canvas || target === document.body || target === document.documentElement ||
+             target === document || target === window;
+    };
     window.addEventListener('keydown', function(event) {
+      if (!forTheGame(event)) return;
       if (event.ctrlKey || event.altKey || event.metaKey) return;  // the browser's own shortcuts
       var name = names[event.key];
       if (!name) return;
