@@ -115,6 +115,7 @@ test('the notices of a game open in another tab by keyboard: Escape keeps them, 
   try {
     await first.goto(server.url + 'index.html');
     await waitForFirstFrame(first);
+    assert.equal(await canvasFocused(first), true, 'a tab that plays gives the game the focus');
 
     const second = await context.newPage();
     await second.goto(server.url + 'index.html');
