@@ -1,14 +1,54 @@
-// The page as a keyboard and screen-reader user meets it: the canvas with the focus and a label
-// that says how to play and how to leave, Tab out of the game, and the tab's title on every screen.
+// The page as a keyboard and screen-reader user meets it: the loading bar and what is said while
+// the game loads, the canvas with the focus and a label that says how to play and how to leave,
+// Tab out of the game, and the tab's title on every screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
 import { waitForFirstFrame, gameState, waitForState, onScreen, settled, tapBox } from '../support/game.mjs';
-import { accessibilityTree, focusedNode } from '../support/accessibility.mjs';
+import { accessibilityTree, withRole, focusedNode } from '../support/accessibility.mjs';
 
 const spoken = (page) => page.$$eval('#announcer p', (lines) => lines.map((line) => line.textContent));
 const canvasFocused = (page) => page.evaluate(() => document.activeElement === document.getElementById('canvas'));
 const focusText = (state) => JSON.stringify(state.focus);
+
+test('loading is a progress bar in the main landmark, said once as it starts and once when the game is ready',
+     { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  try {
+    // No service worker: the page's own request for the asset package is the one held here.
+    await context.addInitScript(() => { delete Navigator.prototype.serviceWorker; });
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/game.data', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(server.url + 'index.html');
+    await page.waitForFunction(() => [...document.querySelectorAll('#announcer p')]
+      .some((line) => line.textContent === 'Loading Velmora'));
+
+    const bars = await withRole(page, 'progressbar');
+    assert.equal(bars.length, 1, 'one progress bar while the game loads');
+    assert.equal(bars[0].name, 'Loading Velmora');
+    assert.ok(bars[0].ancestors.includes('main'), `the bar is inside the main landmark (${bars[0].ancestors})`);
+
+    release();
+    await waitForFirstFrame(page);
+    assert.equal(await page.evaluate(() => document.getElementById('bar').getAttribute('aria-valuenow')), '100',
+                 'the bar says it filled');
+    assert.deepEqual(await withRole(page, 'progressbar'), [], 'the bar goes with the loading screen');
+    const lines = await spoken(page);
+    assert.equal(lines.filter((line) => line === 'Loading Velmora').length, 1, `loading is said once (${lines})`);
+    assert.equal(lines.filter((line) => line === 'Velmora is ready').length, 1, `ready is said once (${lines})`);
+    assert.deepEqual(lines.slice(0, 2), ['Loading Velmora', 'Velmora is ready'],
+                     'in that order, before the first screen\'s own line');
+    assert.ok(lines.length > 2, `the first screen's own line follows (${lines})`);
+    assert.equal(lines.filter((line) => line.startsWith('Loading…')).length, 0, 'the steps of the bar are not said');
+    assert.deepEqual(problems, [], 'no page errors');
+  } finally {
+    await context.close();
+  }
+});
 
 test('the canvas has the focus from the load on, says how to play and how to leave, and Tab can leave it',
      { skip }, async () => {
