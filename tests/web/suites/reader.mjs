@@ -152,8 +152,19 @@ test('the tab\'s title stays "Velmora" on every screen', { skip, timeout: 60000 
     await waitForState(page, 'the board taking keys', (s) => s.popups.length === 0 && !s.board.touchLocked);
     await look('board');
     await page.keyboard.press('p');
-    await waitForState(page, 'the pause popup', (s) => s.popups.includes('PauseScene'));
+    await waitForState(page, 'the pause popup', (s) => s.popups.includes('PauseScene') &&
+                       settled(s.screen.PauseScene.resumeButton));
     await look('pause popup');
+    await page.keyboard.press('Enter');
+    await waitForState(page, 'the board again', (s) => s.popups.length === 0 && !s.board.paused &&
+                       settled(s.board.buttons.hintButton));
+    // A hint paid with the first 100 coins, then the coin popup for the next.
+    await page.keyboard.press('h');
+    await waitForState(page, 'the hint paid for', (s) => s.settings.TotaleCoins === 0 &&
+                       settled(s.board.buttons.hintButton));
+    await page.keyboard.press('h');
+    await waitForState(page, 'the coin popup', (s) => s.popups.includes('CoinScene'));
+    await look('coin popup');
     assert.deepEqual(titles.filter(([, title]) => title !== 'Velmora'), [], 'the title is "Velmora" everywhere');
     assert.deepEqual(await page.evaluate(() => window.titlesSet), [], 'nothing sets another title');
     assert.deepEqual(problems, [], 'no page errors');
