@@ -31,8 +31,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraKeyNamed(const char* name) {
 }
 
 // Whether Tab (Shift-Tab when `backwards`) is past the game's last element (first, going back):
-// the page then lets the browser move its focus on, out of the game, and the game hears nothing.
+// the page then lets the browser move its focus on, out of the game (js/keyboard.js).
 extern "C" EMSCRIPTEN_KEEPALIVE int velmoraTabLeaves(int backwards) {
+  // The answer is the one the key will meet: after the time a sleeping loop slept.
+  web::WebBackend::wakeBeforeInput();
   engine::Director* director = engine::Director::peekInstance();
   auto* play =
       director != nullptr ? dynamic_cast<keyboard::KeyboardPlay*>(director->getKeyboardListener()) : nullptr;
