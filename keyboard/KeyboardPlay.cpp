@@ -247,6 +247,24 @@ void KeyboardPlay::onKeyPressed(engine::KeyCode key) {
   refresh();
 }
 
+bool KeyboardPlay::tabLeavesGame(engine::KeyCode key) {
+  if (key != engine::KeyCode::Tab && key != engine::KeyCode::ShiftTab) {
+    return false;
+  }
+  refresh();
+  // The scope a key press would step through.
+  const FocusScope& scope = scopes_.fresh();
+  int index = scope.indexOf(focus_);
+  if (index < 0) {
+    index = scope.initial;
+  }
+  if (index < 0) {
+    return true;  // nothing here takes the focus
+  }
+  const int count = static_cast<int>(scope.elements.size());
+  return key == engine::KeyCode::Tab ? index == count - 1 : index == 0;
+}
+
 void KeyboardPlay::move(const FocusScope& scope, int index, engine::KeyCode key) {
   const int count = static_cast<int>(scope.elements.size());
   if (key == engine::KeyCode::Tab || key == engine::KeyCode::ShiftTab) {

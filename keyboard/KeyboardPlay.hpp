@@ -38,6 +38,11 @@ class KeyboardPlay : public engine::KeyboardListener {
   FocusTarget focus();
   // True while the focus ring shows (from a key press to the next touch).
   bool isRingShown() const { return ringShown_; }
+  // Whether `key`, Tab or Shift-Tab, would pass the end of the focus order (Tab on the last
+  // element, Shift-Tab on the first) and so come round to the other end, or find nothing to
+  // focus. Where the game is one stop among others, as on a web page, such a key also moves the
+  // page's focus on, out of the game.
+  bool tabLeavesGame(engine::KeyCode key);
   // The lines said since the last call.
   std::vector<std::string> takeAnnouncements();
   // Hears every line as it is said.

@@ -3,11 +3,13 @@
 #include "keyboard/KeyboardPlay.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/NativeInterface.hpp"
 #include "board/CardFaces.hpp"
+#include "engine/KeyCode.hpp"
 #include "keyboard/FocusRing.hpp"
 #include "screens/CoinScene.hpp"
 #include "screens/HintPopup.hpp"
@@ -75,6 +77,24 @@ class KeyboardPlayTest : public GameFixture {
       }
     }
     return false;
+  }
+
+  static keyboard::KeyboardPlay& play() {
+    auto* found = dynamic_cast<keyboard::KeyboardPlay*>(director()->getKeyboardListener());
+    EXPECT_NE(found, nullptr) << "the game hands its keyboard play to the director";
+    return *found;
+  }
+
+  // The focused element as one text (a button by owner and name, a card by its cell).
+  std::string focusName() {
+    const Json now = state();
+    const Json& focus = now["focus"];
+    const Json& cell = focus["card"];
+    if (cell.size() == 3) {
+      return "card " + std::to_string(cell[0].asInt()) + "," + std::to_string(cell[1].asInt()) + "," +
+             std::to_string(cell[2].asInt());
+    }
+    return focus["owner"].asString() + "." + focus["button"].asString();
   }
 
   static const engine::Node* ring() {
@@ -221,6 +241,48 @@ TEST_F(KeyboardPlayTest, TheRingShowsWithTheFirstKeyAndHidesWithTheNextTouch) {
   frames(1);
   EXPECT_FALSE(state()["focus"]["shown"].asBool());
   EXPECT_FALSE(ring()->isVisible()) << "a touch hides the ring";
+}
+
+// One Tab round of an owner's focus order: Tab leaves the game from one element only, the one
+// from which it would come round to the start, and Shift-Tab only from that start. Asking moves
+// nothing and says nothing.
+TEST_F(KeyboardPlayTest, TabLeavesTheGameOnlyPastTheEndsOfTheFocusOrder) {
+  const auto round = [this](const std::string& where) {
+    SCOPED_TRACE(where);
+    std::vector<std::string> order;
+    std::vector<bool> tabLeaves;
+    std::vector<bool> shiftTabLeaves;
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+      said();
+      const std::string name = focusName();
+      if (!seen.insert(name).second) {
+        break;
+      }
+      order.push_back(name);
+      tabLeaves.push_back(play().tabLeavesGame(engine::KeyCode::Tab));
+      shiftTabLeaves.push_back(play().tabLeavesGame(engine::KeyCode::ShiftTab));
+      EXPECT_EQ(focusName(), name) << "asking does not move the focus";
+      EXPECT_TRUE(said().empty()) << "asking says nothing";
+      press("tab");
+    }
+    ASSERT_GE(order.size(), 2u);
+    ASSERT_EQ(std::count(tabLeaves.begin(), tabLeaves.end(), true), 1) << "one element is last";
+    ASSERT_EQ(std::count(shiftTabLeaves.begin(), shiftTabLeaves.end(), true), 1) << "one element is first";
+    const size_t last =
+        static_cast<size_t>(std::find(tabLeaves.begin(), tabLeaves.end(), true) - tabLeaves.begin());
+    const size_t first = static_cast<size_t>(std::find(shiftTabLeaves.begin(), shiftTabLeaves.end(), true) -
+                                             shiftTabLeaves.begin());
+    EXPECT_EQ(first, (last + 1) % order.size()) << "Tab on the last element (" << order[last]
+                                                << ") would come round to the first (" << order[first] << ")";
+    EXPECT_FALSE(play().tabLeavesGame(engine::KeyCode::Return)) << "only Tab leaves";
+  };
+  round("the title screen");
+  openLevel(1, false);
+  advance(1.5);
+  press("p");
+  ASSERT_NE(popup<PauseScene>(), nullptr);
+  round("the pause popup");
 }
 
 }  // namespace

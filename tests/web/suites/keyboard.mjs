@@ -128,6 +128,7 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   state = await waitForState(page, 'the level-complete popup',
                              (s) => s.popups.includes('GameOverScene'), 5000);
   assert.equal(state.settings.TotaleCoins, coinsBefore + 300, 'an arcade level pays 300, as by touch');
+  assert.equal(await page.title(), 'Velmora', 'the tab keeps its title over the level-complete popup');
   const completeLine = `Level complete. You earned 300 coins, ${coinsBefore + 300} in all. Next level, button`;
   await page.waitForFunction((line) => [...document.querySelectorAll('#announcer p')]
     .some((p) => p.textContent === line), completeLine, { timeout: 5000 }).catch(() => {});
