@@ -17,7 +17,7 @@ bool ownDataFolder(engine::DataFolderLock& lock) {
     case engine::DataFolderLock::Result::Acquired:
       return true;
     case engine::DataFolderLock::Result::Failed:
-      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      engine::logWarning("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
       return true;
     case engine::DataFolderLock::Result::HeldByOther:
       break;

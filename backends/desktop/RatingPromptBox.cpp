@@ -24,7 +24,7 @@ void showRatingPrompt(SDL_Window* window, const platform::RatingTexts& texts,
                                nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    engine::logOnce("Couldn't show the rating prompt: %s", SDL_GetError());
+    engine::logWarningOnce("Couldn't show the rating prompt: %s", SDL_GetError());
   }
   // Closing the dialog without a button answers like "later": the player has not decided.
   answer(chosen < 0 ? platform::RatingChoice::RemindLater : static_cast<platform::RatingChoice>(chosen));

@@ -8,7 +8,7 @@ namespace sdl {
 
 void SdlMessageBox::show(const std::string& title, const std::string& message) {
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0) {
-    engine::log("Message box: %s: %s", title.c_str(), message.c_str());
+    engine::logWarning("Message box: %s: %s", title.c_str(), message.c_str());
   }
 }
 
