@@ -146,17 +146,26 @@ bool DesktopBackend::open() {
   // kept to what the screen has room for and to the smallest size the buttons allow.
   int minimumWidth = kMinimumWindowWidth;
   int minimumHeight = kMinimumWindowHeight;
+  const bool tooSmall = options_.windowWidth < minimumWidth || options_.windowHeight < minimumHeight;
   int width = std::max(options_.windowWidth, minimumWidth);
   int height = std::max(options_.windowHeight, minimumHeight);
+  bool tooLarge = false;
   if (const std::optional<SDL_Rect> room = usableBounds(0)) {
+    tooLarge = width > room->w || height > room->h;
     minimumWidth = std::min(minimumWidth, room->w);
     minimumHeight = std::min(minimumHeight, room->h);
     width = std::clamp(width, minimumWidth, room->w);
     height = std::clamp(height, minimumHeight, room->h);
   }
-  if (width != options_.windowWidth || height != options_.windowHeight) {
-    engine::logWarning("A %d x %d window does not fit the screen and the buttons: opening it at %d x %d",
-                       options_.windowWidth, options_.windowHeight, width, height);
+  if (tooSmall || tooLarge) {
+    const std::string smallness = "is smaller than the buttons allow (" +
+                                  std::to_string(kMinimumWindowWidth) + " x " +
+                                  std::to_string(kMinimumWindowHeight) + " at least)";
+    const std::string why = tooSmall && tooLarge ? smallness + " and does not fit the screen"
+                            : tooSmall           ? smallness
+                                                 : std::string("does not fit the screen");
+    engine::logWarning("A %d x %d window %s: opening it at %d x %d", options_.windowWidth,
+                       options_.windowHeight, why.c_str(), width, height);
   }
   const SDL_Point shown{width, height};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;

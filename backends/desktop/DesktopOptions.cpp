@@ -101,6 +101,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
         return std::nullopt;
       }
       options.announceFile = argv[++i];
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -134,6 +136,8 @@ std::string desktopUsage() {
          "  --measure-startup  print when the first frame was shown, then close\n"
          "  --announce FILE write what a screen reader would say to FILE, one line each\n"
          "                  (a named pipe feeds a speech synthesizer)\n"
+         "  --verbose       show the game's debug lines on standard error too, not only\n"
+         "                  its warnings and errors (also VELMORA_LOG=debug)\n"
          "  --help          this text\n"
          "  --version       print the name and version\n";
 }

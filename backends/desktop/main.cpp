@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
+#include "backends/desktop/TerminalLog.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/DataFolderLock.hpp"
 #include "engine/FileUtils.hpp"
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     std::printf("%s", desktop::desktopVersion().c_str());
     return 0;
   }
+  desktop::chooseTerminalLog(options->verbose, std::getenv("VELMORA_LOG"));
   if (!options->assetDir.empty() && !desktop::checkAssetFolder(options->assetDir, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
