@@ -72,5 +72,19 @@ if [ -x "$build/backends/desktop/velmora" ]; then
   for option in $("$prefix/$bindir/velmora" --help | grep -oE '^  --[a-z-]+'); do
     grep -qF -- "$option" <<<"$page" || fail "the manual page does not describe $option"
   done
+  # And every script step it knows (as its answer to an unknown one lists them) is in --help's and
+  # the manual page's words on --script.
+  printf 'dance\n' >"$player/steps"
+  status=0
+  said=$("$game" --script "$player/steps" 2>&1) || status=$?
+  [ "$status" -eq 2 ] || fail "an unknown script step ended with status $status, not 2: $said"
+  steps=$(sed -n 's/.*unknown step (\(.*\))$/\1/p' <<<"$said" | sed 's/,/ /g; s/ or / /g')
+  [ -n "$steps" ] || fail "an unknown script step is not answered with the steps there are: $said"
+  help_script=$("$game" --help | sed -n '/^  --script/,/^  --[a-z]/p' | sed '$d')
+  page_script=$(sed -n '/^\.BI --script/,/^\.TP/p' <<<"$page")
+  for step in $steps; do
+    grep -qw -- "$step" <<<"$help_script" || fail "--help does not name the script step $step"
+    grep -qw -- "$step" <<<"$page_script" || fail "the manual page does not name the script step $step"
+  done
 fi
 echo "install test: ok"

@@ -66,6 +66,11 @@ appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.tav
   fail "the AppStream entry does not validate"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" ||
   fail "the AppStream entry does not describe release $version"
+# The game plays by mouse, by touch and by keyboard alone; a software centre reads which.
+controls=$(appstreamcli is-satisfied --no-color "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" 2>&1) || true
+for device in "pointing devices" "keyboards" "touch input"; do
+  grep -qF "supports $device" <<<"$controls" || fail "the AppStream entry does not say the game supports $device: $controls"
+done
 echo "== desktop-file-validate"
 desktop-file-validate "$work/root/usr/share/applications/velmora.desktop" || fail "the desktop entry does not validate"
 echo "(no complaints)"
