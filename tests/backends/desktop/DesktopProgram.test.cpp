@@ -284,6 +284,7 @@ TEST_F(DesktopProgramOnADisplay, TheTerminalShowsDebugLinesOnlyWhenAskedFor) {
       {"VELMORA_LOG=warning", run, "warning", false},
       {"--verbose", with({"--verbose"}), nullptr, true},
       {"VELMORA_LOG=debug", run, "debug", true},
+      {"VELMORA_LOG=loud, which is not a level", run, "loud", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,6 +297,8 @@ TEST_F(DesktopProgramOnADisplay, TheTerminalShowsDebugLinesOnlyWhenAskedFor) {
     EXPECT_EQ(linesStartingWith(errors, "a[").size(), c.everyLine ? 140u : 0u)
         << "level 1's deal writes 140 lines of its faces";
     EXPECT_EQ(contains(errors, "D/main: velmoraAppInit"), c.everyLine) << errors;
+    const bool unknownLevel = c.environment != nullptr && std::string(c.environment) == "loud";
+    EXPECT_EQ(contains(errors, "VELMORA_LOG=loud is not known"), unknownLevel) << errors;
     EXPECT_TRUE(contains(readWholeFile(errorsFile("output.txt")), "startup: first frame shown"));
   }
 }
