@@ -12,7 +12,8 @@ enum class LogLevel { Debug, Warning, Error };
 
 // The engine log: printf-style lines, written to standard error and kept in memory so that tests
 // and the headless driver can read what happened. Every line is kept whatever its level; the level
-// decides only whether standard error shows it (see setStderrLogLevel).
+// decides only whether standard error shows it (see setStderrLogLevel). log, logLine, logNumbered
+// and logOnce write at debug level.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A line at warning or error level.
