@@ -97,7 +97,7 @@ bool openWithSystemOpener(const std::string& webLink) {
   const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    engine::log("Couldn't start xdg-open for %s: %s", webLink.c_str(), std::strerror(error));
+    engine::logWarning("Couldn't start xdg-open for %s: %s", webLink.c_str(), std::strerror(error));
     return false;
   }
   startedOpeners().push_back(pid);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/sdl/MessageBoxText.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 
@@ -17,7 +18,7 @@ bool ownDataFolder(engine::DataFolderLock& lock) {
     case engine::DataFolderLock::Result::Acquired:
       return true;
     case engine::DataFolderLock::Result::Failed:
-      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      engine::logWarning("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
       return true;
     case engine::DataFolderLock::Result::HeldByOther:
       break;
@@ -26,8 +27,8 @@ bool ownDataFolder(engine::DataFolderLock& lock) {
                               ". Go on in that window, or close it before starting Velmora again.";
   std::fprintf(stderr, "velmora: %s\n", message.c_str());
   // Without a display there is no box to show; standard error has said it.
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Velmora is already open", message.c_str(), nullptr) !=
-      0) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Velmora is already open",
+                               sdl::wrapForMessageBox(message).c_str(), nullptr) != 0) {
     std::fprintf(stderr, "velmora: couldn't show a message box: %s\n", SDL_GetError());
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/MessageBoxText.hpp"
 #include "engine/Log.hpp"
 
 namespace desktop {
@@ -15,16 +16,17 @@ void showRatingPrompt(SDL_Window* window, const platform::RatingTexts& texts,
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(platform::RatingChoice::RateNow),
        texts.rateButton.c_str()},
   };
+  const std::string message = sdl::wrapForMessageBox(texts.message);
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
                                window,
                                texts.title.c_str(),
-                               texts.message.c_str(),
+                               message.c_str(),
                                SDL_arraysize(buttons),
                                buttons,
                                nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    engine::logOnce("Couldn't show the rating prompt: %s", SDL_GetError());
+    engine::logWarningOnce("Couldn't show the rating prompt: %s", SDL_GetError());
   }
   // Closing the dialog without a button answers like "later": the player has not decided.
   answer(chosen < 0 ? platform::RatingChoice::RemindLater : static_cast<platform::RatingChoice>(chosen));

@@ -105,7 +105,7 @@ std::optional<std::string> Driver::takeDataFolder() {
       return error(reason);
     case engine::DataFolderLock::Result::Failed:
       // Nothing a player could mend; the game runs as it did before folders were locked.
-      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      engine::logWarning("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
       break;
   }
   return std::nullopt;
