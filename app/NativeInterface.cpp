@@ -50,7 +50,7 @@ int NativeInterface::GetCoins() {
   const int stored = engine::SettingsStore::getInstance().getIntegerForKey(kTotaleCoinsKey);
   // The game never takes the balance below 0, so a negative one was written by something else.
   if (stored < 0) {
-    engine::logOnce("The stored coin balance %d is below 0: read as 0", stored);
+    engine::logWarningOnce("The stored coin balance %d is below 0: read as 0", stored);
     return 0;
   }
   return stored;

@@ -71,17 +71,17 @@ bool writeByRename(int folder, const std::string& name, const std::string& shown
   unlinkat(folder, temporary.c_str(), 0);
   Fd out(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!out.valid()) {
-    engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
     return false;
   }
   if (!fill(out.get()) || (durable && fsync(out.get()) != 0)) {
-    engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
     unlinkat(folder, temporary.c_str(), 0);
     return false;
   }
   close(out.release());
   if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-    engine::log("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't write %s: %s", shownPath.c_str(), std::strerror(errno));
     unlinkat(folder, temporary.c_str(), 0);
     return false;
   }
@@ -142,13 +142,13 @@ bool copyFile(int sourceFolder, int targetFolder, const std::string& name, const
   // O_NOFOLLOW refuses a symlink; O_NONBLOCK keeps a planted FIFO from blocking the open.
   Fd in(openat(sourceFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!in.valid()) {
-    engine::log("Couldn't read %s: %s", sourcePath.c_str(),
-                errno == ELOOP ? "a symbolic link, not copied" : std::strerror(errno));
+    engine::logWarning("Couldn't read %s: %s", sourcePath.c_str(),
+                       errno == ELOOP ? "a symbolic link, not copied" : std::strerror(errno));
     return false;
   }
   struct stat info {};
   if (fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    engine::log("Couldn't read %s: not a regular file, not copied", sourcePath.c_str());
+    engine::logWarning("Couldn't read %s: not a regular file, not copied", sourcePath.c_str());
     return false;
   }
   return writeByRename(targetFolder, name, targetPath, false,
@@ -223,7 +223,8 @@ void removeUnlisted(int folder, const std::set<std::string>& keep, const std::st
   closedir(dir);
   for (const std::string& name : unlisted) {
     if (unlinkat(folder, name.c_str(), 0) != 0) {
-      engine::log("Couldn't remove %s/%s: %s", shownFolder.c_str(), name.c_str(), std::strerror(errno));
+      engine::logWarning("Couldn't remove %s/%s: %s", shownFolder.c_str(), name.c_str(),
+                         std::strerror(errno));
     }
   }
 }
@@ -267,44 +268,44 @@ bool ResourceUnpacker::needsUnpacking() const {
 
 bool ResourceUnpacker::unpack() const {
   if (manifest_ == nullptr || packagedFolder_.empty()) {
-    engine::log("No installed asset manifest in %s: nothing to unpack",
-                packagedFolder_.empty() ? "(no asset folder)" : packagedFolder_.c_str());
+    engine::logWarning("No installed asset manifest in %s: nothing to unpack",
+                       packagedFolder_.empty() ? "(no asset folder)" : packagedFolder_.c_str());
     return false;
   }
   // Anything but a real folder under the target's name (a symlink above all) is replaced by one.
   struct stat info {};
   if (lstat(targetFolder_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
     if (unlink(targetFolder_.c_str()) != 0) {
-      engine::log("Couldn't replace %s: %s", targetFolder_.c_str(), std::strerror(errno));
+      engine::logWarning("Couldn't replace %s: %s", targetFolder_.c_str(), std::strerror(errno));
       return false;
     }
   }
   if (mkdir(targetFolder_.c_str(), 0755) != 0 && errno != EEXIST) {
-    engine::log("Couldn't create %s: %s", targetFolder_.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't create %s: %s", targetFolder_.c_str(), std::strerror(errno));
     return false;
   }
   Fd target(open(targetFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!target.valid()) {
-    engine::log("Couldn't open %s: %s", targetFolder_.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't open %s: %s", targetFolder_.c_str(), std::strerror(errno));
     return false;
   }
   const std::string sourceFolder = withoutTrailingSlash(packagedFolder_);
   Fd source(open(sourceFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!source.valid()) {
-    engine::log("Couldn't open %s: %s", sourceFolder.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't open %s: %s", sourceFolder.c_str(), std::strerror(errno));
     return false;
   }
   struct stat sourceInfo {
   }, targetInfo{};
   if (fstat(source.get(), &sourceInfo) == 0 && fstat(target.get(), &targetInfo) == 0 &&
       sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino) {
-    engine::log("Not unpacking %s into itself", sourceFolder.c_str());
+    engine::logWarning("Not unpacking %s into itself", sourceFolder.c_str());
     return false;
   }
 
   // The old stamp goes first: from here until the new one is written the folder counts as stale.
   if (unlinkat(target.get(), kStampName, 0) != 0 && errno != ENOENT) {
-    engine::log("Couldn't remove %s/%s: %s", targetFolder_.c_str(), kStampName, std::strerror(errno));
+    engine::logWarning("Couldn't remove %s/%s: %s", targetFolder_.c_str(), kStampName, std::strerror(errno));
     return false;
   }
 
@@ -312,7 +313,7 @@ bool ResourceUnpacker::unpack() const {
   std::set<std::string> keep{kStampName};
   for (const std::string& name : manifest_->files) {
     if (!engine::isPlainAssetName(name)) {
-      engine::log("Not unpacking \"%s\": not a plain file name", name.c_str());
+      engine::logWarning("Not unpacking \"%s\": not a plain file name", name.c_str());
       ok = false;
       continue;
     }
@@ -326,7 +327,7 @@ bool ResourceUnpacker::unpack() const {
   }
   // The stamp may only reach the disk after every file has.
   if (!makeDurable(target.get())) {
-    engine::log("Couldn't flush %s: %s", targetFolder_.c_str(), std::strerror(errno));
+    engine::logWarning("Couldn't flush %s: %s", targetFolder_.c_str(), std::strerror(errno));
     return false;
   }
   const std::string stamp = manifest_->version + "\n";

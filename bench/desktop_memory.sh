@@ -43,8 +43,9 @@ start_xvfb "$work" || { echo "desktop_memory: no X server" >&2; exit 2; }
 : >"$work/trips"
 for ((i = 0; i < runs; i++)); do
   rm -rf "$work/data"
-  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" ${VELMORA_ARGS:-} --seed "$seed" --script "$work/script" \
-    >"$work/out" 2>"$work/log" || true
+  # --verbose: the pairs taken are counted from the game's debug lines ("remove = A - B").
+  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$game" ${VELMORA_ARGS:-} --verbose --seed "$seed" \
+    --script "$work/script" >"$work/out" 2>"$work/log" || true
   mapfile -t lines < <(grep -o 'memory: .*' "$work/out" || true)
   boards=$(grep -c 'Velmora : PlayAreaScene' "$work/data/velmora/analytics.jsonl" 2>/dev/null || true)
   taken=$(grep -c '^remove = ' "$work/log" || true)

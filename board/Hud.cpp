@@ -18,10 +18,7 @@ namespace {
 
 constexpr int kHudZOrder = 1;
 constexpr float kHudFontSize = 22.0f;
-constexpr int kHintCost = 100;
-constexpr float kShuffleCoolDownSeconds = 30.0f;
 constexpr std::uint8_t kShuffleCoolingOpacity = 150;
-constexpr std::uint8_t kShuffleReadyAbove = 250;
 constexpr int kPausePopupZOrder = 500;
 constexpr int kCoinPopupZOrder = 5000;
 constexpr int kHelpPopupZOrder = 9999;

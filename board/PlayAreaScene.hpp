@@ -117,6 +117,11 @@ class PlayAreaScene : public engine::Layer, public NamedMembers {
   static constexpr std::uint8_t kBlockedOpacity = 254;
   // The tag of the help popup; while a child with this tag exists the board ignores touches.
   static constexpr int kHelpPopupTag = 5000;
+  // What a hint costs, and how long the shuffle button rests after each use.
+  static constexpr int kHintCost = 100;
+  static constexpr float kShuffleCoolDownSeconds = 30.0f;
+  // The shuffle button is ready above this opacity; below it, it cools down.
+  static constexpr std::uint8_t kShuffleReadyAbove = 250;
 
   // --- helpers, public for the driver and the tests ---
   // True when the card in (layer, row, column) is free by the grid alone: nothing directly above it,

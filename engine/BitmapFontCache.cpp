@@ -33,12 +33,12 @@ std::shared_ptr<const BitmapFontData> BitmapFontCache::load(const std::string& f
   std::string reason;
   const std::optional<std::string> text = FileUtils::getInstance().readText(fileName, &reason);
   if (!text) {
-    logOnce("Couldn't load the font %s: %s", fileName.c_str(), reason.c_str());
+    logWarningOnce("Couldn't load the font %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
   std::optional<BitmapFontData> font = parseBitmapFont(*text, &reason);
   if (!font) {
-    logOnce("Couldn't load the font %s: %s", fileName.c_str(), reason.c_str());
+    logWarningOnce("Couldn't load the font %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
   font->fileName = fileName;

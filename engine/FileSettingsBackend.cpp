@@ -162,7 +162,7 @@ bool FileSettingsBackend::store(const std::string& text, std::string& reason) {
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0 || ::fsync(folderFd) != 0) {
     // The new text is in place; only its survival of a power cut right now is in doubt.
-    logOnce("Couldn't sync the folder %s: %s", folder.c_str(), std::strerror(errno));
+    logWarningOnce("Couldn't sync the folder %s: %s", folder.c_str(), std::strerror(errno));
   }
   if (folderFd >= 0) {
     ::close(folderFd);

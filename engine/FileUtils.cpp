@@ -58,7 +58,7 @@ std::string absoluteFolder(const std::string& path) {
   std::error_code error;
   const fs::path absolute = fs::absolute(path, error);
   if (error) {
-    logOnce("Couldn't find the current folder for the data folder %s: %s", path.c_str(),
+    logWarningOnce("Couldn't find the current folder for the data folder %s: %s", path.c_str(),
             error.message().c_str());
     return path;
   }
@@ -73,7 +73,7 @@ std::string defaultWritablePath() {
   }
   const std::string home = homeFolder();
   if (home.empty()) {
-    logOnce("No home folder known: keeping data in the working folder's velmora/");
+    logWarningOnce("No home folder known: keeping data in the working folder's velmora/");
     return "velmora/";
   }
   return withTrailingSlash(home) + ".local/share/velmora/";
@@ -154,7 +154,8 @@ std::string FileUtils::getWritablePath() {
     std::error_code error;
     fs::create_directories(writablePath_, error);
     if (error && !isDirectoryExist(writablePath_)) {
-      logOnce("Couldn't create the data folder %s: %s", writablePath_.c_str(), error.message().c_str());
+      logWarningOnce("Couldn't create the data folder %s: %s", writablePath_.c_str(),
+                     error.message().c_str());
     } else {
       writablePathCreated_ = true;
     }
@@ -217,7 +218,7 @@ const AssetManifest* FileUtils::getAssetManifest() {
           manifest_ = parseAssetManifest(*text, &reason);
         }
         if (!manifest_) {
-          logOnce("Couldn't read %s: %s", path.c_str(), reason.c_str());
+          logWarningOnce("Couldn't read %s: %s", path.c_str(), reason.c_str());
         }
       }
     }

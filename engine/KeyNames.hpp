@@ -9,9 +9,10 @@
 namespace engine {
 
 // The keys by the names scripts and drivers use: "escape" (Back), "return", "space", "left",
-// "right", "up", "down", "tab", "shift-tab", "h", "s", "p" and "f1".
-inline constexpr std::array<std::string_view, 13> kKeyNames = {
-    "escape", "return", "space", "left", "right", "up", "down", "tab", "shift-tab", "h", "s", "p", "f1"};
+// "right", "up", "down", "tab", "shift-tab", "h", "s", "p", "f1", "l" and "i".
+inline constexpr std::array<std::string_view, 15> kKeyNames = {
+    "escape",    "return", "space", "left", "right", "up", "down", "tab",
+    "shift-tab", "h",      "s",     "p",    "f1",    "l",  "i"};
 
 std::optional<KeyCode> keyCodeNamed(std::string_view name);
 

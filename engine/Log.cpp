@@ -17,6 +17,7 @@ struct LogState {
   std::vector<size_t> ends;
   std::set<std::string, std::less<>> seenOnce;
   bool toStderr = true;
+  LogLevel stderrLevel = LogLevel::Debug;
 };
 
 LogState& state() {
@@ -37,9 +38,9 @@ void dropOldestHalf(LogState& s) {
   }
 }
 
-void emit(std::string_view line) {
+void emit(LogLevel level, std::string_view line) {
   LogState& s = state();
-  if (s.toStderr) {
+  if (s.toStderr && level >= s.stderrLevel) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   }
   if (s.ends.size() >= kMaxKeptLines) {
@@ -66,32 +67,60 @@ std::string_view formatLine(char (&buffer)[256], std::string& spill, const char*
   return spill;
 }
 
-}  // namespace
-
-void log(const char* format, ...) {
+void emitFormatted(LogLevel level, const char* format, va_list args) {
   char buffer[256];
   std::string spill;
-  va_list args;
-  va_start(args, format);
-  const std::string_view line = formatLine(buffer, spill, format, args);
-  va_end(args);
-  emit(line);
+  emit(level, formatLine(buffer, spill, format, args));
 }
 
-void logOnce(const char* format, ...) {
+void emitFormattedOnce(LogLevel level, const char* format, va_list args) {
   char buffer[256];
   std::string spill;
-  va_list args;
-  va_start(args, format);
   const std::string_view line = formatLine(buffer, spill, format, args);
-  va_end(args);
   if (state().seenOnce.emplace(line).second) {
-    emit(line);
+    emit(level, line);
   }
 }
 
+}  // namespace
+
+void log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emitFormatted(LogLevel::Debug, format, args);
+  va_end(args);
+}
+
+void logWarning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emitFormatted(LogLevel::Warning, format, args);
+  va_end(args);
+}
+
+void logError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emitFormatted(LogLevel::Error, format, args);
+  va_end(args);
+}
+
+void logOnce(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emitFormattedOnce(LogLevel::Debug, format, args);
+  va_end(args);
+}
+
+void logWarningOnce(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emitFormattedOnce(LogLevel::Warning, format, args);
+  va_end(args);
+}
+
 void logLine(std::string_view line) {
-  emit(line);
+  emit(LogLevel::Debug, line);
 }
 
 void logNumbered(std::string_view prefix, long value) {
@@ -100,7 +129,7 @@ void logNumbered(std::string_view prefix, long value) {
   prefix.copy(buffer, kept);
   const auto [end, status] = std::to_chars(buffer + kept, buffer + sizeof buffer, value);
   (void)status;
-  emit({buffer, static_cast<size_t>(end - buffer)});
+  emit(LogLevel::Debug, {buffer, static_cast<size_t>(end - buffer)});
 }
 
 std::vector<std::string> takeLogLines() {
@@ -119,6 +148,10 @@ std::vector<std::string> takeLogLines() {
 
 void setLogToStderr(bool enabled) {
   state().toStderr = enabled;
+}
+
+void setStderrLogLevel(LogLevel lowest) {
+  state().stderrLevel = lowest;
 }
 
 void resetLog() {

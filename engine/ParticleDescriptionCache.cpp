@@ -37,7 +37,7 @@ std::shared_ptr<const ParticleDescription> ParticleDescriptionCache::load(const 
     description = parseParticleDescription(*text, &reason);
   }
   if (!description) {
-    logOnce("Couldn't load the particle description %s: %s", fileName.c_str(), reason.c_str());
+    logWarningOnce("Couldn't load the particle description %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
   description->fileName = fileName;

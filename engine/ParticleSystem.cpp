@@ -41,8 +41,8 @@ bool ParticleSystem::initWithFile(const std::string& descriptionFile) {
     emitter_.emplace(*description, randomU32());
     blend_ = description->blendFuncDestination == kGlOne ? BlendMode::Additive : BlendMode::Alpha;
     if (description->textureFileName.empty()) {
-      logOnce("The particle description %s names no picture; its particles are not drawn",
-              descriptionFile.c_str());
+      logWarningOnce("The particle description %s names no picture; its particles are not drawn",
+                     descriptionFile.c_str());
     } else {
       texture_ = TextureCache::getInstance().addImage(description->textureFileName);
     }

@@ -15,7 +15,7 @@ void checkOwnershipBeforeSaves(DataFolderLock& lock) {
         return true;
       case DataFolderLock::Confirmation::Retaken:
       case DataFolderLock::Confirmation::Unlocked:
-        log("The data folder's lock: %s", why.c_str());
+        logWarning("The data folder's lock: %s", why.c_str());
         return true;
       case DataFolderLock::Confirmation::Lost:
         break;

@@ -59,6 +59,11 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
   return find(target, key) != nullptr;
 }
 
+double Scheduler::secondsUntilDue(const Node* target, const std::string& key) const {
+  const Entry* entry = find(target, key);
+  return entry != nullptr ? std::max(0.0, entry->interval - entry->elapsed) : -1.0;
+}
+
 int Scheduler::countForTarget(const Node* target) const {
   int count = 0;
   for (const std::vector<Entry>* list : {&entries_, &pending_}) {

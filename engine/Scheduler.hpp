@@ -20,6 +20,9 @@ class Scheduler {
   void unschedule(const Node* target, const std::string& key);
   void unscheduleAllForTarget(const Node* target);
   bool isScheduled(const Node* target, const std::string& key) const;
+  // Seconds until the callback under `key` is next due (the time a paused node stands still does
+  // not count), or a negative number when none is scheduled.
+  double secondsUntilDue(const Node* target, const std::string& key) const;
   int countForTarget(const Node* target) const;
 
   // Advances every active callback by `dt` seconds and runs those that are due.

@@ -96,8 +96,8 @@ bool SettingsStore::checkKey(std::string_view key) const {
   if (isValidKey(key)) {
     return true;
   }
-  log("Settings key \"%.*s\" is not allowed: keys have no spaces or control characters",
-      static_cast<int>(key.size()), key.data());
+  logWarning("Settings key \"%.*s\" is not allowed: keys have no spaces or control characters",
+             static_cast<int>(key.size()), key.data());
   assert(!"settings key with whitespace or control characters");
   return false;
 }
@@ -228,7 +228,8 @@ void SettingsStore::load() {
   if (status == SettingsBackend::LoadStatus::Failed) {
     // Not damage: the copy may be whole, and a later run may read it. Storing now would lose it.
     mustNotStore_ = true;
-    log("Settings %s: it can't be read (%s); playing with the defaults, and it will not be written over",
+    logWarning(
+        "Settings %s: it can't be read (%s); playing with the defaults, and it will not be written over",
         backend_->describe().c_str(), reason.c_str());
     return;
   }
@@ -245,12 +246,12 @@ void SettingsStore::load() {
   std::string movedTo;
   std::string moveReason;
   if (backend_->moveAside(movedTo, moveReason)) {
-    log("Settings %s: %s; kept it as %s and started from defaults", name.c_str(), reason.c_str(),
-        movedTo.c_str());
+    logWarning("Settings %s: %s; kept it as %s and started from defaults", name.c_str(), reason.c_str(),
+               movedTo.c_str());
   } else {
     mustMoveAside_ = true;
-    log("Settings %s: %s; can't move it aside (%s), so it will not be written over", name.c_str(),
-        reason.c_str(), moveReason.c_str());
+    logWarning("Settings %s: %s; can't move it aside (%s), so it will not be written over", name.c_str(),
+               reason.c_str(), moveReason.c_str());
   }
 }
 
@@ -259,7 +260,8 @@ bool SettingsStore::flush() {
   if (mustNotStore_) {
     if (!failureLogged_) {
       failureLogged_ = true;
-      log("Couldn't save the settings to %s: it could not be read at the start, so it is not written over",
+      logWarning(
+          "Couldn't save the settings to %s: it could not be read at the start, so it is not written over",
           backend_->describe().c_str());
     }
     return false;
@@ -269,13 +271,13 @@ bool SettingsStore::flush() {
     if (!backend_->moveAside(movedTo, reason)) {
       if (!failureLogged_) {
         failureLogged_ = true;
-        log("Couldn't save the settings to %s: the damaged copy can't be moved aside (%s)",
-            backend_->describe().c_str(), reason.c_str());
+        logWarning("Couldn't save the settings to %s: the damaged copy can't be moved aside (%s)",
+                   backend_->describe().c_str(), reason.c_str());
       }
       return false;
     }
     mustMoveAside_ = false;
-    log("Settings %s: kept the damaged copy as %s", backend_->describe().c_str(), movedTo.c_str());
+    logWarning("Settings %s: kept the damaged copy as %s", backend_->describe().c_str(), movedTo.c_str());
   }
   if (!dirty_) {
     return true;
@@ -286,7 +288,7 @@ bool SettingsStore::flush() {
     const std::string text = serialize();
     stored = backend_->store(text, reason);
     if (!stored && backend_->lastStoreLackedSpace() && roomMakerSlot() && roomMakerSlot()()) {
-      log("Settings %s: no room to save them (%s); made room and trying again", backend_->describe().c_str(),
+      logWarning("Settings %s: no room to save them (%s); made room and trying again", backend_->describe().c_str(),
           reason.c_str());
       stored = backend_->store(text, reason);
     }
@@ -294,13 +296,13 @@ bool SettingsStore::flush() {
   if (!stored) {
     if (!failureLogged_) {
       failureLogged_ = true;
-      log("Couldn't save the settings to %s: %s", backend_->describe().c_str(), reason.c_str());
+      logWarning("Couldn't save the settings to %s: %s", backend_->describe().c_str(), reason.c_str());
     }
     return false;
   }
   if (failureLogged_) {
     failureLogged_ = false;
-    log("Saved the settings to %s again", backend_->describe().c_str());
+    logWarning("Saved the settings to %s again", backend_->describe().c_str());
   }
   dirty_ = false;
   return true;

@@ -92,9 +92,9 @@ bool StaticCall::registerStaticMethod(std::string_view classPath, std::string_vi
   bool ok = false;
   parseSignature(signature, ok);
   if (!ok || classPath.empty() || methodName.empty() || !method) {
-    log("Couldn't register the static method %.*s.%.*s %.*s: malformed", static_cast<int>(classPath.size()),
-        classPath.data(), static_cast<int>(methodName.size()), methodName.data(),
-        static_cast<int>(signature.size()), signature.data());
+    logWarning("Couldn't register the static method %.*s.%.*s %.*s: malformed",
+               static_cast<int>(classPath.size()), classPath.data(), static_cast<int>(methodName.size()),
+               methodName.data(), static_cast<int>(signature.size()), signature.data());
     return false;
   }
   registry().methods[MethodKey{classPath, methodName, signature}] = std::move(method);
@@ -147,8 +147,8 @@ void StaticCall::callStaticVoidMethod(const StaticMethodInfo& info,
   }
   if (!matches) {
     assert(false && "static call arguments do not match the signature");
-    log("Static call %s.%s %s: arguments do not match", info.classPath.c_str(), info.methodName.c_str(),
-        info.signature.c_str());
+    logWarning("Static call %s.%s %s: arguments do not match", info.classPath.c_str(),
+               info.methodName.c_str(), info.signature.c_str());
     return;
   }
   Registry& r = registry();

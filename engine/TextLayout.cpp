@@ -85,7 +85,7 @@ TextLayout layoutText(const BitmapFontData& font, std::string_view text, float s
     }
     const BitmapGlyph* glyph = font.glyph(code);
     if (glyph == nullptr) {
-      logOnce("The font %s has no character U+%04X; it is left out", font.fileName.c_str(), code);
+      logWarningOnce("The font %s has no character U+%04X; it is left out", font.fileName.c_str(), code);
       continue;
     }
     if (havePrevious) {

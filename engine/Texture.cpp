@@ -40,7 +40,7 @@ const Image& Texture::getImage() const {
     std::string reason;
     std::optional<Image> image = ImageDecoder::getInstance().decodeFile(key_, reason);
     if (!image) {
-      logOnce("Couldn't load the picture %s: %s", key_.c_str(), reason.c_str());
+      logWarningOnce("Couldn't load the picture %s: %s", key_.c_str(), reason.c_str());
       image_ = Image{};
     } else {
       image_ = std::move(*image);

@@ -44,7 +44,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
   std::string reason;
   std::optional<Image> image = ImageDecoder::getInstance().decodeFile(fileName, reason);
   if (!image) {
-    logOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
+    logWarningOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
   auto texture = std::make_shared<Texture>(
@@ -62,7 +62,7 @@ std::shared_ptr<Texture> TextureCache::addImageDeferred(const std::string& fileN
   std::string reason;
   const std::optional<PictureSize> size = ImageDecoder::getInstance().readFileSize(fileName, reason);
   if (!size) {
-    logOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
+    logWarningOnce("Couldn't load the picture %s: %s", fileName.c_str(), reason.c_str());
     return nullptr;
   }
   auto texture =
@@ -73,7 +73,7 @@ std::shared_ptr<Texture> TextureCache::addImageDeferred(const std::string& fileN
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& key, Image image) {
   if (!image.isValid()) {
-    logOnce("Couldn't add the picture %s: it has no pixels", key.c_str());
+    logWarningOnce("Couldn't add the picture %s: it has no pixels", key.c_str());
     return nullptr;
   }
   auto texture =

@@ -38,7 +38,7 @@ void unpackWithRoomToSpare(const ResourceUnpacker& unpacker) {
     unpacker.unpack();
     return;
   }
-  engine::logOnce("Not unpacking the assets into %s (%s): using them where they are installed",
+  engine::logWarningOnce("Not unpacking the assets into %s (%s): using them where they are installed",
                   (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str(),
                   why.c_str());
   unpacker.giveUp();
@@ -61,7 +61,7 @@ bool giveUpUnpackedResources() {
   if (!resourceUnpacker().giveUp()) {
     return false;
   }
-  engine::log("Gave up the unpacked copy of the assets in %s to make room for the settings",
+  engine::logWarning("Gave up the unpacked copy of the assets in %s to make room for the settings",
               (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str());
   return true;
 }

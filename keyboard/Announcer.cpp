@@ -4,6 +4,7 @@
 
 #include "board/CardFaces.hpp"
 #include "engine/Sprite.hpp"
+#include "keyboard/CardPlace.hpp"
 
 namespace keyboard {
 namespace {
@@ -14,6 +15,24 @@ int cellIndex(int layer, int row, int column) {
 
 std::string faceOf(const engine::Node* card) {
   return card != nullptr ? spokenNameOfFace(faceOfCard(*card)) : std::string("a tile");
+}
+
+// A hinted card's face and where it lies.
+std::string hintedCard(const PlayAreaScene& board, const engine::Node* card) {
+  const std::optional<CardCell> cell = cellOfCard(board, card);
+  return faceOf(card) + (cell ? ", " + placeOfCard(board, *cell) : std::string());
+}
+
+std::string videoEnd(platform::VideoFinishResult result) {
+  switch (result) {
+    case platform::VideoFinishResult::Completed:
+      return "Video watched";
+    case platform::VideoFinishResult::Skipped:
+      return "Video skipped";
+    case platform::VideoFinishResult::Error:
+      break;
+  }
+  return "The video stopped";
 }
 
 }  // namespace
@@ -46,12 +65,12 @@ Announcer::BoardLook Announcer::look(const PlayAreaScene* board) {
   return seen;
 }
 
-void Announcer::watchBoard(const PlayAreaScene* board) {
+const engine::Node* Announcer::watchBoard(const PlayAreaScene* board) {
   BoardLook now = look(board);
   const BoardLook& before = board_;
   if (board == nullptr || before.board != board) {
     board_ = std::move(now);
-    return;
+    return nullptr;
   }
   if (before.pickCount == 0 && now.pickCount == 1) {
     const CardCell& cell = now.firstPick;
@@ -74,11 +93,37 @@ void Announcer::watchBoard(const PlayAreaScene* board) {
   if (redealt) {
     pending_.push_back({"Tiles re-dealt", {}});
   }
+  const engine::Node* hinted = nullptr;
   if (now.hinted[0] != nullptr && now.hinted[1] != nullptr &&
       (now.hinted[0] != before.hinted[0] || now.hinted[1] != before.hinted[1])) {
-    pending_.push_back({"Hint: " + faceOf(now.hinted[0]) + " and " + faceOf(now.hinted[1]), {}});
+    pending_.push_back(
+        {"Hint: " + hintedCard(*board, now.hinted[0]) + ", and " + hintedCard(*board, now.hinted[1]), {}});
+    hinted = now.hinted[0];
   }
   board_ = std::move(now);
+  return hinted;
+}
+
+void Announcer::watchCoinPopup(const CoinScene* popup) {
+  if (popup == nullptr || popup != coinPopup_) {
+    coinPopup_ = popup;
+    videos_ = popup != nullptr ? popup->videoLog : CoinScene::VideoLog{};
+    return;
+  }
+  const CoinScene::VideoLog& now = popup->videoLog;
+  if (now.noneReady > videos_.noneReady) {
+    pending_.push_back({"No video to show now. Try again later", {}});
+  }
+  if (now.failed > videos_.failed) {
+    pending_.push_back({"The video could not be shown", {}});
+  }
+  if (now.started > videos_.started) {
+    pending_.push_back({"The video is playing", {}});
+  }
+  if (now.finished > videos_.finished) {
+    pending_.push_back({videoEnd(now.lastResult), {}});
+  }
+  videos_ = now;
 }
 
 void Announcer::ownerChanged(const std::string& title, const std::string& focusLabel) {
@@ -88,6 +133,12 @@ void Announcer::ownerChanged(const std::string& title, const std::string& focusL
 void Announcer::focusMoved(const std::string& label) {
   if (!label.empty()) {
     pending_.push_back({label, {}});
+  }
+}
+
+void Announcer::say(const std::string& line) {
+  if (!line.empty()) {
+    pending_.push_back({line, {}});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
 #include "board/CardFaces.hpp"
 #include "board/PlayAreaScene.hpp"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int kLevelsPerPage = 4;
 constexpr int kPageCount = 17;
-// The shuffle button is ready above this opacity; below it, it cools down.
-constexpr std::uint8_t kShuffleReadyAbove = 250;
 
 // A screen or popup of the game, not a plain layer (the level select's sliding page is one).
 bool isGameLayer(const engine::Node* node) {
@@ -72,7 +71,7 @@ void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
     element.target.owner = scope.owner->getDescription();
     element.node = member->node;
     element.box = worldBoxOf(member->node);
-    element.label = button.label + " button";
+    element.label = button.label + ", button";
     scope.elements.push_back(std::move(element));
   }
 }
@@ -80,8 +79,8 @@ void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
 void describeTitle(FocusScope& scope) {
   scope.title = "Velmora, title screen";
   addButtons(scope, {{"playButton", "Play"},
-                     {"soundButton", std::string("Music ") + onOff(IsBgMusic) + ","},
-                     {"musicButton", std::string("Sound effects ") + onOff(isEffectOn) + ","},
+                     {"soundButton", std::string("Music, ") + onOff(IsBgMusic)},
+                     {"musicButton", std::string("Sound effects, ") + onOff(isEffectOn)},
                      {"rateButton", "Rate the game"},
                      {"moreButton", "More games"}});
   scope.initial = scope.indexOfButton("playButton");
@@ -91,7 +90,8 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   scope.levels = &levels;
   const int page = std::clamp(CureentPageLavelScene2, 1, kPageCount);
   scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kPageCount) + ", " +
-                (IsTimerMode ? "timer" : "arcade") + " mode";
+                (IsTimerMode ? "timer" : "arcade") + " mode, " + std::to_string(NativeInterface::GetCoins()) +
+                " coins";
   for (int n = (page - 1) * kLevelsPerPage + 1; n <= page * kLevelsPerPage && n < 100; ++n) {
     if (levels.levelButtons[n] == nullptr) {
       continue;
@@ -103,7 +103,7 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
     element.target.owner = levels.getDescription();
     element.node = levels.levelButtons[n];
     element.box = worldBoxOf(levels.levelButtons[n]);
-    element.label = "Level " + std::to_string(n) + " button";
+    element.label = levelButtonLabel(n);
     if (n == WhichLevel) {
       scope.initial = static_cast<int>(scope.elements.size());
     }
@@ -114,8 +114,8 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   }
   addButtons(scope, {{"prevPageButton", "Previous page"},
                      {"nextPageButton", "Next page"},
-                     {"arcadeButton", IsTimerMode ? "Arcade mode" : "Arcade mode, selected,"},
-                     {"timerButton", IsTimerMode ? "Timer mode, selected," : "Timer mode"},
+                     {"arcadeButton", IsTimerMode ? "Arcade mode" : "Arcade mode, selected"},
+                     {"timerButton", IsTimerMode ? "Timer mode, selected" : "Timer mode"},
                      {"homeButton", "Home"}});
 }
 
@@ -163,8 +163,8 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     scope.elements.push_back(std::move(element));
   }
   const bool shuffleReady =
-      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > kShuffleReadyAbove;
-  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
+      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > PlayAreaScene::kShuffleReadyAbove;
+  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down"},
                      {"hintButton", "Hint"},
                      {"helpButton", "Help"},
                      {"menuButton", "Levels"},
@@ -197,13 +197,29 @@ void describePopup(FocusScope& scope, engine::Layer& popup) {
         "the more you earn: up to 500 coins (arcade mode pays 300)";
     addButtons(scope, {{"closeButton", "Close"}});
   } else if (dynamic_cast<CoinScene*>(&popup) != nullptr) {
-    scope.title = "Free coins. Watch a short video to earn 20 coins";
+    // It opens when a hint is asked for with too few coins.
+    const int coins = NativeInterface::GetCoins();
+    scope.title = (coins < PlayAreaScene::kHintCost
+                       ? "Not enough coins: a hint costs " + std::to_string(PlayAreaScene::kHintCost) +
+                             ", you have " + std::to_string(coins) + ". "
+                       : std::string()) +
+                  "Free coins. Watch a short video to earn 20 coins";
     addButtons(scope, {{"videoButton", "Watch the video"}, {"closeButton", "Close"}});
   }
   scope.initial = scope.elements.empty() ? -1 : 0;
 }
 
 }  // namespace
+
+std::string levelButtonLabel(int level) {
+  int tiles = 0;
+  if (const LevelLayout* layout = levelLayout(level); layout != nullptr) {
+    for (const std::int8_t cell : *layout) {
+      tiles += cell != 0 ? 1 : 0;
+    }
+  }
+  return "Level " + std::to_string(level) + ", " + std::to_string(tiles) + " tiles, button";
+}
 
 int FocusScope::indexOf(const FocusTarget& target) const {
   for (size_t i = 0; i < elements.size(); ++i) {

@@ -55,6 +55,9 @@ FocusScope currentFocusScope();
 // A node's hit-test box in design space.
 engine::Rect worldBoxOf(const engine::Node* node);
 
+// What a level button says: its number and the tiles its picture shows ("Level 3, 140 tiles, button").
+std::string levelButtonLabel(int level);
+
 // What a card says: its face and whether it is free, blocked or picked.
 std::string cardLabel(const PlayAreaScene& board, const CardCell& cell);
 

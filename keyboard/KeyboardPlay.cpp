@@ -6,6 +6,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
+#include "board/CardFaces.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
@@ -14,6 +15,9 @@
 #include "keyboard/FocusGeometry.hpp"
 #include "keyboard/FocusRing.hpp"
 #include "keyboard/FocusScope.hpp"
+#include "keyboard/StatusLines.hpp"
+#include "screens/CoinScene.hpp"
+#include "screens/HintPopup.hpp"
 #include "screens/LevelScreen.hpp"
 
 namespace keyboard {
@@ -33,6 +37,16 @@ std::vector<FocusBox> boxesOf(const FocusScope& scope) {
     boxes.push_back({element.box, element.layer});
   }
   return boxes;
+}
+
+// The front-most coin popup over the screen, closing or not: a video it started may end meanwhile.
+const CoinScene* coinPopupOf(const FocusScope& scope) {
+  for (auto popup = scope.popups.rbegin(); popup != scope.popups.rend(); ++popup) {
+    if (const auto* coins = dynamic_cast<const CoinScene*>(*popup)) {
+      return coins;
+    }
+  }
+  return nullptr;
 }
 
 bool isLevelButton(const FocusTarget& target) {
@@ -111,7 +125,8 @@ void KeyboardPlay::refresh() {
     index = kept->indexOf(focus_);
   }
   const FocusScope& scope = *kept;
-  announcer_.watchBoard(scope.board);
+  const engine::Node* hinted = announcer_.watchBoard(scope.board);
+  announcer_.watchCoinPopup(coinPopupOf(scope));
   const void* owner = scope.owner;
   const std::string ownerName = scope.owner != nullptr ? scope.owner->getDescription() : std::string();
   if (owner != owner_ || ownerName != ownerName_) {
@@ -121,6 +136,9 @@ void KeyboardPlay::refresh() {
     focus_ = index >= 0 ? scope.elements[static_cast<size_t>(index)].target : FocusTarget{};
     if (scope.owner != nullptr) {
       announcer_.ownerChanged(scope.title, scope.labelOf(index));
+      if (ringShown_ && dynamic_cast<const HintPopup*>(scope.owner) != nullptr) {
+        announcer_.say(keysLine());  // the help's picture shows touches only
+      }
     }
   } else if (index < 0 && !scope.elements.empty()) {
     // The focused element has gone (a matched card, a page turned by touch): the nearest card
@@ -150,6 +168,16 @@ void KeyboardPlay::refresh() {
   } else if (scope.elements.empty()) {
     focus_ = {};
   }
+  if (hinted != nullptr) {
+    // The hint's line names both cards; the focus goes to the first without saying it again.
+    for (size_t i = 0; i < scope.elements.size(); ++i) {
+      if (scope.elements[i].node == hinted) {
+        index = static_cast<int>(i);
+        moveTo(scope, index, false);
+        break;
+      }
+    }
+  }
   announcer_.flush(NativeInterface::GetCoins());
   if (index >= 0) {
     // A kept scope's boxes are those of its build; the focused element may have moved since.
@@ -173,6 +201,9 @@ void KeyboardPlay::onKeyPressed(engine::KeyCode key) {
     index = scope.initial;
   }
   if (index < 0) {
+    if (key == engine::KeyCode::I) {
+      announcer_.say(statusLine(scope));
+    }
     refresh();
     return;
   }
@@ -203,11 +234,35 @@ void KeyboardPlay::onKeyPressed(engine::KeyCode key) {
         }
       }
       break;
+    case engine::KeyCode::L:
+      announcer_.say(whereLine(scope, index));
+      break;
+    case engine::KeyCode::I:
+      announcer_.say(statusLine(scope));
+      break;
     case engine::KeyCode::Back:
     case engine::KeyCode::Other:
       break;
   }
   refresh();
+}
+
+bool KeyboardPlay::tabLeavesGame(engine::KeyCode key) {
+  if (key != engine::KeyCode::Tab && key != engine::KeyCode::ShiftTab) {
+    return false;
+  }
+  refresh();
+  // The scope a key press would step through.
+  const FocusScope& scope = scopes_.fresh();
+  int index = scope.indexOf(focus_);
+  if (index < 0) {
+    index = scope.initial;
+  }
+  if (index < 0) {
+    return true;  // nothing here takes the focus
+  }
+  const int count = static_cast<int>(scope.elements.size());
+  return key == engine::KeyCode::Tab ? index == count - 1 : index == 0;
 }
 
 void KeyboardPlay::move(const FocusScope& scope, int index, engine::KeyCode key) {
@@ -234,11 +289,13 @@ void KeyboardPlay::move(const FocusScope& scope, int index, engine::KeyCode key)
   }
 }
 
-void KeyboardPlay::moveTo(const FocusScope& scope, int index) {
+void KeyboardPlay::moveTo(const FocusScope& scope, int index, bool say) {
   const FocusElement& element = scope.elements[static_cast<size_t>(index)];
   focus_ = element.target;
   focusBox_ = element.box;
-  announcer_.focusMoved(scope.labelOf(index));
+  if (say) {
+    announcer_.focusMoved(scope.labelOf(index));
+  }
 }
 
 void KeyboardPlay::turnPage(const FocusScope& scope, bool forward) {
@@ -256,8 +313,8 @@ void KeyboardPlay::turnPage(const FocusScope& scope, bool forward) {
   const int row = slot / 2;
   const int level = (CureentPageLavelScene2 - 1) * kLevelsPerPage + row * 2 + (forward ? 0 : 1) + 1;
   focus_.level = std::clamp(level, 1, kLastLevel);
-  announcer_.focusMoved("Page " + std::to_string(CureentPageLavelScene2) + ". Level " +
-                        std::to_string(focus_.level) + " button");
+  announcer_.focusMoved("Page " + std::to_string(CureentPageLavelScene2) + ". " +
+                        levelButtonLabel(focus_.level));
 }
 
 std::optional<engine::Vec2> KeyboardPlay::touchPointFor(const FocusScope& scope, int index) {
@@ -295,13 +352,82 @@ void KeyboardPlay::activate(const FocusScope& scope, int index) {
   engine::Director* director = engine::Director::getInstance();
   const engine::GLView* view = director->getOpenGLView();
   if (!point || view == nullptr) {
+    const std::string why = scope.board != nullptr ? whyNoPick(scope, index) : std::string();
+    announcer_.say(!why.empty() ? why : scope.labelOf(index) + ", cannot be reached");
     return;
   }
+  const Outcome before = outcomeOf(scope);
   const engine::Vec2 pixel = view->convertToView(*point);
   touching_ = true;
   director->handleTouchBegan(kKeyTouchId, pixel);
   director->handleTouchEnded(kKeyTouchId, pixel);
   touching_ = false;
+  announcer_.say(outcomeLine(scope, index, before));
+}
+
+std::string KeyboardPlay::whyNoPick(const FocusScope& scope, int index) {
+  const CardCell& cell = scope.elements[static_cast<size_t>(index)].target.cell;
+  const PlayAreaScene& board = *scope.board;
+  const engine::Sprite* card = board.cardSprites[cell.layer][cell.row][cell.column];
+  if (card == nullptr) {
+    return {};
+  }
+  const std::string face = spokenNameOfFace(faceOfCard(*card));
+  if (board.cardPicked[cell.layer][cell.row][cell.column] != 0) {
+    return face + ", already picked";
+  }
+  if (card->getOpacity() != PlayAreaScene::kFreeOpacity) {
+    return face + ", blocked";
+  }
+  if (board.touchLocked) {
+    return face + ", not yet: the last pair is still going";
+  }
+  return {};
+}
+
+KeyboardPlay::Outcome KeyboardPlay::outcomeOf(const FocusScope& scope) {
+  Outcome seen;
+  seen.timerMode = IsTimerMode;
+  if (const PlayAreaScene* board = scope.board) {
+    seen.pickCount = board->pickCount;
+    seen.cardsLeft = board->cardsLeft;
+    seen.touchLocked = board->touchLocked;
+    seen.shuffleReady = board->shuffleButton != nullptr &&
+                        board->shuffleButton->getOpacity() > PlayAreaScene::kShuffleReadyAbove;
+  }
+  return seen;
+}
+
+std::string KeyboardPlay::outcomeLine(const FocusScope& scope, int index, const Outcome& before) {
+  const FocusElement& element = scope.elements[static_cast<size_t>(index)];
+  const FocusTarget& target = element.target;
+  if (const PlayAreaScene* board = scope.board; board != nullptr) {
+    const Outcome after = outcomeOf(scope);
+    if (target.kind == FocusTarget::Kind::Card) {
+      if (after.pickCount != before.pickCount || after.cardsLeft != before.cardsLeft ||
+          after.touchLocked != before.touchLocked) {
+        return {};  // the pick, match or mismatch says itself
+      }
+      return whyNoPick(scope, index);
+    }
+    if (target.button == "shuffleButton" && !before.shuffleReady) {
+      const double wait =
+          engine::Director::getInstance()->getScheduler()->secondsUntilDue(board, "EnableShuffle");
+      return wait > 0.0 ? "Shuffle is cooling down, ready in " +
+                              std::to_string(static_cast<int>(std::ceil(wait))) + " seconds"
+                        : std::string("Shuffle is cooling down");
+    }
+    return {};
+  }
+  if (scope.levels != nullptr && (target.button == "arcadeButton" || target.button == "timerButton")) {
+    const bool timer = target.button == "timerButton";
+    if (IsTimerMode != timer) {
+      return {};  // the touch did not reach the switch (it was still pulsing)
+    }
+    return std::string(timer ? "Timer mode" : "Arcade mode") +
+           (before.timerMode != timer ? ", selected" : ", already selected");
+  }
+  return {};
 }
 
 }  // namespace keyboard

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@
 namespace keyboard {
 
 // Play without a pointer: one focus over the running screen, its popups and the board, moved by
-// the arrow keys and Tab, used by Return and Space, with the board's H, S, P and F1 shortcuts.
+// the arrow keys and Tab, used by Return and Space, with the board's H, S, P and F1 shortcuts; L
+// says where the focus is and I how the game stands.
 // Using an element makes the touch a finger would (a point where the hit test finds that element
 // and no other), so every rule of the touch path applies unchanged. It also keeps the lines a
 // screen reader says. The application owns it; install() hands it to the director.
@@ -36,6 +38,11 @@ class KeyboardPlay : public engine::KeyboardListener {
   FocusTarget focus();
   // True while the focus ring shows (from a key press to the next touch).
   bool isRingShown() const { return ringShown_; }
+  // Whether `key`, Tab or Shift-Tab, would pass the end of the focus order (Tab on the last
+  // element, Shift-Tab on the first) and so come round to the other end, or find nothing to
+  // focus. Where the game is one stop among others, as on a web page, such a key also moves the
+  // page's focus on, out of the game.
+  bool tabLeavesGame(engine::KeyCode key);
   // The lines said since the last call.
   std::vector<std::string> takeAnnouncements();
   // Hears every line as it is said.
@@ -49,12 +56,30 @@ class KeyboardPlay : public engine::KeyboardListener {
   // card that left gives way to the nearest one), says what changed and places the ring.
   void refresh();
   void move(const FocusScope& scope, int index, engine::KeyCode key);
-  void moveTo(const FocusScope& scope, int index);
+  // Puts the focus on an element, saying its line unless `say` is false.
+  void moveTo(const FocusScope& scope, int index, bool say = true);
   void turnPage(const FocusScope& scope, bool forward);
   // Touches the element at a point where the hit test finds it alone; nothing when no such
   // point exists.
   void activate(const FocusScope& scope, int index);
   static std::optional<engine::Vec2> touchPointFor(const FocusScope& scope, int index);
+
+  // What a key's touch may change, looked at before and after it, so that a touch that changed
+  // nothing a line would say is answered with why.
+  struct Outcome {
+    std::int32_t pickCount = 0;
+    std::int32_t cardsLeft = 0;
+    bool touchLocked = false;
+    bool shuffleReady = false;
+    bool timerMode = false;
+  };
+  static Outcome outcomeOf(const FocusScope& scope);
+  // The line for what the touch on element `index` did, when no other line says it (empty when
+  // one does).
+  static std::string outcomeLine(const FocusScope& scope, int index, const Outcome& before);
+  // Why a touch on card `index` of the board picks nothing now (picked, blocked, the board locked
+  // after a pair), or empty when it would pick it.
+  static std::string whyNoPick(const FocusScope& scope, int index);
 
   // The scope each frame looks at, built again only when the game changed what it lists.
   FocusCache scopes_;

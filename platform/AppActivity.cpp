@@ -18,13 +18,13 @@ std::function<bool(const std::string&)>& clipboardFunction() {
 void openUrl(const AppActivityHooks& hooks, const LinkTranslator& webLinkOf, const std::string& link) {
   const std::optional<std::string> webLink = webLinkOf ? webLinkOf(link) : webLinkFor(link);
   if (!webLink) {
-    engine::log(
+    engine::logWarning(
         "Not opening \"%s\": only market://details, market://search, https: and http: links are opened",
         link.c_str());
     return;
   }
   if (!hooks.openLink) {
-    engine::log("No link opener: %s", webLink->c_str());
+    engine::logWarning("No link opener: %s", webLink->c_str());
     return;
   }
   hooks.openLink(*webLink);

@@ -110,11 +110,11 @@ void FileAnalytics::dispatch() {
     const int error = errno;
     if (!failureLogged_) {
       failureLogged_ = true;
-      engine::log("Couldn't open %s: %s", path_.c_str(),
-                  fd >= 0          ? "not a regular file, left alone"
-                  : error == ENXIO ? "a FIFO, not a regular file, left alone"
-                  : error == ELOOP ? "a symbolic link, not followed"
-                                   : std::strerror(error));
+      engine::logWarning("Couldn't open %s: %s", path_.c_str(),
+                         fd >= 0          ? "not a regular file, left alone"
+                         : error == ENXIO ? "a FIFO, not a regular file, left alone"
+                         : error == ELOOP ? "a symbolic link, not followed"
+                                          : std::strerror(error));
     }
     if (fd >= 0) {
       close(fd);
@@ -158,7 +158,7 @@ void FileAnalytics::dispatch() {
     close(fd);
     if (!failureLogged_) {
       failureLogged_ = true;
-      engine::log("Couldn't write %s: %s", path_.c_str(), std::strerror(writeError));
+      engine::logWarning("Couldn't write %s: %s", path_.c_str(), std::strerror(writeError));
     }
     return;
   }
@@ -206,7 +206,7 @@ bool FileAnalytics::rotate(int fd, off_t size, const std::string& text) {
   }
   if (!ok && !failureLogged_) {
     failureLogged_ = true;
-    engine::log("Couldn't trim %s to its last events: %s", path_.c_str(), std::strerror(error));
+    engine::logWarning("Couldn't trim %s to its last events: %s", path_.c_str(), std::strerror(error));
   }
   return ok;
 }

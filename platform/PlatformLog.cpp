@@ -9,6 +9,7 @@ namespace {
 struct LogState {
   std::vector<std::string> lines;
   bool toStderr = true;
+  LogPriority stderrPriority = LogPriority::Verbose;
 };
 
 LogState& state() {
@@ -47,7 +48,7 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
   line += ": ";
   line += text;
   LogState& s = state();
-  if (s.toStderr) {
+  if (s.toStderr && priority >= s.stderrPriority) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   constexpr size_t kMaxKept = 10000;
@@ -65,6 +66,10 @@ std::vector<std::string> takePlatformLogLines() {
 
 void setPlatformLogToStderr(bool enabled) {
   state().toStderr = enabled;
+}
+
+void setPlatformLogStderrPriority(LogPriority lowest) {
+  state().stderrPriority = lowest;
 }
 
 }  // namespace platform

@@ -111,7 +111,7 @@ bool openWithSystemOpener(const std::string& webLink) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    engine::log("Couldn't start xdg-open for %s: %s", webLink.c_str(), std::strerror(error));
+    engine::logWarning("Couldn't start xdg-open for %s: %s", webLink.c_str(), std::strerror(error));
     return false;
   }
   startedOpeners().push_back(pid);

@@ -69,6 +69,7 @@ bool CoinScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (video.isReady(kPlacement)) {
       video.show(kPlacement);
     } else {
+      ++videoLog.noneReady;
       engine::MessageBox::getInstance().show("No Ads To Display.", "Please Try After Sometime.");
     }
   }
@@ -106,14 +107,18 @@ void CoinScene::onVideoReady(const std::string& placement) {
 
 void CoinScene::onVideoError(platform::VideoErrorCode code, const std::string& message) {
   engine::log("unityads error %d %s", static_cast<int>(code), message.c_str());
+  ++videoLog.failed;
 }
 
 void CoinScene::onVideoStarted(const std::string& placement) {
   engine::log("unityads start %s", placement.c_str());
+  ++videoLog.started;
 }
 
 void CoinScene::onVideoFinished(const std::string& placement, platform::VideoFinishResult result) {
   engine::log("unityads finish %d %s", static_cast<int>(result), placement.c_str());
+  ++videoLog.finished;
+  videoLog.lastResult = result;
   NativeInterface::AddCoins(kVideoReward);
   if (auto* board = dynamic_cast<PlayAreaScene*>(getParent());
       board != nullptr && board->coinLabel != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,17 @@ class CoinScene : public engine::Layer, public platform::RewardedVideoListener, 
   void onVideoError(platform::VideoErrorCode code, const std::string& message) override;
   void onVideoStarted(const std::string& placement) override;
   void onVideoFinished(const std::string& placement, platform::VideoFinishResult result) override;
+
+  // What became of the video button's presses, for a screen reader to say: counts that only grow,
+  // and how the last video ended.
+  struct VideoLog {
+    std::int32_t noneReady = 0;
+    std::int32_t started = 0;
+    std::int32_t failed = 0;
+    std::int32_t finished = 0;
+    platform::VideoFinishResult lastResult = platform::VideoFinishResult::Completed;
+  };
+  VideoLog videoLog;
 
   engine::Sprite* videoButton = nullptr;
   engine::Sprite* closeButton = nullptr;

@@ -39,7 +39,7 @@ bool AnnouncementWriter::open(std::string& error) {
   }
   if (errno == ENXIO) {
     noReaderLogged_ = true;
-    engine::log("Nobody reads the pipe %s yet: the announcements wait for a reader", path_.c_str());
+    engine::logWarning("Nobody reads the pipe %s yet: the announcements wait for a reader", path_.c_str());
     return true;
   }
   error = std::strerror(errno);
@@ -62,7 +62,7 @@ void AnnouncementWriter::drop() {
 
 void AnnouncementWriter::reportDropped() {
   if (droppedUnreported_ > 0) {
-    engine::log("Announcements: %llu lines dropped that %s could not take",
+    engine::logWarning("Announcements: %llu lines dropped that %s could not take",
                 static_cast<unsigned long long>(droppedUnreported_), path_.c_str());
     droppedUnreported_ = 0;
   }
@@ -72,10 +72,10 @@ void AnnouncementWriter::say(const std::string& line) {
   if (fd_ < 0 && !tryOpen()) {
     if (errno != ENXIO && !writeErrorLogged_) {
       writeErrorLogged_ = true;
-      engine::log("Couldn't open %s for the announcements: %s", path_.c_str(), std::strerror(errno));
+      engine::logWarning("Couldn't open %s for the announcements: %s", path_.c_str(), std::strerror(errno));
     } else if (errno == ENXIO && !noReaderLogged_) {
       noReaderLogged_ = true;
-      engine::log("Nobody reads the pipe %s: the announcements wait for a reader", path_.c_str());
+      engine::logWarning("Nobody reads the pipe %s: the announcements wait for a reader", path_.c_str());
     }
     drop();
     return;
@@ -96,12 +96,12 @@ void AnnouncementWriter::say(const std::string& line) {
       if (error == EAGAIN || error == EWOULDBLOCK) {
         if (!slowReaderLogged_) {
           slowReaderLogged_ = true;
-          engine::log("The reader of %s is not keeping up: lines that do not fit are dropped", path_.c_str());
+          engine::logWarning("The reader of %s is not keeping up: lines that do not fit are dropped", path_.c_str());
         }
       } else {
         if (!writeErrorLogged_) {
           writeErrorLogged_ = true;
-          engine::log("Couldn't write the announcements to %s: %s%s", path_.c_str(), std::strerror(error),
+          engine::logWarning("Couldn't write the announcements to %s: %s%s", path_.c_str(), std::strerror(error),
                       error == EPIPE ? " (its reader has gone; the next one gets the lines)" : "");
         }
         closeFile();

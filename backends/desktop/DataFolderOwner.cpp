@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/sdl/MessageBoxText.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "engine/SaveOwnership.hpp"
@@ -21,7 +22,7 @@ bool ownDataFolder(engine::DataFolderLock& lock) {
       engine::checkOwnershipBeforeSaves(lock);
       return true;
     case engine::DataFolderLock::Result::Failed:
-      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      engine::logWarning("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
       return true;
     case engine::DataFolderLock::Result::HeldByOther:
       title = "Velmora is already open";
@@ -37,7 +38,8 @@ bool ownDataFolder(engine::DataFolderLock& lock) {
   }
   std::fprintf(stderr, "velmora: %s\n", message.c_str());
   // Without a display there is no box to show; standard error has said it.
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), nullptr) != 0) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), sdl::wrapForMessageBox(message).c_str(),
+                               nullptr) != 0) {
     std::fprintf(stderr, "velmora: couldn't show a message box: %s\n", SDL_GetError());
   }
   return false;

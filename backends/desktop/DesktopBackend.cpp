@@ -115,7 +115,7 @@ int DesktopBackend::run(engine::Application& app) {
   loop(app);
 
   if (!engine::SettingsStore::getInstance().flush()) {
-    engine::log("The settings could not be saved on the way out");
+    engine::logWarning("The settings could not be saved on the way out");
   }
   engine::MessageBox::install(nullptr);
   audio_ = nullptr;
@@ -131,7 +131,7 @@ bool DesktopBackend::open() {
     started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   }
   if (!started) {
-    engine::log("Couldn't start the video system: %s", SDL_GetError());
+    engine::logError("Couldn't start the video system: %s", SDL_GetError());
     return false;
   }
   videoStarted_ = true;
@@ -139,24 +139,33 @@ bool DesktopBackend::open() {
   // for ever. Only when asked for by name (SDL_VIDEODRIVER) are they used.
   const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    engine::log("Couldn't open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    engine::logError("Couldn't open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     return false;
   }
   // In full screen the size asked for is the window's size once F11 leaves full screen. It is
   // kept to what the screen has room for and to the smallest size the buttons allow.
   int minimumWidth = kMinimumWindowWidth;
   int minimumHeight = kMinimumWindowHeight;
+  const bool tooSmall = options_.windowWidth < minimumWidth || options_.windowHeight < minimumHeight;
   int width = std::max(options_.windowWidth, minimumWidth);
   int height = std::max(options_.windowHeight, minimumHeight);
+  bool tooLarge = false;
   if (const std::optional<SDL_Rect> room = usableBounds(0)) {
+    tooLarge = width > room->w || height > room->h;
     minimumWidth = std::min(minimumWidth, room->w);
     minimumHeight = std::min(minimumHeight, room->h);
     width = std::clamp(width, minimumWidth, room->w);
     height = std::clamp(height, minimumHeight, room->h);
   }
-  if (width != options_.windowWidth || height != options_.windowHeight) {
-    engine::log("A %d x %d window does not fit the screen and the buttons: opening it at %d x %d",
-                options_.windowWidth, options_.windowHeight, width, height);
+  if (tooSmall || tooLarge) {
+    const std::string smallness = "is smaller than the buttons allow (" +
+                                  std::to_string(kMinimumWindowWidth) + " x " +
+                                  std::to_string(kMinimumWindowHeight) + " at least)";
+    const std::string why = tooSmall && tooLarge ? smallness + " and does not fit the screen"
+                            : tooSmall           ? smallness
+                                                 : std::string("does not fit the screen");
+    engine::logWarning("A %d x %d window %s: opening it at %d x %d", options_.windowWidth,
+                       options_.windowHeight, why.c_str(), width, height);
   }
   const SDL_Point shown{width, height};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -166,7 +175,7 @@ bool DesktopBackend::open() {
   window_ =
       SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_ == nullptr) {
-    engine::log("Couldn't open a %d x %d window: %s", width, height, SDL_GetError());
+    engine::logError("Couldn't open a %d x %d window: %s", width, height, SDL_GetError());
     return false;
   }
   SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
@@ -195,13 +204,13 @@ bool DesktopBackend::open() {
       },
       failure);
   if (renderer_ == nullptr) {
-    engine::log("Couldn't make a renderer: %s", failure.c_str());
+    engine::logError("Couldn't make a renderer: %s", failure.c_str());
     return false;
   }
   const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);
   if (drawable.x != shown.x || drawable.y != shown.y) {
-    engine::log("A %d x %d window is more than this screen and renderer can show: opening %d x %d", shown.x,
-                shown.y, drawable.x, drawable.y);
+    engine::logWarning("A %d x %d window is more than this screen and renderer can show: opening %d x %d",
+                       shown.x, shown.y, drawable.x, drawable.y);
     SDL_SetWindowSize(window_, drawable.x, drawable.y);
   }
   windowedWidth_ = drawable.x;
@@ -458,7 +467,7 @@ void DesktopBackend::toggleFullscreen() {
     SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   }
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    engine::log("Couldn't switch full screen: %s", SDL_GetError());
+    engine::logWarning("Couldn't switch full screen: %s", SDL_GetError());
   } else if (full) {
     // Not every window manager (or none, as under Xvfb) gives the old size back by itself.
     SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);

@@ -101,6 +101,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
         return std::nullopt;
       }
       options.announceFile = argv[++i];
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -129,13 +131,23 @@ std::string desktopUsage() {
          "  --demo          show a small built-in scene instead of the game\n"
          "  --seed N        seed the random deal (0 to 4294967295), so runs repeat\n"
          "  --script FILE   play the touches and waits in FILE into the window, one a line:\n"
-         "                  wait S | tap X Y | key escape | memory | screenshot F.png | quit\n"
-         "                  (X Y in window pixels; memory prints the resident memory)\n"
+         "                  wait S | tap X Y | key escape | memory | frames |\n"
+         "                  screenshot F.png | quit (X Y in window pixels; memory prints\n"
+         "                  the resident memory, frames the frames drawn and CPU time)\n"
          "  --measure-startup  print when the first frame was shown, then close\n"
          "  --announce FILE write what a screen reader would say to FILE, one line each\n"
          "                  (a named pipe feeds a speech synthesizer)\n"
+         "  --verbose       show the game's debug lines on standard error too, not only\n"
+         "                  its warnings and errors (also VELMORA_LOG=debug)\n"
          "  --help          this text\n"
-         "  --version       print the name and version\n";
+         "  --version       print the name and version\n"
+         "keys:\n"
+         "  arrows, Tab, Shift+Tab  move the focus to a card or button\n"
+         "  Return, Space   use it, as a tap would\n"
+         "  H, S, P, F1     on a board: hint, shuffle, pause, help\n"
+         "  L               say the focused card or button, a card with where it lies\n"
+         "  I               say the tiles left, the clock (timer mode) and the coins\n"
+         "  Escape          back; F11 full screen; Ctrl+Q quit\n";
 }
 
 std::string desktopVersion() {

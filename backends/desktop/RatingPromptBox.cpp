@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/MessageBoxText.hpp"
 #include "engine/Log.hpp"
 
 namespace desktop {
@@ -15,10 +16,11 @@ void showRatingPrompt(SDL_Window* window, EndSignals* signals, const platform::R
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(platform::RatingChoice::RateNow),
        texts.rateButton.c_str()},
   };
+  const std::string message = sdl::wrapForMessageBox(texts.message);
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
                                window,
                                texts.title.c_str(),
-                               texts.message.c_str(),
+                               message.c_str(),
                                SDL_arraysize(buttons),
                                buttons,
                                nullptr};
@@ -28,7 +30,7 @@ void showRatingPrompt(SDL_Window* window, EndSignals* signals, const platform::R
     // at the same time.
     const EndSignals::ModalScope modal(signals);
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-      engine::logOnce("Couldn't show the rating prompt: %s", SDL_GetError());
+      engine::logWarningOnce("Couldn't show the rating prompt: %s", SDL_GetError());
     }
   }
   // Closing the dialog without a button answers like "later": the player has not decided.

@@ -50,7 +50,7 @@ SDL_Renderer* makeRenderer(bool software, const RendererMaker& make, std::string
   if (SDL_Renderer* renderer = make(software, firstReason)) {
     return renderer;
   }
-  engine::log("No %s renderer (%s): trying the %s one", kindOf(software), firstReason.c_str(),
+  engine::logWarning("No %s renderer (%s): trying the %s one", kindOf(software), firstReason.c_str(),
               kindOf(!software));
   std::string secondReason;
   if (SDL_Renderer* renderer = make(!software, secondReason)) {

@@ -96,7 +96,7 @@ void ScriptPlayer::saveScreenshot(SDL_Renderer* renderer) {
   if (shot == nullptr ||
       SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0 ||
       IMG_SavePNG(shot, path.c_str()) != 0) {
-    engine::log("Couldn't save the screenshot %s: %s", path.c_str(), SDL_GetError());
+    engine::logWarning("Couldn't save the screenshot %s: %s", path.c_str(), SDL_GetError());
   }
   SDL_FreeSurface(shot);
 }

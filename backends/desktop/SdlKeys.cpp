@@ -48,6 +48,12 @@ std::optional<engine::KeyCode> gameKeyOf(const SDL_KeyboardEvent& key) {
     case SDLK_F1:
       code = engine::KeyCode::F1;
       break;
+    case SDLK_l:
+      code = engine::KeyCode::L;
+      break;
+    case SDLK_i:
+      code = engine::KeyCode::I;
+      break;
     default:
       break;
   }

@@ -16,12 +16,12 @@ bool setWindowIcon(SDL_Window* window) {
   const std::optional<std::vector<std::uint8_t>> bytes =
       engine::FileUtils::getInstance().readFile(kWindowIconFile, &reason);
   if (!bytes) {
-    engine::log("Couldn't read the window icon %s: %s", kWindowIconFile, reason.c_str());
+    engine::logWarning("Couldn't read the window icon %s: %s", kWindowIconFile, reason.c_str());
     return false;
   }
   SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
   if (icon == nullptr) {
-    engine::log("Couldn't decode the window icon %s: %s", kWindowIconFile, IMG_GetError());
+    engine::logWarning("Couldn't decode the window icon %s: %s", kWindowIconFile, IMG_GetError());
     return false;
   }
   SDL_SetWindowIcon(window, icon);

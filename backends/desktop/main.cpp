@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/EndSignals.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
+#include "backends/desktop/TerminalLog.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/DataFolderLock.hpp"
 #include "engine/FileUtils.hpp"
@@ -32,7 +34,8 @@
 
 namespace {
 
-// The folder this program lives in, for finding an installed game's assets.
+// The folder this program lives in, for finding the game's assets: an installed game's or the
+// build tree's, beside it.
 std::string programFolder() {
   char* base = SDL_GetBasePath();
   if (base == nullptr) {
@@ -71,12 +74,22 @@ int main(int argc, char** argv) {
     std::printf("%s", desktop::desktopVersion().c_str());
     return 0;
   }
+  desktop::chooseTerminalLog(options->verbose, std::getenv("VELMORA_LOG"));
   if (!options->assetDir.empty() && !desktop::checkAssetFolder(options->assetDir, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
   }
-  engine::FileUtils::getInstance().setPackagedAssetPath(
-      desktop::findAssetFolder(options->assetDir, programFolder(), VELMORA_BUILT_IN_ASSET_DIR));
+  std::string assetFolder = options->assetDir;
+  if (assetFolder.empty()) {
+    const desktop::AssetSearch search =
+        desktop::findAssetFolder(programFolder(), VELMORA_INSTALLED_ASSETS_FROM_PROGRAM);
+    if (search.folder.empty()) {
+      std::fprintf(stderr, "velmora: %s\n", desktop::assetsNotFoundMessage(search).c_str());
+      return 2;
+    }
+    assetFolder = search.folder;
+  }
+  engine::FileUtils::getInstance().setPackagedAssetPath(assetFolder);
 
   std::vector<desktop::ScriptStep> script;
   if (!options->scriptFile.empty()) {

@@ -39,13 +39,13 @@ int mixerVolume(float volume) {
 std::optional<std::vector<std::uint8_t>> soundBytes(const std::string& fileName) {
   engine::FileUtils& files = engine::FileUtils::getInstance();
   if (files.fullPathForFilename(fileName).empty()) {
-    engine::logOnce("Couldn't find sound %s", fileName.c_str());
+    engine::logWarningOnce("Couldn't find sound %s", fileName.c_str());
     return std::nullopt;
   }
   std::string reason;
   std::optional<std::vector<std::uint8_t>> bytes = files.readFile(fileName, &reason);
   if (!bytes) {
-    engine::logOnce("Couldn't load %s: %s", fileName.c_str(), reason.c_str());
+    engine::logWarningOnce("Couldn't load %s: %s", fileName.c_str(), reason.c_str());
   }
   return bytes;
 }
@@ -58,13 +58,13 @@ SDL_RWops* memoryOf(const std::vector<std::uint8_t>& bytes) {
 
 SdlAudioEngine::SdlAudioEngine() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::logOnce("No sound device, the game runs silent: %s", SDL_GetError());
+    engine::logWarningOnce("No sound device, the game runs silent: %s", SDL_GetError());
     return;
   }
   // MP3 comes through mpg123; without it MP3 files fail to load one by one, which is logged then.
   Mix_Init(MIX_INIT_MP3);
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kDeviceFrames) != 0) {
-    engine::logOnce("No sound device, the game runs silent: %s", Mix_GetError());
+    engine::logWarningOnce("No sound device, the game runs silent: %s", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -135,7 +135,7 @@ bool SdlAudioEngine::openDevice() {
     return true;
   }
   if (Mix_OpenAudio(frequency_, format_, channelCount_, kDeviceFrames) != 0) {
-    engine::logOnce("The sound device could not be opened again: %s", Mix_GetError());
+    engine::logWarningOnce("The sound device could not be opened again: %s", Mix_GetError());
     return false;
   }
   deviceOpen_ = true;
@@ -181,12 +181,12 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& fileName, bool loop)
   musicBytes_ = std::move(*bytes);
   music_ = Mix_LoadMUS_RW(memoryOf(musicBytes_), 1);
   if (music_ == nullptr) {
-    engine::logOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
+    engine::logWarningOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
     return;
   }
   Mix_VolumeMusic(mixerVolume(getBackgroundMusicVolume()));
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-    engine::logOnce("Couldn't play %s: %s", fileName.c_str(), Mix_GetError());
+    engine::logWarningOnce("Couldn't play %s: %s", fileName.c_str(), Mix_GetError());
   }
 }
 
@@ -204,7 +204,7 @@ bool SdlAudioEngine::startDecodedMusic(const std::string& fileName, std::vector<
   std::string reason;
   std::unique_ptr<Mp3PcmDecoder> decoder = Mp3PcmDecoder::open(std::move(bytes), device, &reason);
   if (decoder == nullptr) {
-    engine::logOnce("Couldn't load %s: %s", fileName.c_str(), reason.c_str());
+    engine::logWarningOnce("Couldn't load %s: %s", fileName.c_str(), reason.c_str());
     return true;  // SDL_mixer decodes MP3 with mpg123 too: it would fail alike
   }
   const std::size_t size = decoder->estimatedPcmBytes();
@@ -256,7 +256,7 @@ void SdlAudioEngine::logDecodeFailure() {
     failure = std::exchange(decoded_.failure, {});
     decoded_.hasFailure.store(false);
   }
-  engine::logOnce("Couldn't decode %s: %s", decodedName_.c_str(), failure.c_str());
+  engine::logWarningOnce("Couldn't decode %s: %s", decodedName_.c_str(), failure.c_str());
 }
 
 void SdlAudioEngine::stopBackgroundMusic() {
@@ -299,7 +299,7 @@ unsigned int SdlAudioEngine::playEffect(const std::string& fileName, bool loop, 
     channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   }
   if (channel < 0) {
-    engine::logOnce("Couldn't play %s: %s", fileName.c_str(), Mix_GetError());
+    engine::logWarningOnce("Couldn't play %s: %s", fileName.c_str(), Mix_GetError());
     return 0;
   }
   const float clampedGain = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
@@ -405,7 +405,7 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& fileName) {
   if (const std::optional<std::vector<std::uint8_t>> bytes = soundBytes(fileName)) {
     chunk = Mix_LoadWAV_RW(memoryOf(*bytes), 1);  // decoded whole: the bytes may go
     if (chunk == nullptr) {
-      engine::logOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
+      engine::logWarningOnce("Couldn't load %s: %s", fileName.c_str(), Mix_GetError());
     }
   }
   chunks_.emplace(fileName, chunk);  // a failed file is remembered, so it is tried and logged once

@@ -774,7 +774,7 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
     std::string reason;
     reducedImage = engine::ImageDecoder::getInstance().decodeFileAtLeast(texture.getKey(), drawn, reason);
     if (!reducedImage) {
-      engine::logOnce("Couldn't load the picture %s: %s", texture.getKey().c_str(), reason.c_str());
+      engine::logWarningOnce("Couldn't load the picture %s: %s", texture.getKey().c_str(), reason.c_str());
       return nullptr;
     }
   }
@@ -796,7 +796,7 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const engine::Texture& texture, eng
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                         software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
   if (uploaded == nullptr) {
-    engine::logOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
+    engine::logWarningOnce("Couldn't upload %s: %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
   }
   if (onePixel || image.premultiplied) {

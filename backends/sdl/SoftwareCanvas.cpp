@@ -12,12 +12,12 @@ namespace sdl {
 SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(height) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_ == nullptr) {
-    engine::log("Couldn't make a %d x %d canvas: %s", width, height, SDL_GetError());
+    engine::logWarning("Couldn't make a %d x %d canvas: %s", width, height, SDL_GetError());
     return;
   }
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (renderer_ == nullptr) {
-    engine::log("Couldn't make the software renderer: %s", SDL_GetError());
+    engine::logWarning("Couldn't make the software renderer: %s", SDL_GetError());
     return;
   }
   drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_, surface_);
@@ -103,18 +103,18 @@ Rgb SoftwareCanvas::pixel(int x, int y) const {
 
 bool SoftwareCanvas::savePng(const std::string& file) const {
   if (surface_ == nullptr) {
-    engine::log("Couldn't save %s: no canvas", file.c_str());
+    engine::logWarning("Couldn't save %s: no canvas", file.c_str());
     return false;
   }
   // PNG without an alpha channel: what is on screen is opaque.
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
   if (rgb == nullptr) {
-    engine::log("Couldn't save %s: %s", file.c_str(), SDL_GetError());
+    engine::logWarning("Couldn't save %s: %s", file.c_str(), SDL_GetError());
     return false;
   }
   const bool saved = IMG_SavePNG(rgb, file.c_str()) == 0;
   if (!saved) {
-    engine::log("Couldn't save %s: %s", file.c_str(), IMG_GetError());
+    engine::logWarning("Couldn't save %s: %s", file.c_str(), IMG_GetError());
   }
   SDL_FreeSurface(rgb);
   return saved;

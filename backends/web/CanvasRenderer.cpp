@@ -33,14 +33,14 @@ int CanvasRenderer::pageTextureFor(const engine::Texture& texture) {
     int height = 0;
     id = velmoraPictureTexture(texture.getKey().c_str(), &width, &height);
     if (id != 0 && (width != texture.getPixelsWide() || height != texture.getPixelsHigh())) {
-      engine::logOnce(
+      engine::logWarningOnce(
           "Couldn't draw the picture %s: the browser decoded it as %d x %d, its file says %d x %d",
           texture.getKey().c_str(), width, height, texture.getPixelsWide(), texture.getPixelsHigh());
       velmoraTextureDelete(id);
       id = 0;
     } else if (id == 0) {
-      engine::logOnce("Couldn't draw the picture %s: the browser has not decoded it",
-                      texture.getKey().c_str());
+      engine::logWarningOnce("Couldn't draw the picture %s: the browser has not decoded it",
+                             texture.getKey().c_str());
     }
     if (id == 0) {
       missing_.insert(texture.getKey());

@@ -15,7 +15,7 @@ std::string WebAudioEngine::resolve(const std::string& fileName) {
   std::string path = engine::FileUtils::getInstance().fullPathForFilename(fileName);
   if (path.empty()) {
     if (missingLogged_.insert(fileName).second) {
-      engine::log("Couldn't play %s: no such file", fileName.c_str());
+      engine::logWarning("Couldn't play %s: no such file", fileName.c_str());
     }
   }
   return path;

@@ -29,7 +29,9 @@
 namespace web {
 namespace {
 
-constexpr const char* kDefaultTitle = "Velmora";
+// The view the page hands the game, as a phone hands its surface: the launch keeps it rather than
+// making a desktop window's view. The tab keeps the page's own title.
+constexpr const char* kViewTitle = "Velmora";
 // A frame step never advances the clock by more than this, so a stalled page does not make
 // animations jump. The step after a sleep gives the time slept, up to the sleep it meant and this
 // much more: a timer the browser ran late does not make the clock jump either.
@@ -142,6 +144,10 @@ void WebBackend::start(engine::Application& app) {
   fitCanvas();
   app.initGLContextAttrs();
   engine::GLView::setDefaultFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
+  engine::Director* director = engine::Director::getInstance();
+  if (director->getOpenGLView() == nullptr) {
+    director->setOpenGLView(std::make_unique<engine::GLView>(kViewTitle));
+  }
   // The launch and the first screen's building come in a task of their own, and the page's
   // callbacks and the frame loop in the next, so that a slow phone is not held for all of it at once.
   emscripten_async_call(launchThunk, this, 0);
@@ -157,11 +163,6 @@ void WebBackend::runThunk(void* self) {
 }
 
 void WebBackend::run() {
-  engine::Director* director = engine::Director::getInstance();
-  if (director->getOpenGLView() == nullptr) {
-    director->setOpenGLView(std::make_unique<engine::GLView>(kDefaultTitle));
-  }
-  emscripten_set_window_title(director->getOpenGLView()->getTitle().c_str());
   fitCanvas();
 
   velmoraViewWatch();

@@ -24,8 +24,9 @@ class WebBackend {
   static constexpr const char* kCanvas = "#canvas";
 
   // Installs the browser's picture decoder (picture files drawn as the browser decoded them),
-  // sound, settings storage and message box, then in later tasks launches `app` and hands the
-  // frame loop to the browser. Returns at once; `app` must outlive the page.
+  // sound, settings storage and message box, gives the game the canvas as its view, then in later
+  // tasks launches `app` and hands the frame loop to the browser. Returns at once; `app` must
+  // outlive the page.
   void start(engine::Application& app);
   // Places the canvas on the surface the page has room for now and sizes the view's frame to it.
   void fitCanvas();

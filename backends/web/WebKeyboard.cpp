@@ -9,6 +9,7 @@
 #include "engine/Director.hpp"
 #include "engine/KeyNames.hpp"
 #include "game/GameApp.hpp"
+#include "keyboard/KeyboardPlay.hpp"
 
 namespace web {
 
@@ -27,4 +28,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraKeyNamed(const char* name) {
     web::WebBackend::wakeBeforeInput();
     director->handleKeyPressed(*key);
   }
+}
+
+// Whether Tab (Shift-Tab when `backwards`) is past the game's last element (first, going back):
+// the page then lets the browser move its focus on, out of the game (js/keyboard.js).
+extern "C" EMSCRIPTEN_KEEPALIVE int velmoraTabLeaves(int backwards) {
+  // The answer is the one the key will meet: after the time a sleeping loop slept.
+  web::WebBackend::wakeBeforeInput();
+  engine::Director* director = engine::Director::peekInstance();
+  auto* play =
+      director != nullptr ? dynamic_cast<keyboard::KeyboardPlay*>(director->getKeyboardListener()) : nullptr;
+  if (play == nullptr) {
+    return 1;
+  }
+  return play->tabLeavesGame(backwards != 0 ? engine::KeyCode::ShiftTab : engine::KeyCode::Tab) ? 1 : 0;
 }

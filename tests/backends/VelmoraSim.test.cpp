@@ -63,6 +63,48 @@ TEST(VelmoraSim, ASecondProgramRunFindsTheFirstRunsData) {
   EXPECT_TRUE(contains(second.lines[1], "\"TotaleCoins\":100")) << second.lines[1];
 }
 
+// With --video-clip a rewarded video is the desktop's own clip on the simulated clock: touches stay
+// off while it plays, it is gone after its 5 s, and it pays 20 coins; the scripted commands refuse.
+TEST(VelmoraSim, WithTheVideoClipAWatchedVideoPlaysItsFiveSecondsAndPays) {
+  testing_support::TempFolder data;
+  // On 1280 x 768: level 1's help closed, the hint taken (the first run's 100 coins), then asked
+  // for again with none left, which opens the coin popup; its video button.
+  const std::string script = data.write("script.txt",
+                                        "launch 1280 768\n"
+                                        "open-level 1\n"
+                                        "wait 1\n"
+                                        "tap 640 635\n"
+                                        "wait 1\n"
+                                        "tap 160 41\n"
+                                        "wait 3\n"
+                                        "tap 160 41\n"
+                                        "wait 1\n"
+                                        "video finish\n"
+                                        "tap 640 425\n"
+                                        "wait 4.9\n"
+                                        "state\n"
+                                        "screenshot " +
+                                            (data / "clip.png") +
+                                            "\n"
+                                            "wait 0.2\n"
+                                            "state\n");
+  const SimRun run = runSim({"--data", data / "data", "--seed", "3", "--video-clip", script});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 16u);
+  EXPECT_TRUE(contains(run.lines[9], "error: the videos are the clip here")) << run.lines[9];
+  const std::string& playing = run.lines[12];
+  EXPECT_TRUE(contains(playing, "\"videoClip\":true")) << playing;
+  EXPECT_TRUE(contains(playing, "\"touchesEnabled\":false")) << playing;
+  EXPECT_TRUE(contains(playing, "\"TotaleCoins\":0")) << playing;
+  EXPECT_EQ(run.lines[13], "ok") << "the clip's frame saved";
+  EXPECT_FALSE(testing_support::readWholeFile(data / "clip.png").empty());
+  const std::string& after = run.lines[15];
+  EXPECT_TRUE(contains(after, "\"videoClip\":false")) << after;
+  EXPECT_TRUE(contains(after, "\"touchesEnabled\":true")) << after;
+  EXPECT_TRUE(contains(after, "\"TotaleCoins\":20")) << after;
+  EXPECT_TRUE(contains(after, "\"popups\":[\"CoinScene\"]")) << "the coin popup stays for another video";
+}
+
 TEST(VelmoraSim, RefusesBadOptions) {
   EXPECT_EQ(runSim({"--seed", "x"}).status, 2);
   EXPECT_EQ(runSim({"--frobnicate"}).status, 2);

@@ -10,7 +10,10 @@ class LogTest : public ::testing::Test {
     engine::resetLog();
     engine::setLogToStderr(false);
   }
-  void TearDown() override { engine::setLogToStderr(true); }
+  void TearDown() override {
+    engine::setStderrLogLevel(engine::LogLevel::Debug);
+    engine::setLogToStderr(true);
+  }
 };
 
 TEST_F(LogTest, KeepsFormattedLinesInOrderAndClearsOnTake) {
@@ -47,6 +50,40 @@ TEST_F(LogTest, LongLinesAreKeptWhole) {
   const std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], longText + "!");
+}
+
+// Standard error shows the lines at the level asked for and above, every kind of line alike; the
+// kept lines are all of them, whatever standard error showed.
+TEST_F(LogTest, StandardErrorShowsTheLevelsAskedForAndTheLogKeepsEveryLine) {
+  engine::setLogToStderr(true);
+  struct Case {
+    engine::LogLevel lowest;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {engine::LogLevel::Debug, "a[0] = 7\nvisible=3\n\nfound\nCouldn't read x.png\nmissing y\nno window\n"},
+      {engine::LogLevel::Warning, "Couldn't read x.png\nmissing y\nno window\n"},
+      {engine::LogLevel::Error, "no window\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.lowest));
+    engine::resetLog();
+    engine::setStderrLogLevel(c.lowest);
+    testing::internal::CaptureStderr();
+    engine::log("a[%d] = %d", 0, 7);
+    engine::logNumbered("visible=", 3);
+    engine::logLine("");
+    engine::logOnce("found");
+    engine::logWarning("Couldn't read %s", "x.png");
+    engine::logWarningOnce("missing %s", "y");
+    engine::logWarningOnce("missing %s", "y");
+    engine::logError("no window");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown);
+    EXPECT_EQ(engine::takeLogLines(),
+              (std::vector<std::string>{"a[0] = 7", "visible=3", "", "found", "Couldn't read x.png",
+                                        "missing y", "no window"}))
+        << "every line is kept, shown or not, and a once-only warning once";
+  }
 }
 
 }  // namespace

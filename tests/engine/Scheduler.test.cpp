@@ -36,6 +36,21 @@ TEST_F(SchedulerTest, OneShotFiresOnceAndCanBeCancelled) {
   EXPECT_FALSE(node->isScheduled("EnableTouch"));
 }
 
+TEST_F(SchedulerTest, TheTimeUntilAOneShotIsDueCountsOnlyTheTimeItsNodeRuns) {
+  Node* node = addNode();
+  EXPECT_LT(director()->getScheduler()->secondsUntilDue(node, "EnableShuffle"), 0.0) << "nothing scheduled";
+  node->scheduleOnce([](float) {}, 30.0f, "EnableShuffle");
+  backend->advance(10.0);
+  EXPECT_NEAR(director()->getScheduler()->secondsUntilDue(node, "EnableShuffle"), 20.0, 1e-3);
+  node->pause();
+  backend->advance(5.0);
+  node->resume();
+  EXPECT_NEAR(director()->getScheduler()->secondsUntilDue(node, "EnableShuffle"), 20.0, 1e-3)
+      << "a paused node's one-shot waits with it";
+  backend->advance(20.5);
+  EXPECT_LT(director()->getScheduler()->secondsUntilDue(node, "EnableShuffle"), 0.0) << "it has run";
+}
+
 TEST_F(SchedulerTest, UnscheduleAllCancelsTicksOneShotsAndTheFrameUpdate) {
   struct Counter : Node {
     int updates = 0;

@@ -3,10 +3,13 @@
 #include "keyboard/KeyboardPlay.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/NativeInterface.hpp"
+#include "board/CardFaces.hpp"
+#include "engine/KeyCode.hpp"
 #include "keyboard/FocusRing.hpp"
 #include "screens/CoinScene.hpp"
 #include "screens/HintPopup.hpp"
@@ -42,6 +45,17 @@ class KeyboardPlayTest : public GameFixture {
     return false;
   }
 
+  // The spoken face of the focused card.
+  std::string faceAtFocus() {
+    const Json& cell = state()["focus"]["card"];
+    EXPECT_EQ(cell.size(), 3u) << "the focus is on a card";
+    if (cell.size() != 3) {
+      return {};
+    }
+    return spokenNameOfFace(
+        faceOfCard(*board()->cardSprites[cell[0].asInt()][cell[1].asInt()][cell[2].asInt()]));
+  }
+
   static bool isFree(const PlayAreaScene& b, const CardCell& at) {
     return b.cardPicked[at.layer][at.row][at.column] == 0 &&
            b.cardSprites[at.layer][at.row][at.column]->getOpacity() == PlayAreaScene::kFreeOpacity;
@@ -65,25 +79,52 @@ class KeyboardPlayTest : public GameFixture {
     return false;
   }
 
+  static keyboard::KeyboardPlay& play() {
+    auto* found = dynamic_cast<keyboard::KeyboardPlay*>(director()->getKeyboardListener());
+    EXPECT_NE(found, nullptr) << "the game hands its keyboard play to the director";
+    return *found;
+  }
+
+  // The focused element as one text (a button by owner and name, a card by its cell).
+  std::string focusName() {
+    const Json now = state();
+    const Json& focus = now["focus"];
+    const Json& cell = focus["card"];
+    if (cell.size() == 3) {
+      return "card " + std::to_string(cell[0].asInt()) + "," + std::to_string(cell[1].asInt()) + "," +
+             std::to_string(cell[2].asInt());
+    }
+    return focus["owner"].asString() + "." + focus["button"].asString();
+  }
+
   static const engine::Node* ring() {
     return director()->getRunningScene()->getChildByTag(keyboard::FocusRing::kTag);
   }
 };
 
-TEST_F(KeyboardPlayTest, ReturnOnABlockedCardOrDuringTheLockDoesNothingAsATouchWould) {
+TEST_F(KeyboardPlayTest, ReturnOnABlockedOrPickedCardOrDuringTheLockPicksNothingAndSaysWhy) {
   openLevel(1, false);
   advance(1.5);
   said();
   ASSERT_TRUE(tabToCard([](const PlayAreaScene& b, const CardCell& at) { return !isFree(b, at); }));
+  const std::string blocked = faceAtFocus();
   said();
   press("return");
   Json now = state();
   EXPECT_EQ(now["board"]["pickCount"].asInt(), 0) << "a blocked card is not picked";
-  EXPECT_TRUE(now["announcements"].strings().empty()) << "nothing happened, so nothing is said";
+  EXPECT_EQ(now["announcements"].strings(), std::vector<std::string>{blocked + ", blocked"})
+      << "nothing happened, and the line says why";
+
+  ASSERT_TRUE(tabToCard(isFree));
+  const std::string picked = faceAtFocus();
+  press("return");
+  EXPECT_EQ(said(), std::vector<std::string>{"Picked " + picked});
+  press("return");
+  now = state();
+  EXPECT_EQ(now["board"]["pickCount"].asInt(), 1) << "a picked card stays picked";
+  EXPECT_EQ(now["announcements"].strings(), std::vector<std::string>{picked + ", already picked"});
 
   // A mismatched pair locks the board for a second; Return on a free card then does nothing.
-  ASSERT_TRUE(tabToCard(isFree));
-  press("return");
   const int first = board()->firstPickTag;
   ASSERT_TRUE(tabToCard([first](const PlayAreaScene& b, const CardCell& at) {
     return isFree(b, at) && b.cardSprites[at.layer][at.row][at.column]->getTag() != first;
@@ -93,8 +134,12 @@ TEST_F(KeyboardPlayTest, ReturnOnABlockedCardOrDuringTheLockDoesNothingAsATouchW
   now = state();
   ASSERT_TRUE(now["board"]["touchLocked"].asBool());
   EXPECT_EQ(now["announcements"].strings(), std::vector<std::string>{"Not a match"});
+  const std::string waiting = faceAtFocus();
   press("return");
-  EXPECT_EQ(state()["board"]["pickCount"].asInt(), 0) << "no pick while the board is locked";
+  now = state();
+  EXPECT_EQ(now["board"]["pickCount"].asInt(), 0) << "no pick while the board is locked";
+  EXPECT_EQ(now["announcements"].strings(),
+            std::vector<std::string>{waiting + ", not yet: the last pair is still going"});
   advance(1.1);
   press("return");
   EXPECT_EQ(state()["board"]["pickCount"].asInt(), 1) << "after the lock, Return picks again";
@@ -123,7 +168,9 @@ TEST_F(KeyboardPlayTest, TheBoardsLetterKeysPressItsButtonsWithTheirRules) {
   EXPECT_EQ(now["focus"]["owner"].asString(), "CoinScene");
   EXPECT_EQ(
       now["announcements"].strings(),
-      std::vector<std::string>{"Free coins. Watch a short video to earn 20 coins. Watch the video button"});
+      std::vector<std::string>{"Not enough coins: a hint costs 100, you have 0. Free coins. Watch a short "
+                               "video to earn 20 coins. Watch the video, button"})
+      << "the popup a hint opens says why it opened";
   press("s");
   EXPECT_TRUE(said().empty()) << "the board's keys do nothing while a popup owns the focus";
   press("tab");
@@ -136,11 +183,17 @@ TEST_F(KeyboardPlayTest, TheBoardsLetterKeysPressItsButtonsWithTheirRules) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tiles re-dealt"), 1) << "the shuffle re-deals";
   advance(0.5);
   press("s");
-  EXPECT_TRUE(said().empty()) << "the shuffle cools down for 30 s, for keys as for touches";
+  lines = said();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tiles re-dealt"), 0)
+      << "the shuffle cools down for 30 s, for keys as for touches";
+  EXPECT_EQ(lines, std::vector<std::string>{"Shuffle is cooling down, ready in 30 seconds"});
+  advance(20.0);
+  press("s");
+  EXPECT_EQ(said(), std::vector<std::string>{"Shuffle is cooling down, ready in 10 seconds"});
 
   press("p");
   ASSERT_NE(popup<PauseScene>(), nullptr);
-  EXPECT_EQ(said(), std::vector<std::string>{"Paused. Take a breath. Your tiles will wait. Resume button"});
+  EXPECT_EQ(said(), std::vector<std::string>{"Paused. Take a breath. Your tiles will wait. Resume, button"});
   press("return");
   advance(1.0);
   EXPECT_EQ(popup<PauseScene>(), nullptr);
@@ -188,6 +241,48 @@ TEST_F(KeyboardPlayTest, TheRingShowsWithTheFirstKeyAndHidesWithTheNextTouch) {
   frames(1);
   EXPECT_FALSE(state()["focus"]["shown"].asBool());
   EXPECT_FALSE(ring()->isVisible()) << "a touch hides the ring";
+}
+
+// One Tab round of an owner's focus order: Tab leaves the game from one element only, the one
+// from which it would come round to the start, and Shift-Tab only from that start. Asking moves
+// nothing and says nothing.
+TEST_F(KeyboardPlayTest, TabLeavesTheGameOnlyPastTheEndsOfTheFocusOrder) {
+  const auto round = [this](const std::string& where) {
+    SCOPED_TRACE(where);
+    std::vector<std::string> order;
+    std::vector<bool> tabLeaves;
+    std::vector<bool> shiftTabLeaves;
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+      said();
+      const std::string name = focusName();
+      if (!seen.insert(name).second) {
+        break;
+      }
+      order.push_back(name);
+      tabLeaves.push_back(play().tabLeavesGame(engine::KeyCode::Tab));
+      shiftTabLeaves.push_back(play().tabLeavesGame(engine::KeyCode::ShiftTab));
+      EXPECT_EQ(focusName(), name) << "asking does not move the focus";
+      EXPECT_TRUE(said().empty()) << "asking says nothing";
+      press("tab");
+    }
+    ASSERT_GE(order.size(), 2u);
+    ASSERT_EQ(std::count(tabLeaves.begin(), tabLeaves.end(), true), 1) << "one element is last";
+    ASSERT_EQ(std::count(shiftTabLeaves.begin(), shiftTabLeaves.end(), true), 1) << "one element is first";
+    const size_t last =
+        static_cast<size_t>(std::find(tabLeaves.begin(), tabLeaves.end(), true) - tabLeaves.begin());
+    const size_t first = static_cast<size_t>(std::find(shiftTabLeaves.begin(), shiftTabLeaves.end(), true) -
+                                             shiftTabLeaves.begin());
+    EXPECT_EQ(first, (last + 1) % order.size()) << "Tab on the last element (" << order[last]
+                                                << ") would come round to the first (" << order[first] << ")";
+    EXPECT_FALSE(play().tabLeavesGame(engine::KeyCode::Return)) << "only Tab leaves";
+  };
+  round("the title screen");
+  openLevel(1, false);
+  advance(1.5);
+  press("p");
+  ASSERT_NE(popup<PauseScene>(), nullptr);
+  round("the pause popup");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder and holds it to what a distribution checks: lintian
 # with no error and no warning, the AppStream entry and the desktop entry through their
-# validators, and the program's --version. Prints each validator's output. The package must hold
+# validators, the program's --version, the game's data in usr/share/games/velmora/ and no folder
+# of the build machine in the program. Prints each validator's output. The package must hold
 # the very files `cmake --install` puts in a prefix, and no program but the game (no test program,
 # no tool of the build).
 # Usage: package_test.sh BUILD_DIR
@@ -14,7 +15,7 @@ fail() {
   echo "package test: $*" >&2
   exit 1
 }
-for tool in cmake cpack lintian appstreamcli desktop-file-validate dpkg-deb file; do
+for tool in cmake cpack lintian appstreamcli desktop-file-validate dpkg-deb file strings; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
@@ -40,6 +41,19 @@ mapfile -t programs < <(cd "$work/root" && find . -type f -exec file {} + | sed 
 [ "${programs[*]}" = "./usr/games/velmora" ] ||
   fail "the package's only program must be usr/games/velmora; it holds ${programs[*]:-none}"
 
+# The game's data where Debian keeps a game's, none in the player's data folder's place.
+[ -f "$work/root/usr/share/games/velmora/manifest.txt" ] || fail "the package's assets are not in usr/share/games/velmora/"
+[ ! -e "$work/root/usr/share/velmora" ] || fail "the package puts files in usr/share/velmora/"
+# The program finds its data relative to itself: no folder of the build machine is in it.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+prebuilt=$(sed -n 's/^VELMORA_PREBUILT_ASSETS:PATH=//p' "$build/CMakeCache.txt")
+for folder in "$build" "$source_dir" $prebuilt; do
+  [ -n "$folder" ] || continue
+  if found=$(strings "$work/root/usr/games/velmora" | grep -F -- "$folder"); then
+    fail "the packaged program names the build machine's folder $folder: $(head -3 <<<"$found")"
+  fi
+done
+
 echo "== lintian $(basename "$deb")"
 # lintian warns that it runs as root when it does; that line is not about the package.
 status=0
@@ -52,6 +66,11 @@ appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.tav
   fail "the AppStream entry does not validate"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" ||
   fail "the AppStream entry does not describe release $version"
+# The game plays by mouse, by touch and by keyboard alone; a software centre reads which.
+controls=$(appstreamcli is-satisfied --no-color "$work/root/usr/share/metainfo/com.tavrix.velmora.metainfo.xml" 2>&1) || true
+for device in "pointing devices" "keyboards" "touch input"; do
+  grep -qF "supports $device" <<<"$controls" || fail "the AppStream entry does not say the game supports $device: $controls"
+done
 echo "== desktop-file-validate"
 desktop-file-validate "$work/root/usr/share/applications/velmora.desktop" || fail "the desktop entry does not validate"
 echo "(no complaints)"

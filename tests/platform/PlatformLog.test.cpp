@@ -15,4 +15,20 @@ TEST(PlatformLog, WritesPriorityLetterTagAndText) {
   platform::setPlatformLogToStderr(true);
 }
 
+TEST(PlatformLog, StandardErrorShowsThePrioritiesAskedForAndKeepsEveryLine) {
+  platform::takePlatformLogLines();
+  platform::setPlatformLogStderrPriority(platform::LogPriority::Warn);
+  testing::internal::CaptureStderr();
+  platform::platformLog(platform::LogPriority::Debug, "main", "velmoraAppInit");
+  platform::platformLog(platform::LogPriority::Info, "main", "ready");
+  platform::platformLog(platform::LogPriority::Warn, "sound", "no device");
+  platform::platformLog(platform::LogPriority::Error, "video", "failed");
+  const std::string shown = testing::internal::GetCapturedStderr();
+  platform::setPlatformLogStderrPriority(platform::LogPriority::Verbose);
+  EXPECT_EQ(shown, "W/sound: no device\nE/video: failed\n");
+  EXPECT_EQ(platform::takePlatformLogLines(),
+            (std::vector<std::string>{"D/main: velmoraAppInit", "I/main: ready", "W/sound: no device",
+                                      "E/video: failed"}));
+}
+
 }  // namespace

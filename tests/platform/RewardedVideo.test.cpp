@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "engine/DrawList.hpp"
 #include "engine/EventDispatcher.hpp"
@@ -212,13 +214,15 @@ TEST_F(LocalClipRewardedVideoTest, TheServiceGoingMidClipTakesTheClipWithIt) {
   backend->step();
 }
 
-// The clip covers the design area, which the window stretches with independent scales: its sliding
-// square must still be square in window pixels.
+// The clip covers the design area, which the window stretches with independent scales: on every
+// shape of window its tiles keep the cards' shape in window pixels and lie apart on the window,
+// centred across it (with no pictures to draw, plain ivory tiles stand in).
 class VideoClipOverlayTest : public EngineFixture {};
 
-TEST_F(VideoClipOverlayTest, ItsSquareIsSquareOnEveryWindowShape) {
+TEST_F(VideoClipOverlayTest, ItsTilesKeepTheCardsShapeAndLieApartOnEveryWindowShape) {
   for (const engine::Size window :
-       {engine::Size{1024, 768}, engine::Size{1280, 768}, engine::Size{1920, 1080}}) {
+       {engine::Size{1024, 768}, engine::Size{1280, 768}, engine::Size{1920, 1080}, engine::Size{2400, 1000},
+        engine::Size{750, 1334}}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + " x " +
                  std::to_string(static_cast<int>(window.height)));
     engine::GLView* view = director()->getOpenGLView();
@@ -227,12 +231,37 @@ TEST_F(VideoClipOverlayTest, ItsSquareIsSquareOnEveryWindowShape) {
     scene->addChild(clip);
     engine::DrawList list;
     clip->draw(list, clip->getNodeToWorldTransform());
-    // Backdrop, picture, then the square: corners top left, top right, bottom left, bottom right (y up).
-    ASSERT_GE(list.quadCount(), 3u);
-    const engine::DrawVertex* square = &list.vertices()[2 * 4];
-    const float width = (square[1].x - square[0].x) * view->getScaleX();
-    const float height = (square[0].y - square[2].y) * view->getScaleY();
-    EXPECT_NEAR(width, height, 0.5f) << "the square shows " << width << " x " << height << " pixels";
+    // Corners top left, top right, bottom left, bottom right (y up), here in window pixels.
+    struct Box {
+      float left, bottom, right, top;
+    };
+    std::vector<Box> tiles;
+    for (std::size_t quad = 0; quad < list.quadCount(); ++quad) {
+      const engine::DrawVertex* corner = &list.vertices()[quad * 4];
+      if (corner[0].r == 250 && corner[0].g == 245 && corner[0].b == 230) {
+        tiles.push_back({corner[0].x * view->getScaleX(), corner[2].y * view->getScaleY(),
+                         corner[1].x * view->getScaleX(), corner[0].y * view->getScaleY()});
+      }
+    }
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(2 * platform::kClipPairs))
+        << "every tile on the tray at the start";
+    float left = window.width, right = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const Box& a = tiles[i];
+      const float width = a.right - a.left, height = a.top - a.bottom;
+      EXPECT_NEAR(width / height, 60.0f / 90.0f, 0.01f)
+          << "a tile shows " << width << " x " << height << " pixels";
+      EXPECT_TRUE(a.left >= 0 && a.bottom >= 0 && a.right <= window.width && a.top <= window.height)
+          << "tile " << i << " lies on the window";
+      for (size_t j = i + 1; j < tiles.size(); ++j) {
+        const Box& b = tiles[j];
+        EXPECT_FALSE(a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top)
+            << "tiles " << i << " and " << j << " overlap";
+      }
+      left = std::min(left, a.left);
+      right = std::max(right, a.right);
+    }
+    EXPECT_NEAR((left + right) / 2, window.width / 2, 1.0f) << "the tray is centred";
     clip->removeFromParent();
   }
 }

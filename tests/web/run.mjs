@@ -21,9 +21,12 @@ import './suites/back.mjs';
 import './suites/console.mjs';
 import './suites/manifest.mjs';
 import './suites/keyboard.mjs';
+import './suites/dialogs.mjs';
+import './suites/reader.mjs';
 import './suites/drawing.mjs';
 import './suites/sleep.mjs';
 import './suites/cost.mjs';
+import './suites/legibility.mjs';
 
 after(() => {
   const sizes = {};

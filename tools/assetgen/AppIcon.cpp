@@ -3,6 +3,8 @@
 #include <cairo-svg.h>
 
 #include <functional>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "tools/assetgen/Canvas.hpp"
@@ -120,6 +122,23 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Cairo names each surface of an SVG document by a counter shared by the whole process, so the
+// same icon drawn after other pictures would get other names: number them as they appear instead.
+Bytes numberSurfacesInOrder(const Bytes& svg) {
+  static const std::regex kSurfaceName("surface[0-9]+");
+  const std::string text(svg.begin(), svg.end());
+  std::map<std::string, std::string> renamed;
+  std::string out;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), kSurfaceName), end; it != end; ++it) {
+    auto [name, added] = renamed.try_emplace(it->str(), "surface" + std::to_string(renamed.size() + 1));
+    out.append(last, (*it)[0].first).append(name->second);
+    last = (*it)[0].second;
+  }
+  out.append(last, text.cend());
+  return Bytes(out.begin(), out.end());
+}
+
 // The icon as an SVG document of 512 x 512 pixels.
 void vectorIcon(AssetSet& set) {
   constexpr double kPixels = 512;
@@ -131,7 +150,7 @@ void vectorIcon(AssetSet& set) {
     drawIcon(canvas, IconStyle{.maskable = false, .vector = true});
     cairo_surface_finish(canvas.surface().get());
   }
-  set.add("icon.svg", std::move(bytes));
+  set.add("icon.svg", numberSurfacesInOrder(bytes));
 }
 
 }  // namespace

@@ -175,6 +175,84 @@ void snowyNight(AssetSet& set) {
   canvas.saveJpeg(set, "title_bg.jpg", kJpegQuality);
 }
 
+// The stage of the stand-in rewarded video: the snowy night with the moon to the left, the name in
+// gold above, and a felt tray in the middle on which the clip's tiles pair off (the tray's centre
+// and size are the clip's: platform/VideoClipScript).
+void videoStage(AssetSet& set) {
+  Canvas canvas(kDesignWidth, kDesignHeight);
+  cairo_t* cr = canvas.cr();
+  double w = canvas.width(), h = canvas.height();
+  cairo_rectangle(cr, 0, 0, w, h);
+  fillVertical(cr, 0, h * 0.8, {kNightTop, hex(0x16285a), kNightBottom});
+  cairo_new_path(cr);
+  Noise noise(29);
+  for (int i = 0; i < 150; ++i) {
+    double x = noise.range(0, w), y = noise.range(0, h * 0.55);
+    circlePath(cr, x, y, noise.range(0.5, 1.6));
+    setColor(cr, withAlpha(hex(0xfdfcf2), noise.range(0.35, 0.95) * (1.0 - y / (h * 0.7))));
+    cairo_fill(cr);
+  }
+  double mx = w * 0.14, my = h * 0.15;
+  circlePath(cr, mx, my, 110);
+  fillRadial(cr, mx, my, 110, hex(0xdfe8ff, 0.26), hex(0xdfe8ff, 0.0));
+  cairo_new_path(cr);
+  circlePath(cr, mx, my, 30);
+  fillRadial(cr, mx - 7, my - 7, 36, hex(0xfffdf0), hex(0xe7e9f2));
+  cairo_new_path(cr);
+  hill(cr, w, h, h * 0.7, 60, 1.3, hex(0x3a5a96), hex(0x2b467c));
+  Noise trees(37);
+  for (int i = 0; i < 14; ++i) {
+    double x = trees.range(0, w);
+    if (x > w * 0.2 && x < w * 0.8)
+      continue;  // the tray stands in the middle
+    pine(cr, x, h * 0.84 + trees.range(-6, 10), trees.range(70, 120), hex(0x1d3a5a));
+  }
+  hill(cr, w, h, h * 0.88, 22, 3.1, hex(0xeaf1ff), hex(0xc5d5f0));
+  hill(cr, w, h, h * 0.96, 12, 0.6, hex(0xffffff), hex(0xdbe6f8));
+
+  // The tray: felt in a gold frame, lit from above, with a soft shadow on the snow.
+  const double tw = 640, th = 330, tx = (w - tw) / 2, ty = 420 - th / 2;
+  softShape(
+      canvas,
+      [&](cairo_t* m) {
+        roundedRect(m, tx, ty + 10, tw, th, 24);
+        cairo_fill(m);
+      },
+      hex(0x000000, 0.55), 12);
+  roundedRect(cr, tx - 8, ty - 8, tw + 16, th + 16, 30);
+  fillVertical(cr, ty - 8, ty + th + 8, {kGoldLight, kGold, kGoldDark});
+  cairo_new_path(cr);
+  roundedRect(cr, tx, ty, tw, th, 22);
+  cairo_pattern_t* felt =
+      cairo_pattern_create_radial(w / 2, ty + th * 0.4, 20, w / 2, ty + th * 0.4, tw * 0.6);
+  cairo_pattern_add_color_stop_rgb(felt, 0, kFeltLight.r, kFeltLight.g, kFeltLight.b);
+  cairo_pattern_add_color_stop_rgb(felt, 0.6, kFelt.r, kFelt.g, kFelt.b);
+  cairo_pattern_add_color_stop_rgb(felt, 1, kFeltDark.r, kFeltDark.g, kFeltDark.b);
+  cairo_set_source(cr, felt);
+  cairo_fill(cr);
+  cairo_pattern_destroy(felt);
+
+  TextStyle name;
+  name.face = Face::SerifBold;
+  name.size = 64;
+  name.fill = kGoldLight;
+  name.outline = hex(0x3a1e04);
+  name.outlineWidth = 5;
+  name.shadow = hex(0x000000, 0.55);
+  name.shadowDy = 3;
+  name.shadowBlur = 3;
+  drawTextCentered(canvas, "Velmora", w / 2, 150, name);
+  TextStyle line;
+  line.face = Face::SansBold;
+  line.size = 24;
+  line.fill = kSnow;
+  line.shadow = hex(0x000000, 0.5);
+  line.shadowDy = 2;
+  drawTextCentered(canvas, "Pair the tiles, clear the board", w / 2, 207, line);
+  grain(canvas, 17, 2.0);
+  canvas.saveJpeg(set, "video_stage.jpg", kJpegQuality);
+}
+
 void dimmingOverlay(AssetSet& set) {
   Canvas canvas(kDesignWidth, kDesignHeight);
   cairo_set_source_rgba(canvas.cr(), 0.02, 0.03, 0.06, 0.62);
@@ -187,6 +265,7 @@ void dimmingOverlay(AssetSet& set) {
 void addBackgrounds(AssetSet& set) {
   feltBoard(set);
   snowyNight(set);
+  videoStage(set);
   dimmingOverlay(set);
 }
 

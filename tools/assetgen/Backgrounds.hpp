@@ -4,7 +4,8 @@
 
 namespace assetgen {
 
-// The felt board, the snowy night behind the menus and the popups' dimming overlay.
+// The felt board, the snowy night behind the menus, the popups' dimming overlay and the stage of
+// the stand-in rewarded video.
 void addBackgrounds(AssetSet& set);
 
 }  // namespace assetgen

@@ -90,11 +90,20 @@ Loaded load(Face which) {
   return loaded;
 }
 
+// The font file a face is drawn from, and how wide it is drawn.
+Face fileFace(Face face) {
+  return face == Face::SansBoldNarrow ? Face::SansBold : face;
+}
+
+double widthScale(Face face) {
+  return face == Face::SansBoldNarrow ? 0.88 : 1.0;
+}
+
 Loaded& loaded(Face face) {
   static std::array<Loaded, kFaces.size()> faces{};
-  Loaded& slot = faces[static_cast<size_t>(face)];
+  Loaded& slot = faces[static_cast<size_t>(fileFace(face))];
   if (slot.cairo == nullptr)
-    slot = load(face);
+    slot = load(fileFace(face));
   return slot;
 }
 
@@ -110,7 +119,9 @@ FT_FaceRec_* freetypeFace(Face face) {
 
 void useFont(cairo_t* cr, Face face, double size) {
   cairo_set_font_face(cr, fontFace(face));
-  cairo_set_font_size(cr, size);
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, size * widthScale(face), size);
+  cairo_set_font_matrix(cr, &matrix);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

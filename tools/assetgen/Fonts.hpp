@@ -7,7 +7,9 @@ struct FT_FaceRec_;
 namespace assetgen {
 
 // The typefaces the pictures use: DejaVu for Latin text, WenQuanYi Micro Hei for the CJK glyphs.
-enum class Face { Sans, SansBold, SerifBold, Cjk };
+// SansBoldNarrow is DejaVu Sans Bold drawn 88 % as wide, for paragraphs that must be bold and large
+// yet fit where the regular face did (phones also show a design unit about 10 % wider than high).
+enum class Face { Sans, SansBold, SerifBold, Cjk, SansBoldNarrow };
 
 // The cairo face for `face`, loaded through fontconfig and FreeType on first use and kept for the
 // life of the process. A missing font ends the program with a message naming it (the build

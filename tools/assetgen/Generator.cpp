@@ -21,6 +21,7 @@
 #include "tools/assetgen/Particles.hpp"
 #include "tools/assetgen/Sounds.hpp"
 #include "tools/assetgen/Titles.hpp"
+#include "tools/assetgen/VideoClip.hpp"
 
 namespace assetgen {
 namespace {
@@ -60,6 +61,7 @@ AssetSet generateAssets() {
       {"titles", addTitles},
       {"panels", addPanels},
       {"levels", addLevelThumbnails},
+      {"video clip", addVideoClip},
       {"font", addBitmapFont},
       {"particles", addParticles},
       {"sounds", addSounds},

@@ -90,12 +90,16 @@ void thumbnail(AssetSet& set, int level) {
   title.fill = kGoldLight;
   title.outline = hex(0x0a1430);
   title.outlineWidth = 3;
-  drawTextCentered(canvas, "Level " + std::to_string(level), w / 2 - 26, 26, title);
+  const std::string name = "Level " + std::to_string(level);
+  drawTextCentered(canvas, name, w / 2 - 26, 26, title);
+  // The tile count as large as the header has room for beside the title, up to 20.
   TextStyle count;
-  count.face = Face::Sans;
-  count.size = 13;
+  count.face = Face::SansBold;
   count.fill = hex(0xc9d6f2);
-  drawTextLine(canvas, std::to_string(cards) + " tiles", w - 18, 31, count, Align::Right);
+  const std::string tiles = std::to_string(cards) + " tiles";
+  const double titleRight = w / 2 - 26 + measureText(cr, name, title.face, title.size).width / 2 + 2;
+  count.size = fitSize(cr, tiles, count.face, 20, (w - 18) - (titleRight + 10));
+  drawTextLine(canvas, tiles, w - 18, 31, count, Align::Right);
   canvas.savePng(set, "level_" + std::to_string(level) + ".png");
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -246,8 +248,12 @@ void help(AssetSet& set) {
   Canvas canvas(frame.designWidth, frame.designHeight);
   panelBody(canvas, "How to Play");
   cairo_t* cr = canvas.cr();
-  const double textLeft = 215, textRight = canvas.width() - 42, size = 18.5, line = 23;
-  const double top = 92, bottom = 436, iconX = 115;
+  // 25 units of bold: lines over 12 CSS pixels high on a phone's 390-pixel height, with strokes
+  // that stay whole where the desktop's smallest window shows the picture at a fifth of its pixels.
+  const double textLeft = 196, textRight = canvas.width() - 30, size = 25, line = 27.5;
+  const double top = 86, bottom = 444, iconX = 105;
+  TextStyle text = bodyText(size);
+  text.face = Face::SansBoldNarrow;
   const double s = 0.6;
   struct Row {
     std::string text;
@@ -291,18 +297,27 @@ void help(AssetSet& set) {
   std::vector<double> heights;
   double used = 0;
   for (const Row& row : rows) {
-    texts.push_back(wrapText(cr, row.text, Face::Sans, size, textRight - textLeft));
-    heights.push_back(std::max(56.0, static_cast<double>(texts.back().size()) * line));
+    texts.push_back(wrapText(cr, row.text, Face::SansBoldNarrow, size, textRight - textLeft));
+    heights.push_back(std::max(50.0, static_cast<double>(texts.back().size()) * line));
     used += heights.back();
   }
   double gap = (bottom - top - used) / static_cast<double>(rows.size() - 1);
+  if (gap < 0) {
+    std::fprintf(stderr, "assetgen: the help text is %.0f units too tall for its panel\n", -gap * 4);
+    std::exit(1);
+  }
   double y = top;
   for (size_t r = 0; r < rows.size(); ++r) {
     double cy = y + heights[r] / 2;
+    if (r % 2 == 1) {
+      // Every other row on a faint band: the rows sit close, and the band keeps them apart.
+      roundedRect(cr, 22, y - gap / 2 - 1, canvas.width() - 44, heights[r] + gap + 2, 12);
+      setColor(cr, hex(0xbfd4ff, 0.08));
+      cairo_fill(cr);
+    }
     double blockTop = cy - static_cast<double>(texts[r].size()) * line / 2;
     for (size_t i = 0; i < texts[r].size(); ++i) {
-      drawTextLine(canvas, texts[r][i], textLeft, blockTop + line * (static_cast<double>(i) + 0.78),
-                   bodyText(size));
+      drawTextLine(canvas, texts[r][i], textLeft, blockTop + line * (static_cast<double>(i) + 0.78), text);
     }
     rows[r].picture(cy);
     y += heights[r] + gap;

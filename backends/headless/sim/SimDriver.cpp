@@ -26,6 +26,8 @@ namespace {
 // larger surface takes gigabytes.
 constexpr double kMaxWindowSide = 8192;
 constexpr double kMaxWaitSeconds = 86400;
+constexpr const char* kClipPlaysItself =
+    "the videos are the clip here (--video-clip): always ready, each ends by itself";
 
 ArgSyntax sideArg(const char* name) {
   return {name, ArgKind::Integer, 1, kMaxWindowSide, {}};
@@ -114,7 +116,7 @@ std::optional<std::string> Driver::takeDataFolder() {
       return error(reason);
     case engine::DataFolderLock::Result::Failed:
       // Nothing a player could mend; the game runs as it did before folders were locked.
-      engine::log("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
+      engine::logWarning("Couldn't lock the data folder (%s): playing without the lock", reason.c_str());
       break;
   }
   return std::nullopt;
@@ -174,6 +176,9 @@ void Driver::addBuiltinCommands() {
     if (!process_.isLaunched()) {
       return error("not launched");
     }
+    if (process_.rewardedVideo() == nullptr) {
+      return error(kClipPlaysItself);
+    }
     process_.rewardedVideo()->setAvailable(true);
     return ok();
   });
@@ -181,6 +186,9 @@ void Driver::addBuiltinCommands() {
   addCommand({"video none", {}, {}, "video none"}, [this](const Command&) {
     if (!process_.isLaunched()) {
       return error("not launched");
+    }
+    if (process_.rewardedVideo() == nullptr) {
+      return error(kClipPlaysItself);
     }
     process_.rewardedVideo()->setAvailable(false);
     return ok();
@@ -195,6 +203,9 @@ void Driver::addBuiltinCommands() {
                  return error("not launched");
                }
                platform::ScriptedRewardedVideo* video = process_.rewardedVideo();
+               if (video == nullptr) {
+                 return error(kClipPlaysItself);
+               }
                if (!video->isPlaying()) {
                  return error("no video is playing");
                }

@@ -18,6 +18,7 @@
 #include "game/GameApp.hpp"
 #include "game/ProcessState.hpp"
 #include "platform/AppActivity.hpp"
+#include "platform/LocalClipRewardedVideo.hpp"
 #include "platform/PlatformLog.hpp"
 #include "platform/ScriptedRewardedVideo.hpp"
 #include "platform/Services.hpp"
@@ -55,9 +56,14 @@ void SimProcess::launch(int width, int height) {
   messageBox_ = messageBox.get();
   engine::MessageBox::install(std::move(messageBox));
 
-  auto video = std::make_unique<platform::ScriptedRewardedVideo>();
-  video_ = video.get();
-  platform::installRewardedVideo(std::move(video));
+  if (config_.videoClip) {
+    video_ = nullptr;
+    platform::installRewardedVideo(std::make_unique<platform::LocalClipRewardedVideo>());
+  } else {
+    auto video = std::make_unique<platform::ScriptedRewardedVideo>();
+    video_ = video.get();
+    platform::installRewardedVideo(std::move(video));
+  }
   auto analytics = std::make_unique<platform::RecordingAnalytics>();
   analytics_ = analytics.get();
   platform::installAnalytics(std::move(analytics));

@@ -24,11 +24,14 @@ class ScriptedRewardedVideo;
 namespace sim {
 
 // Where a simulated process runs: its data folder (the writable path), the installed assets, and
-// the seed for every random source (none: a fresh seed per launch).
+// the seed for every random source (none: a fresh seed per launch). With `videoClip`, rewarded
+// videos are the desktop's own clip, which is always ready, plays its 5 s on the simulated clock
+// and pays at its end, instead of the scripted service the `video` commands drive.
 struct ProcessConfig {
   std::string dataFolder;
   std::string assetFolder;
   std::optional<std::uint32_t> seed;
+  bool videoClip = false;
 };
 
 // A message box or prompt that came up, as the driver reports it.
@@ -74,6 +77,7 @@ class SimProcess {
   std::uint64_t launchCount() const { return launchCount_; }
 
   headless::HeadlessBackend& backend() { return *backend_; }
+  // The scripted video service; null when the process plays the clip (ProcessConfig::videoClip).
   platform::ScriptedRewardedVideo* rewardedVideo() { return video_; }
   platform::ScriptedRatingPresenter& ratingPresenter() { return presenter_; }
   const std::string& clipboard() const { return clipboard_; }

@@ -29,22 +29,28 @@ mergeInto(LibraryManager.library, {
   },
 
   // The rating prompt: a dialog with three buttons. The choice (0 rate, 1 later, 2 no thanks) goes
-  // back to velmoraRatingAnswered with the pending answer.
+  // back to velmoraRatingAnswered with the pending answer, once. Escape asks again later, which
+  // decides nothing for good.
   velmoraRatingPrompt__deps: ['$Velmora'],
   velmoraRatingPrompt: function(titlePointer, messagePointer, ratePointer, laterPointer, cancelPointer, pending) {
+    var answered = false;
+    var choose = function(choice) {
+      if (answered) return;
+      answered = true;
+      dialog.close();
+      Module['_velmoraRatingAnswered'](pending, choice);
+    };
     var dialog = Velmora.dialog('velmora-rating', UTF8ToString(titlePointer), UTF8ToString(messagePointer),
-                                ';text-align:center');
-    [ratePointer, laterPointer, cancelPointer].forEach(function(label, choice) {
+                                ';text-align:center', function() { choose(1); });
+    var buttons = [ratePointer, laterPointer, cancelPointer].map(function(label, choice) {
       var button = document.createElement('button');
       button.textContent = UTF8ToString(label);
       button.style.margin = '4px';
-      button.onclick = function() {
-        dialog.layer.remove();
-        Module['_velmoraRatingAnswered'](pending, choice);
-      };
+      button.onclick = function() { choose(choice); };
       dialog.box.appendChild(button);
+      return button;
     });
-    document.body.appendChild(dialog.layer);
+    dialog.open(buttons[0]);
   },
 
   // The value of a query option of the page's address, malloc'd, or null.
@@ -71,11 +77,12 @@ mergeInto(LibraryManager.library, {
 
   velmoraMessageBox__deps: ['$Velmora'],
   velmoraMessageBox: function(titlePointer, messagePointer) {
-    var dialog = Velmora.dialog('velmora-message', UTF8ToString(titlePointer), UTF8ToString(messagePointer), '');
+    var dialog = Velmora.dialog('velmora-message', UTF8ToString(titlePointer), UTF8ToString(messagePointer), '',
+                                function() { dialog.close(); });
     var button = document.createElement('button');
     button.textContent = 'OK';
-    button.onclick = function() { dialog.layer.remove(); };
+    button.onclick = function() { dialog.close(); };
     dialog.box.appendChild(button);
-    document.body.appendChild(dialog.layer);
+    dialog.open(button);
   },
 });

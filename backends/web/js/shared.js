@@ -54,23 +54,73 @@ mergeInto(LibraryManager.library, {
     storageKey: function(name) {
       return 'velmora.' + name;
     },
-    // A dialog over the page: a dimmed layer of class `className` holding a white box with the
-    // title and the message. The caller adds its buttons to `box` and puts `layer` on the page.
-    dialog: function(className, titleText, messageText, boxStyle) {
-      var layer = document.createElement('div');
+    // A modal dialog over the page, of class `className`: a white box with the title, which names
+    // it, and the message. The caller adds its buttons to `box`, then calls `open(first)` with the
+    // button that takes the focus; `onEscape` (if given) is what Escape does. While it is open the
+    // game beneath takes no touch and no key; `close()` takes it away and gives the focus back
+    // to the game.
+    dialog: function(className, titleText, messageText, boxStyle, onEscape) {
+      var id = 'velmora-dialog-' + Velmora.nextDialog++;
+      var layer = document.createElement('dialog');
       layer.className = className;
-      layer.style.cssText = 'position:fixed;inset:0;z-index:30;display:flex;align-items:center;' +
+      layer.setAttribute('aria-labelledby', id + '-title');
+      layer.setAttribute('aria-describedby', id + '-message');
+      // The whole page, dimmed, with the box in its middle.
+      layer.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;max-width:none;max-height:none;' +
+        'margin:0;padding:0;border:0;box-sizing:border-box;display:flex;align-items:center;' +
         'justify-content:center;background:rgba(0,0,0,.5);font:16px sans-serif';
       var box = document.createElement('div');
       box.style.cssText = 'background:#fff;color:#222;padding:20px;border-radius:8px;max-width:80vw' + boxStyle;
       var title = document.createElement('h3');
+      title.id = id + '-title';
       title.textContent = titleText;
       var message = document.createElement('p');
+      message.id = id + '-message';
       message.textContent = messageText;
       box.appendChild(title);
       box.appendChild(message);
       layer.appendChild(box);
-      return { layer: layer, box: box };
+      // Escape is a request to close: the dialog decides what it means, and the browser does not
+      // close it behind the caller's back.
+      var closing = false;
+      layer.addEventListener('cancel', function(event) { event.preventDefault(); });
+      layer.addEventListener('keydown', function(event) {
+        if (event.key !== 'Escape') return;
+        event.preventDefault();
+        if (onEscape && layer.open) onEscape();
+      });
+      // Closed by the browser all the same (a close request a page may not refuse): as Escape.
+      layer.addEventListener('close', function() {
+        if (closing) return;
+        if (onEscape) onEscape();
+        else dialog.close();
+      });
+      var dialog = {
+        layer: layer,
+        box: box,
+        open: function(first) {
+          document.body.appendChild(layer);
+          layer.showModal();
+          if (first) first.focus();
+        },
+        close: function() {
+          closing = true;
+          if (layer.open) layer.close();
+          layer.remove();
+          Velmora.focusGame();
+        },
+      };
+      return dialog;
+    },
+    nextDialog: 1,
+    // The game has the page's focus again, unless another of the page's dialogs is still open.
+    focusGame: function() {
+      var open = document.querySelector('dialog[open]');
+      if (open) {
+        if (!open.contains(document.activeElement)) (open.querySelector('button') || open).focus();
+        return;
+      }
+      Velmora.getCanvas().focus({ preventScroll: true });
     },
   },
 });

@@ -17,16 +17,32 @@
 
   var notice = null;
 
-  // A full-page notice over the game, with one button; it also keeps every touch off the canvas.
+  // A full-page modal notice over the game, named by its text, with one button that has the focus;
+  // it keeps every touch and key off the game. Escape leaves it up: there is nothing behind it to
+  // go back to.
   function showNotice(text, onPlayHere) {
     if (!notice) {
-      notice = document.createElement('div');
+      notice = document.createElement('dialog');
       notice.id = 'tab-notice';
       notice.setAttribute('role', 'alertdialog');
+      notice.setAttribute('aria-labelledby', 'tab-notice-text');
+      notice.addEventListener('cancel', function (event) { event.preventDefault(); });
+      notice.addEventListener('keydown', function (event) {
+        if (event.key === 'Escape') event.preventDefault();
+      });
+      // Closed by the browser all the same (a close request a page may not refuse): up again.
+      notice.addEventListener('close', function () {
+        if (notice && notice.isConnected) notice.showModal();
+      });
       var style = notice.style;
       style.position = 'fixed';
       style.inset = '0';
-      style.zIndex = '30';
+      style.width = '100%';
+      style.height = '100%';
+      style.maxWidth = 'none';
+      style.maxHeight = 'none';
+      style.margin = '0';
+      style.border = '0';
       style.display = 'flex';
       style.flexDirection = 'column';
       style.alignItems = 'center';
@@ -57,6 +73,7 @@
     button.addEventListener('click', onPlayHere, { once: true });
     notice.appendChild(message);
     notice.appendChild(button);
+    if (!notice.open) notice.showModal();
     button.focus();
   }
 
@@ -82,8 +99,13 @@
 
   function start() {
     if (notice) {
-      notice.remove();
+      var shown = notice;
       notice = null;
+      shown.close();
+      shown.remove();
+      // The game takes the keys from here on.
+      var canvas = Module['canvas'] || document.getElementById('canvas');
+      if (canvas) canvas.focus({ preventScroll: true });
     }
     removeRunDependency('velmora-tab');
   }

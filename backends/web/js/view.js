@@ -17,6 +17,12 @@ mergeInto(LibraryManager.library, {
                left: px(style.paddingLeft) };
     },
 
+    // A phone or tablet that can be turned: a touch screen that is its main pointer. A desktop
+    // browser's tall window, or a laptop's touch screen beside its mouse, has nothing to turn.
+    turnable: function() {
+      return !!window.matchMedia && matchMedia('(pointer: coarse)').matches && navigator.maxTouchPoints > 0;
+    },
+
     // Landscape is asked for where a browser allows it (full screen, an installed app); a refusal
     // (a desktop browser, a page in a tab) changes nothing.
     lockLandscape: function() {
@@ -44,7 +50,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Puts the canvas on the surface (CSS pixels) with a backing store of pixelWidth x pixelHeight,
-  // and shows the hint to turn the phone in the band above it when the page stands upright.
+  // and shows the hint to turn the phone in the band above it when an upright page is on a phone.
+  velmoraPlaceSurface__deps: ['$VelmoraView'],
   velmoraPlaceSurface: function(x, y, width, height, pixelWidth, pixelHeight, areaTop, portrait) {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     canvas.style.left = x + 'px';
@@ -55,7 +62,7 @@ mergeInto(LibraryManager.library, {
     if (canvas.height != pixelHeight) canvas.height = pixelHeight;
     var hint = document.getElementById('turn-hint');
     if (hint) {
-      hint.hidden = !portrait;
+      hint.hidden = !(portrait && VelmoraView.turnable());
       hint.style.top = areaTop + 'px';
       hint.style.height = Math.max(0, y - areaTop) + 'px';
     }

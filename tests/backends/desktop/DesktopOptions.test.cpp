@@ -113,14 +113,59 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
   }
 }
 
-TEST(AssetFolder, CommandLineFirstThenTheInstalledFolderThenTheBuildsFolder) {
-  testing_support::TempFolder root;
-  std::filesystem::create_directories(root / "bin");
-  EXPECT_EQ(desktop::findAssetFolder("given", root / "bin/", "built"), "given");
-  EXPECT_EQ(desktop::findAssetFolder("", root / "bin/", "built"), "built") << "nothing installed yet";
-  std::filesystem::create_directories(root / "share/velmora/assets");
-  EXPECT_EQ(desktop::findAssetFolder("", root / "bin/", "built"), root / "share/velmora/assets");
-  EXPECT_EQ(desktop::findAssetFolder("", "", "built"), "built");
+// An installed program finds the install's data folder relative to itself; one in the build tree,
+// the link to the build's assets beside it. A folder without the asset manifest (an emptied
+// install, a link to nothing) does not count, and when nothing counts the player hears where the
+// game looked.
+TEST(AssetFolder, TheInstalledFolderThenTheBuildTreesLinkEachOnlyWithAManifest) {
+  constexpr const char* kFromProgram = "../share/games/velmora";
+  struct Case {
+    const char* name;
+    bool installed;
+    bool installedManifest;
+    const char* link;   // what the link beside the program points at, or null for none
+    const char* found;  // relative to the root, or empty for none
+  };
+  const Case cases[] = {
+      {"nothing anywhere", false, false, nullptr, ""},
+      {"an installed folder without its manifest", true, false, nullptr, ""},
+      {"installed", true, true, nullptr, "share/games/velmora"},
+      {"the build tree", false, false, "built", "bin/assets"},
+      {"a link to nothing", false, false, "gone", ""},
+      {"installed over a build tree's link", true, true, "built", "share/games/velmora"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempFolder root;
+    std::filesystem::create_directories(root / "bin");
+    root.write("built/manifest.txt", "velmora-assets 1\n");
+    if (c.installed) {
+      std::filesystem::create_directories(root / "share/games/velmora");
+    }
+    if (c.installedManifest) {
+      root.write("share/games/velmora/manifest.txt", "velmora-assets 1\n");
+    }
+    if (c.link != nullptr) {
+      std::filesystem::create_directory_symlink(root / c.link, root / "bin/assets");
+    }
+    const desktop::AssetSearch search = desktop::findAssetFolder(root / "bin/", kFromProgram);
+    EXPECT_EQ(search.folder, *c.found != '\0' ? root / c.found : "");
+    if (search.folder.empty()) {
+      EXPECT_EQ(search.looked, (std::vector<std::string>{root / "share/games/velmora", root / "bin/assets"}));
+      EXPECT_EQ(desktop::assetsNotFoundMessage(search),
+                "can't find the game's assets: no manifest.txt in " + root / "share/games/velmora" + " or " +
+                    root / "bin/assets" + " (name the asset folder with --assets DIR)");
+    }
+  }
+}
+
+TEST(AssetFolder, AProgramThatDoesNotKnowItsFolderLooksNowhereAndSaysSo) {
+  const desktop::AssetSearch search = desktop::findAssetFolder("", "../share/games/velmora");
+  EXPECT_TRUE(search.folder.empty());
+  EXPECT_TRUE(search.looked.empty());
+  EXPECT_EQ(desktop::assetsNotFoundMessage(search),
+            "can't find the game's assets: the program's own folder is unknown (name the asset folder with "
+            "--assets DIR)");
 }
 
 }  // namespace

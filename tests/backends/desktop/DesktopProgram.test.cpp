@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,19 +39,23 @@ using testing_support::readWholeFile;
 using testing_support::TempFolder;
 using Clock = std::chrono::steady_clock;
 
-// One run of the program, its standard output and error kept in one file.
+// One run of the program, its standard output and error kept in one file (or its output in a file
+// of its own, `output`).
 class Program {
  public:
-  // `prepare` runs in the child just before the program starts (its environment, its folder).
+  // `output` takes the standard output apart from the errors when given; `prepare` runs in the
+  // child just before the program starts (its environment, its folder).
   Program(const std::vector<std::string>& args, const std::string& dataHome, const std::string& errors,
-          const std::function<void()>& prepare = {})
+          const std::string& output = "", const std::function<void()>& prepare = {})
       : errors_(errors) {
     pid_ = fork();
     if (pid_ == 0) {
       const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int outputFile =
+          output.empty() ? errorFile : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int quiet = open("/dev/null", O_RDWR);
       dup2(quiet, STDIN_FILENO);
-      dup2(errorFile, STDOUT_FILENO);
+      dup2(outputFile, STDOUT_FILENO);
       dup2(errorFile, STDERR_FILENO);
       setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -131,6 +136,43 @@ bool holdsFlock(pid_t pid, const std::string& path) {
   return false;
 }
 
+// The lines of `text` that start with `start`.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) == 0) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+// Sets an environment variable for the programs a test starts (null: unset), and puts it back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) {
+      old_ = old;
+    }
+    set(value);
+  }
+  ~ScopedEnvironment() { set(old_ ? old_->c_str() : nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  void set(const char* value) {
+    if (value != nullptr) {
+      setenv(name_.c_str(), value, 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
 class DesktopProgram : public ::testing::Test {
  protected:
   std::string dataHome() const { return folder / "home"; }
@@ -181,6 +223,18 @@ TEST_F(DesktopProgram, ALockNameThatIsNoRegularFileEndsTheGameWithAClearError) {
   EXPECT_FALSE(fs::exists(dataFolder() + "/settings.txt"));
 }
 
+// With no display the game cannot go on: that is an error, which the terminal shows unasked.
+TEST_F(DesktopProgram, SaysWhyNoWindowOpensWithoutVerbose) {
+  unsetenv("DISPLAY");
+  const ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+  const ScopedEnvironment quiet("VELMORA_LOG", nullptr);
+  Program program({}, dataHome(), errorsFile("errors.txt"), errorsFile("output.txt"));
+  EXPECT_EQ(program.finish(), 1);
+  EXPECT_TRUE(contains(program.errors(), "Couldn't start the video system") ||
+              contains(program.errors(), "Couldn't open a window: no display"))
+      << program.errors();
+}
+
 class DesktopProgramOnADisplay : public DesktopProgram {
  protected:
   void SetUp() override {
@@ -218,10 +272,12 @@ TEST_F(DesktopProgram, ARendererThatCannotBeMadeGivesWayToTheOther) {
     SCOPED_TRACE(renderer);
     // Under the sanitizers: the GL driver, unloaded at the end, leaves allocations the leak
     // checker can no longer name; what is looked at here is which renderer is made.
-    Program program({"--renderer", renderer, "--measure-startup"}, dataHome(), errorsFile("errors.txt"), [] {
-      const char* options = getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(options != nullptr ? options : "") + ":detect_leaks=0").c_str(), 1);
-    });
+    Program program({"--renderer", renderer, "--measure-startup"}, dataHome(), errorsFile("errors.txt"), "",
+                    [] {
+                      const char* options = getenv("ASAN_OPTIONS");
+                      setenv("ASAN_OPTIONS",
+                             (std::string(options != nullptr ? options : "") + ":detect_leaks=0").c_str(), 1);
+                    });
     EXPECT_EQ(program.finish(), 0) << program.errors();
     EXPECT_TRUE(contains(program.errors(), "No software renderer (")) << program.errors();
     EXPECT_TRUE(contains(program.errors(), "): trying the accelerated one")) << program.errors();
@@ -259,20 +315,21 @@ TEST_F(DesktopProgramOnADisplay, ARelativeOrNoHomeKeepsTheDataUnderTheStartingFo
     fs::permissions(folder.path(), fs::perms::all);
     fs::permissions(started, fs::perms::all);
     const uid_t user = unknownUser();
-    Program program({"--measure-startup"}, dataHome(), errorsFile("errors.txt"), [&started, &c, user] {
-      unsetenv("XDG_DATA_HOME");
-      if (c.noHome) {
-        unsetenv("HOME");
-        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
-          _exit(125);
-        }
-      } else {
-        setenv("HOME", "rel", 1);
-      }
-      if (chdir(started.c_str()) != 0) {
-        _exit(126);
-      }
-    });
+    Program program({"--measure-startup", "--verbose"}, dataHome(), errorsFile("errors.txt"), "",
+                    [&started, &c, user] {
+                      unsetenv("XDG_DATA_HOME");
+                      if (c.noHome) {
+                        unsetenv("HOME");
+                        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
+                          _exit(125);
+                        }
+                      } else {
+                        setenv("HOME", "rel", 1);
+                      }
+                      if (chdir(started.c_str()) != 0) {
+                        _exit(126);
+                      }
+                    });
     EXPECT_EQ(program.finish(), 0) << program.errors();
     EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
     EXPECT_FALSE(contains(program.errors(), "Couldn't load")) << program.errors();
@@ -378,6 +435,70 @@ TEST_F(DesktopProgramOnADisplay, TheEndSignalsEndTheGameWithItsSettingsSavedEven
   }
 }
 
+// A window smaller than the buttons allow opens at the smallest size that keeps them whole, and
+// says it was too small (the screen had room for it).
+TEST_F(DesktopProgramOnADisplay, AWindowTooSmallForTheButtonsSaysSo) {
+  struct Case {
+    const char* size;
+    const char* said;
+  };
+  for (const Case& c : {Case{"64x64",
+                             "A 64 x 64 window is smaller than the buttons allow (570 x 342 at least): "
+                             "opening it at 570 x 342"},
+                        Case{"64x10000",
+                             "A 64 x 10000 window is smaller than the buttons allow (570 x 342 at "
+                             "least) and does not fit the screen: opening it at 570 x 800"}}) {
+    SCOPED_TRACE(c.size);
+    Program program({"--window", c.size, "--measure-startup"}, dataHome(), errorsFile("errors.txt"));
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), c.said)) << program.errors();
+  }
+}
+
+// The terminal shows the game's warnings and errors; its diagnostics (the deal's "a[k] = face"
+// lines, the entry point's "D/main" line, thousands of lines a level) only with --verbose or
+// VELMORA_LOG=debug. Standard output keeps its own lines either way.
+TEST_F(DesktopProgramOnADisplay, TheTerminalShowsDebugLinesOnlyWhenAskedFor) {
+  fs::create_directories(dataFolder());
+  // A warning every run gives: the analytics file is a FIFO, which the game leaves alone.
+  const std::string fifo = dataFolder() + "/analytics.jsonl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string warning = "Couldn't open " + fifo + ": a FIFO, not a regular file, left alone";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* environment;
+    bool everyLine;
+  };
+  const std::vector<std::string> run{"--level", "1", "--window", "64x64", "--measure-startup"};
+  const auto with = [&run](std::vector<std::string> more) {
+    more.insert(more.begin(), run.begin(), run.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"plain", run, nullptr, false},
+      {"VELMORA_LOG=warning", run, "warning", false},
+      {"--verbose", with({"--verbose"}), nullptr, true},
+      {"VELMORA_LOG=debug", run, "debug", true},
+      {"VELMORA_LOG=loud, which is not a level", run, "loud", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedEnvironment level("VELMORA_LOG", c.environment);
+    Program program(c.args, dataHome(), errorsFile("errors.txt"), errorsFile("output.txt"));
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    const std::string errors = program.errors();
+    EXPECT_TRUE(contains(errors, warning)) << "warnings always show: " << errors;
+    EXPECT_TRUE(contains(errors, "A 64 x 64 window is smaller than the buttons allow")) << errors;
+    EXPECT_EQ(linesStartingWith(errors, "a[").size(), c.everyLine ? 140u : 0u)
+        << "level 1's deal writes 140 lines of its faces";
+    EXPECT_EQ(contains(errors, "D/main: velmoraAppInit"), c.everyLine) << errors;
+    const bool unknownLevel = c.environment != nullptr && std::string(c.environment) == "loud";
+    EXPECT_EQ(contains(errors, "VELMORA_LOG=loud is not known"), unknownLevel) << errors;
+    EXPECT_TRUE(contains(readWholeFile(errorsFile("output.txt")), "startup: first frame shown"));
+  }
+}
+
 // A FIFO where the game keeps a file: no wait before the first frame, none at the end, and the
 // FIFO is left as it was.
 TEST_F(DesktopProgramOnADisplay, AFifoInTheDataFolderNeitherStopsTheStartNorTheEnd) {
@@ -429,6 +550,10 @@ TEST_F(DesktopProgramOnADisplay, ASecondGameOnTheSameDataFolderSaysSoAndEnds) {
                  << second.errors();
   }
   ASSERT_TRUE(shown) << "the message box came up; the second game said: " << second.errors();
+  // Its two sentences are broken into lines: one line would be wider than most of the screen.
+  const int width = xWindowWidth(server_->display(), kTitle);
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, 640) << "the box's text wraps rather than running " << width << " pixels wide";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(second.running()) << "the game waits for the player to read it";
   EXPECT_TRUE(xPressReturnIn(server_->display(), kTitle));

@@ -1,6 +1,6 @@
 // The desktop game under a private Xvfb server, played by real X key events (xdotool): Tab along
 // the cards reading what the screen reader says, a matching pair taken with Return, a hint with H,
-// and Ctrl+Q, which ends the game with its settings written as closing the window does.
+// L and I, and Ctrl+Q, which ends the game with its settings written as closing the window does.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -220,6 +220,13 @@ TEST_F(DesktopKeyboard, TabReadsTheCardsReturnTakesAPairHUsesAHintAndCtrlQQuitsW
   const std::string hint = pressUntilSaid("h", "Hint: ");
   EXPECT_NE(hint.find("0 coins left"), std::string::npos)
       << "the hint costs the 100 coins a first run has: " << hint;
+  // The hint took the focus to its first card: L says it with where it lies, I how the game stands.
+  const std::string where = press("l").back();
+  const size_t free = where.find(", free, ");
+  ASSERT_NE(free, std::string::npos) << where;
+  EXPECT_EQ(hint.rfind("Hint: " + where.substr(0, free) + ", " + where.substr(free + 8) + ", and ", 0), 0u)
+      << "L names the hint's first card where the hint said it lies: " << where << " / " << hint;
+  EXPECT_EQ(press("i").back(), "Level 43, arcade mode. 70 tiles left. 0 coins");
 
   ASSERT_TRUE(runCommand("xdotool keydown Control_L key q keyup Control_L"));
   const std::optional<int> code = exitCode(5000ms);

@@ -56,6 +56,17 @@ bool xWindowExists(const std::string& display, const std::string& title) {
   return withWindow(display, title, [](Display*, Window) {});
 }
 
+int xWindowWidth(const std::string& display, const std::string& title) {
+  int width = 0;
+  withWindow(display, title, [&width](Display* server, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(server, window, &attributes) != 0) {
+      width = attributes.width;
+    }
+  });
+  return width;
+}
+
 bool xPressReturnIn(const std::string& displayName, const std::string& title) {
   return withWindow(displayName, title, [](Display* display, Window window) {
     for (const int type : {KeyPress, KeyRelease}) {

@@ -189,7 +189,7 @@ TEST_P(KeysOnly, Level43FromTheTitleToTheRewardAndHomeAgain) {
                           [](const std::string& l) { return l.rfind("Picked ", 0) == 0; }),
             picks);
   EXPECT_EQ(count("Level complete. You earned " + std::to_string(reward) + " coins, " +
-                  std::to_string(coinsBefore + reward) + " in all. Next level button"),
+                  std::to_string(coinsBefore + reward) + " in all. Next level, button"),
             1);
 
   // Home again: the levels button, then the back key.

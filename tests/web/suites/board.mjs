@@ -2,7 +2,8 @@
 // rewarded video's clip over it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { skip, server, newPage, figures } from '../support/browser.mjs';
+import path from 'node:path';
+import { skip, server, newPage, figures, outputFolder } from '../support/browser.mjs';
 import { waitForFirstFrame, gameState, waitForState, freePair, centre, until, holdFrames, stepFrames }
   from '../support/game.mjs';
 import { pixelsAt, meanColour } from '../support/pixels.mjs';
@@ -86,7 +87,7 @@ test('level 44: the frame time of a board in motion', { skip }, async () => {
   await context.close();
 });
 
-test('the rewarded video plays its clip over the board and goes', { skip }, async () => {
+test('the rewarded video plays its clip of tiles pairing off over the board, ends on its reward and goes', { skip }, async () => {
   const { context, page, problems } = await newPage();
   await page.goto(server.url + 'index.html?level=1');
   await waitForFirstFrame(page);
@@ -95,10 +96,28 @@ test('the rewarded video plays its clip over the board and goes', { skip }, asyn
   // Held, the clip cannot end before the screenshot, however slow the machine.
   await holdFrames(page, true);
   await page.evaluate(() => Module._velmoraTestShowVideo());
-  await stepFrames(page, 15);
+  await stepFrames(page, 18);
   assert.equal((await gameState(page)).videoClip, true, 'the clip runs');
-  const [covered] = await pixelsAt(page, [[160, 400]]);
+  // 0.3 s in: the night sky, and the twelve tiles at rest on the tray (on this 1280 x 768 canvas a
+  // pixel is a unit of the clip's stage, the tray centred at (640, 420)).
+  const tileCorners = [];
+  for (let slot = 0; slot < 12; ++slot) {
+    tileCorners.push([640 + ((slot % 6) - 2.5) * 92 - 28, 420 + (Math.floor(slot / 6) - 0.5) * 135 - 48]);
+  }
+  const ivory = ([r, g, b]) => r > 215 && g > 205 && b > 170;
+  await page.screenshot({ path: path.join(outputFolder, 'video-clip-start.png') });
+  const [covered, sky, between, ...tiles] = await pixelsAt(page, [[160, 400], [640, 20], [640, 346], ...tileCorners]);
   assert.notDeepEqual(covered, feltBefore, 'the clip is drawn over the board');
+  assert.ok(sky[2] > sky[0] + 20, `night blue above (${sky})`);
+  assert.ok(between[1] > between[0] + 30, `the tray's felt between the tiles (${between})`);
+  tiles.forEach((colour, slot) => assert.ok(ivory(colour), `a tile at rest in slot ${slot} (${colour})`));
+  // 4.6 s in: the tray is empty and the "+20 coins" banner lies on it, its gold rim at (640, 346).
+  await stepFrames(page, Math.round(4.3 * 60));
+  assert.equal((await gameState(page)).videoClip, true, 'the clip still runs');
+  await page.screenshot({ path: path.join(outputFolder, 'video-clip-end.png') });
+  const [rim, ...emptied] = await pixelsAt(page, [[640, 346], ...tileCorners]);
+  assert.ok(rim[0] > 190 && rim[1] > 120 && rim[0] > rim[2] + 60, `the banner's gold rim (${rim})`);
+  emptied.forEach((colour, slot) => assert.ok(!ivory(colour), `slot ${slot} emptied (${colour})`));
   await holdFrames(page, false);
   await waitForState(page, 'the clip gone', (s) => !s.videoClip, 30000);
   const [after] = await pixelsAt(page, [[160, 400]]);

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import { skip, server, newPage, outputFolder } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, settled } from '../support/game.mjs';
+import { waitForFirstFrame, gameState, waitForState, onScreen, freePair, settled, popupClasses } from '../support/game.mjs';
 
 const require = createRequire(import.meta.url);
 const level = 43;
@@ -128,7 +128,8 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   state = await waitForState(page, 'the level-complete popup',
                              (s) => s.popups.includes('GameOverScene'), 5000);
   assert.equal(state.settings.TotaleCoins, coinsBefore + 300, 'an arcade level pays 300, as by touch');
-  const completeLine = `Level complete. You earned 300 coins, ${coinsBefore + 300} in all. Next level button`;
+  assert.equal(await page.title(), 'Velmora', 'the tab keeps its title over the level-complete popup');
+  const completeLine = `Level complete. You earned 300 coins, ${coinsBefore + 300} in all. Next level, button`;
   await page.waitForFunction((line) => [...document.querySelectorAll('#announcer p')]
     .some((p) => p.textContent === line), completeLine, { timeout: 5000 }).catch(() => {});
   const end = await spoken(page);
@@ -144,6 +145,67 @@ test('level 43 by keyboard from the title to the level-complete popup and home, 
   assert.equal(state.focus.button, 'playButton');
   fs.mkdirSync(outputFolder, { recursive: true });
   await page.screenshot({ path: `${outputFolder}/keyboard-title.png` });
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+// Waits until the live region holds a line that `matches` accepts (a string: equal); returns it.
+async function heard(page, what, matches) {
+  const check = typeof matches === 'string' ? { text: matches } : { source: matches.source };
+  const line = await page.waitForFunction((c) => [...document.querySelectorAll('#announcer p')]
+    .map((p) => p.textContent).reverse()
+    .find((text) => (c.text !== undefined ? text === c.text : new RegExp(c.source).test(text))),
+  check, { timeout: 5000 }).then((handle) => handle.jsonValue()).catch(() => null);
+  assert.ok(line, `the live region says ${what} (${await spoken(page)})`);
+  return line;
+}
+
+test('the live region answers I, L, the help, the hint, a resting shuffle and a blocked card', { skip, timeout: 60000 },
+     async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  let state = await waitForState(page, 'the board taking keys', (s) => s.popups.length === 0 && s.focus?.card);
+  const coins = state.settings.TotaleCoins;
+
+  await page.keyboard.press('i');
+  await heard(page, 'the tiles left and the coins',
+              `Level 1, arcade mode. ${state.board.cardsLeft} tiles left. ${coins} coins`);
+
+  await page.keyboard.press('F1');
+  state = await waitForState(page, 'the help opened by F1', (s) => popupClasses(s) === 'HintPopup' &&
+                             settled(s.screen.HintPopup.closeButton), 5000);
+  await heard(page, 'the help\'s text and its button', /^How to play\. .*\. Close, button$/);
+  await heard(page, 'the keys', /^Keys: the arrows and Tab move, .*L where the focus is, I tiles, time and coins/);
+  await page.keyboard.press('Enter');
+  await waitForState(page, 'the help closed', (s) => s.popups.length === 0, 5000);
+
+  await page.keyboard.press('h');
+  await heard(page, 'the hint with where its cards lie',
+              new RegExp(`^Hint: .+, row \\d, column \\d+, and .+, row \\d, column \\d+\\. ${coins - 100} coins left$`));
+  state = await waitForState(page, 'the focus on the hint\'s first card', (s) => {
+    const first = s.board.cards.find((card) => card.highlight === 1);
+    return first && sameCell(s.focus, first);
+  }, 5000);
+  const hinted = state.board.cards.find((card) => card.highlight === 1);
+  await page.keyboard.press('l');
+  await heard(page, 'where the focused card lies',
+              new RegExp(`, free, (.+ layer, |layer \\d, )?row ${hinted.row + 1}, column ${hinted.column + 1}$`));
+
+  await page.keyboard.press('s');
+  await heard(page, 'the re-deal', 'Tiles re-dealt');
+  await waitForState(page, 'the shuffle button settled', (s) => settled(s.board.buttons.shuffleButton), 5000);
+  await page.keyboard.press('s');
+  await heard(page, 'the shuffle resting', /^Shuffle is cooling down, ready in \d+ seconds$/);
+
+  state = await gameState(page);
+  const blocked = state.board.cards.find((card) => card.inGrid && card.overlay && card.visible);
+  assert.ok(blocked, 'level 1 has a blocked card');
+  await pressUntil(page, 'a blocked card', (s) => s.board.cards.some((card) => sameCell(s.focus, card) &&
+                   card.inGrid && card.overlay), 'Tab');
+  await page.keyboard.press('Enter');
+  await heard(page, 'why a blocked card is not picked', /^.+, blocked$/);
+  assert.equal((await gameState(page)).board.pickCount, 0, 'nothing was picked');
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });

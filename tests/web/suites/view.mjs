@@ -1,6 +1,7 @@
 // Browser tests of the view: the page's canvas on the landscape surface the game chose, for the
 // viewports of phones, tablets and desktops, a rotation in the middle of a board both ways, the
-// portrait hint, the safe area, and taps that reach every heads-up button after each change.
+// portrait hint (on a phone only), the safe area, pinch zoom on the letterbox but not on the game,
+// and taps that reach every heads-up button after each change.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import path from 'node:path';
@@ -66,7 +67,7 @@ async function checkPlace(page, what) {
   assert.ok(!isLetterbox(await colourAt(page, place.x + 2, place.y + place.height - 3)),
             `${label}: the game draws to its surface's corner`);
   const portrait = vh > vw;
-  assert.equal(place.hint.shown, portrait, `${label}: the hint to turn the phone shows only in portrait`);
+  assert.equal(place.hint.shown, portrait, `${label}: on a touch screen the hint to turn it shows only in portrait`);
   if (portrait) {
     assert.equal(place.hint.text, 'Turn your phone for a bigger board');
     assert.ok(place.hint.bottom <= place.y + 0.5, `${label}: the hint sits above the game`);
@@ -292,4 +293,96 @@ test('full screen asks for landscape and a refusal is ignored', { skip }, async 
   assert.equal(state.scene, 'MainScreen', 'the game goes on after the refusal');
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
+});
+
+// The share of a page rectangle (CSS pixels) that is not the letterbox's colour.
+async function unlikeLetterbox(page, [x, y, width, height]) {
+  const png = await page.screenshot({ clip: { x, y, width, height } });
+  return page.evaluate(async ({ data, letterbox }) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let unlike = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if ([0, 1, 2].some((c) => Math.abs(pixels[i + c] - letterbox[c]) > 2)) ++unlike;
+    }
+    return unlike / (pixels.length / 4);
+  }, { data: png.toString('base64'), letterbox: kLetterbox });
+}
+
+// The hint to turn the phone is for what can be turned: a touch screen as the main pointer. A
+// desktop browser's tall window shows the letterboxed game and nothing above it.
+for (const { what, viewport, hasTouch, shown } of [
+  { what: 'a tall desktop window (no touch screen)', viewport: { width: 700, height: 900 }, hasTouch: false, shown: false },
+  { what: 'the same window on a touch screen', viewport: { width: 700, height: 900 }, hasTouch: true, shown: true },
+  { what: 'a phone held upright', viewport: { width: 390, height: 844 }, hasTouch: true, shown: true },
+]) {
+  test(`${what}: the hint to turn the phone ${shown ? 'shows' : 'does not show'}`, { skip }, async () => {
+    const { context, page, problems } = await newPage({ viewport, hasTouch });
+    await page.goto(server.url + 'index.html');
+    await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+    await waitForState(page, 'the title screen', onScreen('MainScreen'));
+    const place = await canvasPlace(page);
+    assert.ok(place.y > 100, `the game ${JSON.stringify(place)} is letterboxed with a band above it`);
+    assert.equal(place.hint.shown, shown, `${what}: the hint ${shown ? 'shows' : 'stays hidden'}`);
+    const above = await unlikeLetterbox(page, [0, 0, viewport.width, Math.floor(place.y)]);
+    if (shown) {
+      assert.equal(place.hint.text, 'Turn your phone for a bigger board');
+      assert.ok(place.hint.bottom <= place.y + 0.5, 'the hint sits above the game');
+      assert.ok(above > 0.001, `the hint's text is drawn in the band above (${above} of it)`);
+    } else {
+      assert.equal(above, 0, 'the band above the game is the plain letterbox');
+    }
+    (figures.turnHint ??= []).push({ what, shown, bandAbove: Math.floor(place.y) });
+    assert.deepEqual(problems, [], 'no page errors');
+    await context.close();
+  });
+}
+
+// The page's zoom as the browser reports it: the visual viewport's scale.
+const zoom = (page) => page.evaluate(() => window.visualViewport.scale);
+
+// Two fingers on the touch screen at (x, y), moving apart from 40 to 240 CSS pixels, in steps.
+async function pinchOut(cdp, x, y) {
+  const fingers = (apart) => [{ x: x - apart / 2, y, id: 1 }, { x: x + apart / 2, y, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(40) });
+  for (let apart = 50; apart <= 240; apart += 10) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(apart) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A pinch on the letterbox zooms the page, as on any page; a pinch on the game is the game's, and
+// the page stays as it was. Zoomed, the game keeps its place in the page.
+test('a pinch on the letterbox zooms the page, and one on the game does not', { skip }, async () => {
+  const viewport = { width: 390, height: 844 };
+  for (const where of ['letterbox', 'game']) {
+    const { context, page, problems } = await newPage({ viewport });
+    await page.goto(server.url + 'index.html');
+    await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+    await waitForState(page, 'the title screen', onScreen('MainScreen'));
+    const before = await canvasPlace(page);
+    // Below the game, in the letterbox; or on the game, a little above its middle.
+    const y = where === 'letterbox' ? (before.y + before.height + viewport.height) / 2
+                                    : before.y + before.height * 0.3;
+    const cdp = await context.newCDPSession(page);
+    await pinchOut(cdp, viewport.width / 2, y);
+    // The zoom follows the fingers as they move; two frames let the last move land.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const scale = await zoom(page);
+    if (where === 'letterbox') {
+      assert.ok(scale > 1.5, `a pinch on the letterbox zoomed the page (scale ${scale})`);
+    } else {
+      assert.equal(scale, 1, 'a pinch on the game leaves the page unzoomed');
+    }
+    const after = await canvasPlace(page);
+    // Only the page's zoom moved: the game is laid out where it was, at the same size.
+    assert.deepEqual([after.x, after.y, after.width, after.height, after.pixels],
+                     [before.x, before.y, before.width, before.height, before.pixels],
+                     `the game keeps its place in the page after a pinch on the ${where}`);
+    (figures.pinch ??= {})[where] = Number(scale.toFixed(2));
+    assert.deepEqual(problems, [], 'no page errors');
+    await context.close();
+  }
 });
