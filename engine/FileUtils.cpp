@@ -59,7 +59,7 @@ std::string absoluteFolder(const std::string& path) {
   const fs::path absolute = fs::absolute(path, error);
   if (error) {
     logWarningOnce("Couldn't find the current folder for the data folder %s: %s", path.c_str(),
-            error.message().c_str());
+                   error.message().c_str());
     return path;
   }
   return absolute.lexically_normal().string();

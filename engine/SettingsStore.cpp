@@ -288,8 +288,8 @@ bool SettingsStore::flush() {
     const std::string text = serialize();
     stored = backend_->store(text, reason);
     if (!stored && backend_->lastStoreLackedSpace() && roomMakerSlot() && roomMakerSlot()()) {
-      logWarning("Settings %s: no room to save them (%s); made room and trying again", backend_->describe().c_str(),
-          reason.c_str());
+      logWarning("Settings %s: no room to save them (%s); made room and trying again",
+                 backend_->describe().c_str(), reason.c_str());
       stored = backend_->store(text, reason);
     }
   }

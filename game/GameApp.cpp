@@ -39,8 +39,8 @@ void unpackWithRoomToSpare(const ResourceUnpacker& unpacker) {
     return;
   }
   engine::logWarningOnce("Not unpacking the assets into %s (%s): using them where they are installed",
-                  (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str(),
-                  why.c_str());
+                         (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str(),
+                         why.c_str());
   unpacker.giveUp();
 }
 
@@ -62,7 +62,7 @@ bool giveUpUnpackedResources() {
     return false;
   }
   engine::logWarning("Gave up the unpacked copy of the assets in %s to make room for the settings",
-              (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str());
+                     (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str());
   return true;
 }
 

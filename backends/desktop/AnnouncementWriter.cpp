@@ -63,7 +63,7 @@ void AnnouncementWriter::drop() {
 void AnnouncementWriter::reportDropped() {
   if (droppedUnreported_ > 0) {
     engine::logWarning("Announcements: %llu lines dropped that %s could not take",
-                static_cast<unsigned long long>(droppedUnreported_), path_.c_str());
+                       static_cast<unsigned long long>(droppedUnreported_), path_.c_str());
     droppedUnreported_ = 0;
   }
 }
@@ -96,13 +96,15 @@ void AnnouncementWriter::say(const std::string& line) {
       if (error == EAGAIN || error == EWOULDBLOCK) {
         if (!slowReaderLogged_) {
           slowReaderLogged_ = true;
-          engine::logWarning("The reader of %s is not keeping up: lines that do not fit are dropped", path_.c_str());
+          engine::logWarning("The reader of %s is not keeping up: lines that do not fit are dropped",
+                             path_.c_str());
         }
       } else {
         if (!writeErrorLogged_) {
           writeErrorLogged_ = true;
-          engine::logWarning("Couldn't write the announcements to %s: %s%s", path_.c_str(), std::strerror(error),
-                      error == EPIPE ? " (its reader has gone; the next one gets the lines)" : "");
+          engine::logWarning("Couldn't write the announcements to %s: %s%s", path_.c_str(),
+                             std::strerror(error),
+                             error == EPIPE ? " (its reader has gone; the next one gets the lines)" : "");
         }
         closeFile();
       }

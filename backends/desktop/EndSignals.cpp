@@ -105,7 +105,7 @@ void EndSignals::watch() {
       // The lock is kept: the box cannot hand the main thread back before the process has ended.
       const bool saved = engine::SettingsStore::getInstance().flush();
       engine::logWarning("Ended by %s while a box was open: the settings %s", strsignal(number),
-                  saved ? "are saved" : "could not be saved");
+                         saved ? "are saved" : "could not be saved");
       endBoxProcesses();
       _exit(0);
     }

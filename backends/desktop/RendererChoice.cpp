@@ -51,7 +51,7 @@ SDL_Renderer* makeRenderer(bool software, const RendererMaker& make, std::string
     return renderer;
   }
   engine::logWarning("No %s renderer (%s): trying the %s one", kindOf(software), firstReason.c_str(),
-              kindOf(!software));
+                     kindOf(!software));
   std::string secondReason;
   if (SDL_Renderer* renderer = make(!software, secondReason)) {
     return renderer;
