@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backends/web/BackButton.hpp"
+#include "backends/web/CanvasBacking.hpp"
 #include "backends/web/LocalStorageSettingsBackend.hpp"
 #include "backends/web/WebAudioEngine.hpp"
 #include "backends/web/WebImageDecoder.hpp"
@@ -325,11 +326,18 @@ void WebBackend::fitCanvas() {
                 area.height);
     surface = {0, 0, 1280, 768};
   }
-  const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
   cssWidth_ = surface.width;
   cssHeight_ = surface.height;
-  canvasWidth_ = std::max(1, static_cast<int>(std::lround(surface.width * ratio)));
-  canvasHeight_ = std::max(1, static_cast<int>(std::lround(surface.height * ratio)));
+  const CanvasBacking backing =
+      canvasBackingFor(surface.width, surface.height, emscripten_get_device_pixel_ratio());
+  if (backing.scaled) {
+    engine::logOnce(
+        "The canvas is drawn at %d x %d and stretched: the page's surface at its pixel ratio is more "
+        "than a browser draws",
+        backing.width, backing.height);
+  }
+  canvasWidth_ = backing.width;
+  canvasHeight_ = backing.height;
   velmoraPlaceSurface(surface.x, surface.y, surface.width, surface.height, canvasWidth_, canvasHeight_,
                       area.y, area.height > area.width ? 1 : 0);
   if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
@@ -417,8 +425,9 @@ EM_BOOL WebBackend::onTouch(int type, const EmscriptenTouchEvent* event, void* s
         break;
     }
   }
-  // Handled: no emulated mouse events follow, and the browser waits for no double tap.
-  return EM_TRUE;
+  // Handled: no emulated mouse events follow, and the browser waits for no double tap. A cancel
+  // cannot be cancelled (the browser says so in the console if asked to).
+  return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
