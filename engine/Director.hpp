@@ -57,6 +57,9 @@ class Director {
   void render(DrawList& list) const;
   // True when something changed since the last call, or a fade is running.
   bool takeNeedsRedraw();
+  // True when something changed since the last takeNeedsRedraw(), between frame steps too (a key
+  // or a touch handled while the loop waits); takes nothing.
+  bool hasUndrawnChanges() const;
   // How long the frame loop may sleep before a frame step has work: 0 when something moves every
   // frame (an action, a per-frame update, a fade, a scene change or posted work waiting), the
   // seconds until the next timed callback otherwise, infinity when nothing waits at all. Input may
