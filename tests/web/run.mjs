@@ -21,6 +21,7 @@ import './suites/back.mjs';
 import './suites/console.mjs';
 import './suites/manifest.mjs';
 import './suites/keyboard.mjs';
+import './suites/focusring.mjs';
 import './suites/drawing.mjs';
 import './suites/sleep.mjs';
 import './suites/cost.mjs';
