@@ -67,6 +67,10 @@ class Director {
   double secondsUntilNextWork() const;
 
   // Stopped: no callbacks, no actions, no frames.
+  // The player asked for less motion (the system's or the browser's setting, or a launch
+  // option): what moves only for show stands still. The backend sets it before the launch.
+  void setReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+  bool isReducedMotion() const { return reducedMotion_; }
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
@@ -122,6 +126,7 @@ class Director {
   float nextFade_ = 0.0f;
   Transition transition_;
   bool animating_ = true;
+  bool reducedMotion_ = false;
   float animationInterval_ = 1.0f / 60.0f;
   bool displayStats_ = false;
   bool endRequested_ = false;

@@ -101,6 +101,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
         return std::nullopt;
       }
       options.announceFile = argv[++i];
+    } else if (arg == "--reduced-motion") {
+      options.reducedMotion = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -134,6 +136,7 @@ std::string desktopUsage() {
          "  --measure-startup  print when the first frame was shown, then close\n"
          "  --announce FILE write what a screen reader would say to FILE, one line each\n"
          "                  (a named pipe feeds a speech synthesizer)\n"
+         "  --reduced-motion  keep the snow and the buttons' idle pulses still\n"
          "  --help          this text\n"
          "  --version       print the name and version\n";
 }

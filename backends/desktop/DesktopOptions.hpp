@@ -38,6 +38,8 @@ struct DesktopOptions {
   // A file to append the lines a screen reader would say to (the focus, picks, matches, popups),
   // for a speech synthesizer or a test; empty for none.
   std::string announceFile;
+  // Less motion: the snow and the idle pulses of the buttons stand still (timings stay as they are).
+  bool reducedMotion = false;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.

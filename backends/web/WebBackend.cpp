@@ -140,6 +140,8 @@ void WebBackend::start(engine::Application& app) {
   engine::SettingsStore::install(std::make_unique<LocalStorageSettingsBackend>());
 
   fitCanvas();
+  // Read once, as the launch options are: a screen built later follows the setting of the launch.
+  engine::Director::getInstance()->setReducedMotion(velmoraPrefersReducedMotion() != 0);
   app.initGLContextAttrs();
   engine::GLView::setDefaultFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
   // The launch and the first screen's building come in a task of their own, and the page's

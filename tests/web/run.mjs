@@ -22,6 +22,7 @@ import './suites/console.mjs';
 import './suites/manifest.mjs';
 import './suites/keyboard.mjs';
 import './suites/focusring.mjs';
+import './suites/motion.mjs';
 import './suites/drawing.mjs';
 import './suites/sleep.mjs';
 import './suites/cost.mjs';

@@ -1,7 +1,7 @@
 // velmora-sim: the game on the headless backend, driven by commands, one a line, from standard input
 // or a script file; each command is answered with one line on standard output.
 //
-//   velmora-sim [--data DIR] [--assets DIR] [--seed N] [SCRIPT]
+//   velmora-sim [--data DIR] [--assets DIR] [--seed N] [--reduced-motion] [SCRIPT]
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -26,12 +26,14 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: velmora-sim [--data DIR] [--assets DIR] [--seed N] [SCRIPT]\n";
+constexpr const char* kUsage =
+    "usage: velmora-sim [--data DIR] [--assets DIR] [--seed N] [--reduced-motion] [SCRIPT]\n";
 
 struct Options {
   std::string dataFolder;
   std::string assetFolder = VELMORA_SIM_DEFAULT_ASSETS;
   std::optional<std::uint32_t> seed;
+  bool reducedMotion = false;
   std::string script;
 };
 
@@ -57,6 +59,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         return false;
       }
       options.seed = seed;
+    } else if (argument == "--reduced-motion") {
+      options.reducedMotion = true;
     } else if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stderr);
       return false;
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     sim::StdoutCapture capture;
-    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed},
+    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed, options.reducedMotion},
                        [&capture] { return capture.take(); });
     sim::LineReader input(options.script.empty() ? std::cin : scriptFile);
     // An answer nobody receives is a run nobody can follow: the first one lost ends it.

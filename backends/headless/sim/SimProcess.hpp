@@ -23,12 +23,14 @@ class ScriptedRewardedVideo;
 
 namespace sim {
 
-// Where a simulated process runs: its data folder (the writable path), the installed assets, and
-// the seed for every random source (none: a fresh seed per launch).
+// Where a simulated process runs: its data folder (the writable path), the installed assets, the
+// seed for every random source (none: a fresh seed per launch), and whether the player asked for
+// less motion.
 struct ProcessConfig {
   std::string dataFolder;
   std::string assetFolder;
   std::optional<std::uint32_t> seed;
+  bool reducedMotion = false;
 };
 
 // A message box or prompt that came up, as the driver reports it.
