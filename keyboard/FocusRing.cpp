@@ -98,10 +98,11 @@ void FocusRing::draw(engine::DrawList& list, const engine::AffineTransform&) con
   }
   const FocusRingShape shape(framed_, scaleX, scaleY, design);
   // Each edge a sliver past its pixel boundary: the way back to the output's pixels rounds a
-  // little either way, and a renderer that cuts corners to whole pixels (SDL's software one) would
-  // otherwise draw some sides a pixel thinner and others a pixel thicker. Renderers that sample
-  // pixel centres draw the same pixels, and the canvas's edge smoothing spills under 2 %.
-  constexpr float kSliver = 1.0f / 64.0f;
+  // little either way (a few thousandths of a pixel at most), and a renderer that cuts corners to
+  // whole pixels (SDL's software one) would otherwise draw some sides a pixel thinner and others a
+  // pixel thicker. Renderers that sample pixel centres draw the same pixels, and the canvas's edge
+  // smoothing spills under half a percent.
+  constexpr float kSliver = 1.0f / 256.0f;
   const auto x = [scaleX](int px) { return (static_cast<float>(px) + kSliver) / scaleX; };
   const auto y = [scaleY, height](int px) { return height - (static_cast<float>(px) + kSliver) / scaleY; };
   for (const FocusRingShape::Piece& piece : shape.pieces()) {

@@ -9,17 +9,20 @@ import { gameState, waitForState, settled, freePair, tapBox, hookAnswer, holdFra
   from '../support/game.mjs';
 
 const level = 43;
-// The ring's outer band (keyboard/FocusRingShape.hpp): no picture of the game has this colour.
+// The ring's bands (keyboard/FocusRingShape.hpp): no picture of the game has the light one's colour.
 const kLight = [0xff, 0xb3, 0xdc];
+const kDark = [0x0b, 0x0f, 0x1a];
 // How far the ring may stand off an element: its gap and two bands, and round a card its glow.
 const kFarthest = 48;
 // A board at a fractional scale against the frame drawn whole (as in drawing.mjs).
 const kBoardTolerance = { largest: 16, share: 0.001 };
 
 // The canvas's pixels of the ring's light band: the box round them ([left, top, right, bottom],
-// right and bottom past the last pixel) and how many lie inside `element` ([x, y, w, h]).
+// right and bottom past the last pixel), how many lie inside `element` ([x, y, w, h]), and the
+// widths of the dark and the light band read outward across the middle of each side (top,
+// bottom, left, right).
 async function ringOnCanvas(page, element) {
-  return page.evaluate(([light, element]) => {
+  return page.evaluate(([light, dark, element]) => {
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
     copy.height = canvas.height;
@@ -37,8 +40,31 @@ async function ringOnCanvas(page, element) {
                 : [x, y, x + 1, y + 1];
       if (x >= element[0] && x < element[0] + element[2] && y >= element[1] && y < element[1] + element[3]) ++inside;
     }
-    return { box, inside };
-  }, [kLight, element]);
+    const near = (x, y, colour) => {
+      if (x < 0 || y < 0 || x >= copy.width || y >= copy.height) return false;
+      const i = (y * copy.width + x) * 4;
+      return [0, 1, 2].every((c) => Math.abs(pixels[i + c] - colour[c]) <= 4);
+    };
+    // From the element's edge outward, past the gap (which may show a card's dark outline): the
+    // first run of the dark band's colour that the light band's follows, and the light run.
+    const bands = (x, y, dx, dy) => {
+      for (let i = 0; i < 60;) {
+        let darkRun = 0;
+        while (near(x + dx * i, y + dy * i, dark)) ++darkRun, ++i;
+        let lightRun = 0;
+        while (darkRun > 0 && near(x + dx * i, y + dy * i, light)) ++lightRun, ++i;
+        if (lightRun > 0) return [darkRun, lightRun];
+        if (darkRun === 0) ++i;
+      }
+      return [0, 0];
+    };
+    const [ex, ey, ew, eh] = element;
+    const midX = Math.floor(ex + ew / 2);
+    const midY = Math.floor(ey + eh / 2);
+    const sides = [bands(midX, Math.floor(ey) - 1, 0, -1), bands(midX, Math.ceil(ey + eh), 0, 1),
+                   bands(Math.floor(ex) - 1, midY, -1, 0), bands(Math.ceil(ex + ew), midY, 1, 0)];
+    return { box, inside, sides };
+  }, [kLight, kDark, element]);
 }
 
 // The box of the focused element, as the state gives it.
@@ -73,6 +99,9 @@ async function expectRingOnFocus(page, what) {
   }
   assert.ok(Math.abs(off[0] - off[2]) <= 2 && Math.abs(off[1] - off[3]) <= 2, `${where}: as far off on each side (${off})`);
   assert.equal(found.inside, 0, `${where}: none of the ring lies over the element`);
+  const [width] = found.sides[0];
+  assert.ok(width >= 2 && found.sides.every(([d, l]) => d === width && l === width),
+            `${where}: both bands as wide on every side, at least 2 pixels (${JSON.stringify(found.sides)})`);
   const whole = await hookAnswer(page, 'velmoraTestCompareWholeFrame');
   assert.ok(whole.differing === 0 || (whole.largest <= kBoardTolerance.largest &&
                                       whole.differing <= kBoardTolerance.share * whole.width * whole.height),
@@ -116,8 +145,8 @@ const popupSettled = (name) => (state) => state.popups.at(-1) === name &&
   Object.values(state.screen[name]).every((member) => typeof member !== 'object' || !('actions' in member) ||
                                                       settled(member));
 
-async function openBoardWithHelp() {
-  const opened = await newPage();
+async function openBoardWithHelp(options = {}) {
+  const opened = await newPage(options);
   await opened.page.goto(server.url + `index.html?level=${level}`);
   await opened.page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
   await waitForState(opened.page, 'the help the first board opens', popupSettled('HintPopup'), 15000);
@@ -221,6 +250,23 @@ test('on a sleeping board and its paused popups a key wakes the loop and moves t
   await page.keyboard.press('p');
   await waitForState(page, 'the pause popup settled', popupSettled('PauseScene'));
   for (let i = 0; i < 3; ++i) await pressAsleep(page, 'Tab', 'the pause popup');
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+test('on a phone\'s 844 x 390 page the ring is as even and in the next frame on the help, the board and the pause popup',
+     { skip, timeout: 120000 }, async () => {
+  const { context, page, problems } = await openBoardWithHelp({ viewport: { width: 844, height: 390 } });
+  assert.equal(await page.evaluate(() => canvas.width), 713, 'the game draws on 713 x 390');
+  await holdFrames(page, true);
+  await pressAndStep(page, 'Tab', 'the help');
+  await page.keyboard.press('Space');
+  await stepUntil(page, 'the help closed', (s) => s.popups.length === 0 && !s.board.touchLocked);
+  for (const key of ['ArrowRight', 'ArrowDown', 'ArrowRight']) await pressAndStep(page, key, 'the board');
+  await page.keyboard.press('p');
+  await stepUntil(page, 'the pause popup settled', popupSettled('PauseScene'));
+  await tabThroughPopup(page, 'PauseScene');
+  await holdFrames(page, false);
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
