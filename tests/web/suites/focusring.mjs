@@ -99,9 +99,12 @@ async function expectRingOnFocus(page, what) {
   }
   assert.ok(Math.abs(off[0] - off[2]) <= 2 && Math.abs(off[1] - off[3]) <= 2, `${where}: as far off on each side (${off})`);
   assert.equal(found.inside, 0, `${where}: none of the ring lies over the element`);
-  const [width] = found.sides[0];
-  assert.ok(width >= 2 && found.sides.every(([d, l]) => d === width && l === width),
-            `${where}: both bands as wide on every side, at least 2 pixels (${JSON.stringify(found.sides)})`);
+  // The light band's colour is the ring's own; the gap may show something as dark as the dark
+  // band beside it (a button's shadow), which then reads as part of it.
+  const width = found.sides[0][1];
+  assert.ok(width >= 2 && found.sides.every(([d, l]) => l === width && d >= width),
+            `${where}: the light band as wide on every side and the dark one at least as wide, 2 pixels or more (${
+              JSON.stringify(found.sides)})`);
   const whole = await hookAnswer(page, 'velmoraTestCompareWholeFrame');
   assert.ok(whole.differing === 0 || (whole.largest <= kBoardTolerance.largest &&
                                       whole.differing <= kBoardTolerance.share * whole.width * whole.height),
