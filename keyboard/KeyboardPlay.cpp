@@ -184,7 +184,12 @@ void KeyboardPlay::refresh() {
     focusBox_ = worldBoxOf(scope.elements[static_cast<size_t>(index)].node);
   }
   if (ringShown_ && index >= 0) {
-    FocusRing::showAround(focusBox_);
+    const FocusElement& element = scope.elements[static_cast<size_t>(index)];
+    if (element.target.kind == FocusTarget::Kind::Card && element.node != nullptr) {
+      FocusRing::showAroundCard(focusBox_, *element.node);
+    } else {
+      FocusRing::showAround(focusBox_);
+    }
   } else {
     FocusRing::hide();
   }

@@ -143,6 +143,8 @@ void WebBackend::start(engine::Application& app) {
   engine::SettingsStore::install(std::make_unique<LocalStorageSettingsBackend>());
 
   fitCanvas();
+  // Read once, as the launch options are: a screen built later follows the setting of the launch.
+  engine::Director::getInstance()->setReducedMotion(velmoraPrefersReducedMotion() != 0);
   app.initGLContextAttrs();
   engine::GLView::setDefaultFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
   engine::Director* director = engine::Director::getInstance();
@@ -209,11 +211,15 @@ void WebBackend::frame(double now, double step, bool afterSleep) {
     // requestAnimationFrame runs at the display's rate; a longer animation interval skips ticks.
     sinceFrame_ += step;
     const double interval = std::max(0.0, static_cast<double>(director->getAnimationInterval()));
+    bool stepped = false;
     if (afterSleep || sinceFrame_ + 0.002 >= interval) {
       director->mainLoop(static_cast<float>(sinceFrame_));
       sinceFrame_ = 0.0;
-      changed = director->takeNeedsRedraw();
+      stepped = true;
     }
+    // Input handled since the last turn (a key that moved the focus ring, a touch) changed the
+    // scene outside any step: this turn draws it, stepped or not, as the desktop does.
+    changed = (stepped || director->hasUndrawnChanges()) && director->takeNeedsRedraw();
   } else {
     sinceFrame_ = 0.0;  // coming back from a stop must not count the time away
   }
@@ -227,11 +233,12 @@ void WebBackend::frame(double now, double step, bool afterSleep) {
 }
 
 bool WebBackend::sleepIfStill() {
-  // A frame still to draw (pictures the browser is decoding, a resized canvas) keeps the loop going.
-  if (inBackground_ || stopped_ || redraw_) {
+  // A frame still to draw (pictures the browser is decoding, a resized canvas, a change the last
+  // turn did not draw) keeps the loop going.
+  engine::Director* director = engine::Director::getInstance();
+  if (inBackground_ || stopped_ || redraw_ || director->hasUndrawnChanges()) {
     return false;
   }
-  engine::Director* director = engine::Director::getInstance();
   const double untilWork =
       director->isAnimating() ? director->secondsUntilNextWork() : std::numeric_limits<double>::infinity();
   const double frameSeconds = std::max(kDisplayFrame, static_cast<double>(director->getAnimationInterval()));
