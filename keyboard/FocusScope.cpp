@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -9,9 +10,12 @@
 #include "board/CardFaces.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
+#include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "keyboard/CardReach.hpp"
+#include "keyboard/FocusGeometry.hpp"
 #include "screens/CoinScene.hpp"
 #include "screens/GameOverScene.hpp"
 #include "screens/HintPopup.hpp"
@@ -51,7 +55,7 @@ struct Spoken {
 };
 
 // The owner's usable members in Tab order, found by name among the members it names itself;
-// hidden ones and those faded out to nothing are left out.
+// hidden ones, those faded out to nothing and those wholly off the surface are left out.
 void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
   const auto* named = dynamic_cast<const NamedMembers*>(scope.owner);
   if (named == nullptr) {
@@ -63,7 +67,7 @@ void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
       return std::string_view(m.name) == button.name;
     });
     if (member == members.end() || member->node == nullptr || !member->node->isVisible() ||
-        member->node->getOpacity() == 0) {
+        member->node->getOpacity() == 0 || !hasArea(clippedTo(worldBoxOf(member->node), surfaceBox()))) {
       continue;
     }
     FocusElement element;
@@ -87,6 +91,8 @@ void describeTitle(FocusScope& scope) {
   scope.initial = scope.indexOfButton("playButton");
 }
 
+// The level select's elements follow the screen, top to bottom and left to right. The levels of
+// the page shown are listed wherever its slide has them: they are where the page comes to rest.
 void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   scope.levels = &levels;
   const int page = std::clamp(CureentPageLavelScene2, 1, kPageCount);
@@ -104,19 +110,37 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
     element.node = levels.levelButtons[n];
     element.box = worldBoxOf(levels.levelButtons[n]);
     element.label = "Level " + std::to_string(n) + " button";
-    if (n == WhichLevel) {
-      scope.initial = static_cast<int>(scope.elements.size());
-    }
     scope.elements.push_back(std::move(element));
-  }
-  if (scope.initial < 0 && !scope.elements.empty()) {
-    scope.initial = 0;
   }
   addButtons(scope, {{"prevPageButton", "Previous page"},
                      {"nextPageButton", "Next page"},
                      {"arcadeButton", IsTimerMode ? "Arcade mode" : "Arcade mode, selected,"},
                      {"timerButton", IsTimerMode ? "Timer mode, selected," : "Timer mode"},
                      {"homeButton", "Home"}});
+  std::vector<engine::Rect> boxes;
+  boxes.reserve(scope.elements.size());
+  for (const FocusElement& element : scope.elements) {
+    boxes.push_back(element.box);
+  }
+  std::vector<FocusElement> ordered;
+  ordered.reserve(scope.elements.size());
+  for (const int i : readingOrder(boxes)) {
+    ordered.push_back(std::move(scope.elements[static_cast<size_t>(i)]));
+  }
+  scope.elements = std::move(ordered);
+  // The current level when it is on the page, else the page's first level.
+  for (size_t i = 0; i < scope.elements.size(); ++i) {
+    const int level = scope.elements[i].target.level;
+    if (level > 0 && (scope.initial < 0 || level == WhichLevel)) {
+      scope.initial = static_cast<int>(i);
+    }
+    if (level > 0 && level == WhichLevel) {
+      break;
+    }
+  }
+  if (scope.initial < 0 && !scope.elements.empty()) {
+    scope.initial = 0;
+  }
 }
 
 void describeBoard(FocusScope& scope, PlayAreaScene& board) {
@@ -137,6 +161,21 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
       }
     }
   }
+  const bool shuffleReady =
+      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > kShuffleReadyAbove;
+  // The buttons are listed after the cards, but a card's touch point keeps off them.
+  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
+                     {"hintButton", "Hint"},
+                     {"helpButton", "Help"},
+                     {"menuButton", "Levels"},
+                     {"pauseButton", "Pause"}});
+  std::vector<FocusElement> buttons = std::move(scope.elements);
+  scope.elements.clear();
+  std::vector<engine::Rect> buttonBoxes;
+  for (const FocusElement& button : buttons) {
+    buttonBoxes.push_back(button.box);
+  }
+  const engine::Rect surface = surfaceBox();
   // Reading order: rows from the top, columns from the left, the top-most card of a cell first.
   std::stable_sort(cards.begin(), cards.end(), [](const Placed& a, const Placed& b) {
     if (a.cell.row != b.cell.row) {
@@ -148,7 +187,12 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     return a.cell.layer > b.cell.layer;
   });
   for (const Placed& placed : cards) {
+    const CardReach reach = reachOf(board, placed.cell, surface, buttonBoxes);
+    if (!reach.reachable) {
+      continue;
+    }
     FocusElement element;
+    element.touchPoint = reach.touchPoint;
     element.target.kind = FocusTarget::Kind::Card;
     element.target.cell = placed.cell;
     element.node = placed.card;
@@ -162,13 +206,7 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     }
     scope.elements.push_back(std::move(element));
   }
-  const bool shuffleReady =
-      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > kShuffleReadyAbove;
-  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down,"},
-                     {"hintButton", "Hint"},
-                     {"helpButton", "Help"},
-                     {"menuButton", "Levels"},
-                     {"pauseButton", "Pause"}});
+  std::move(buttons.begin(), buttons.end(), std::back_inserter(scope.elements));
   if (scope.initial < 0 && !scope.elements.empty()) {
     scope.initial = 0;
   }
@@ -240,6 +278,11 @@ engine::Layer* FocusScope::ownerNow() const {
     }
   }
   return screen;
+}
+
+engine::Rect surfaceBox() {
+  const engine::Director* director = engine::Director::peekInstance();
+  return {{0.0f, 0.0f}, director != nullptr ? director->getWinSize() : engine::Size{}};
 }
 
 engine::Rect worldBoxOf(const engine::Node* node) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "board/PlayAreaScene.hpp"
+#include "engine/Geometry.hpp"
+
+namespace keyboard {
+
+// Whether a key may focus a card, and where a key's touch on it lands. A card may take the focus
+// when a tap somewhere on the surface would find it: where it is the card a player sees (the
+// first card of the board's own visiting order under the point, blocked or not), or where a tap
+// picks it (a blocked card does not shield a free one below it). A card covered everywhere is
+// never reachable.
+struct CardReach {
+  bool reachable = false;
+  // Design space. Where the tap picks this card (a free card), else where it shows and the tap
+  // picks no other card; never on a button. Nullopt when no such point exists.
+  std::optional<engine::Vec2> touchPoint;
+};
+
+// The reach of the card in `cell` on `board`, with `surface` the part of design space a touch
+// can land on and `buttons` the boxes (design space) of the screen's buttons.
+CardReach reachOf(const PlayAreaScene& board, const CardCell& cell, const engine::Rect& surface,
+                  const std::vector<engine::Rect>& buttons);
+
+}  // namespace keyboard
