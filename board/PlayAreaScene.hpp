@@ -78,6 +78,8 @@ class PlayAreaScene : public engine::Layer, public NamedMembers {
   // columns from the left. A card not counted does not shield the ones below it. Nullopt when no
   // counted card lies there.
   std::optional<CardCell> cardAt(engine::Vec2 point, CardsCounted counted = CardsCounted::ByTouch) const;
+  // True when cardAt visits cell `a` before cell `b`.
+  static bool visitedBefore(const CardCell& a, const CardCell& b);
 
   // Touch handlers registered with the engine.
   bool onTouchBegan(engine::Touch* touch, engine::Event* event);

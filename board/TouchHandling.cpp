@@ -20,6 +20,16 @@ engine::Sprite* PlayAreaScene::spriteAt(const CardCell& cell) const {
   return cardSprites[cell.layer][cell.row][cell.column];
 }
 
+bool PlayAreaScene::visitedBefore(const CardCell& a, const CardCell& b) {
+  if (a.layer != b.layer) {
+    return a.layer > b.layer;
+  }
+  if (a.row != b.row) {
+    return a.row > b.row;
+  }
+  return a.column < b.column;
+}
+
 std::optional<CardCell> PlayAreaScene::cardAt(engine::Vec2 point, CardsCounted counted) const {
   if (counted == CardsCounted::ByTouch && touchLocked) {
     return std::nullopt;

@@ -41,20 +41,47 @@ CardReach reachOf(const PlayAreaScene& board, const CardCell& cell, const engine
   for (const engine::Rect& button : buttons) {
     boardButtons.push_back(mapped(toBoard, button));
   }
+  // The cards whose boxes overlap this one: only they can lie over one of its points.
+  struct Near {
+    engine::Rect box;
+    bool free;
+    bool before;  // visited before this card by the board's hit test
+  };
+  std::vector<Near> near;
   std::vector<engine::Rect> edges = boardButtons;
   for (int layer = 0; layer < kBoardLayers; ++layer) {
     for (int row = 0; row < kBoardRows; ++row) {
       for (int column = 0; column < kBoardColumns; ++column) {
         const engine::Sprite* other = board.cardSprites[layer][row][column];
-        if (board.cardGrid[layer][row][column] != 0 && other != nullptr && other != card &&
-            overlaps(other->getBoundingBox(), box)) {
-          edges.push_back(other->getBoundingBox());
+        if (board.cardGrid[layer][row][column] == 0 || other == nullptr || other == card) {
+          continue;
+        }
+        const engine::Rect otherBox = other->getBoundingBox();
+        if (overlaps(otherBox, box)) {
+          edges.push_back(otherBox);
+          near.push_back({otherBox,
+                          board.cardPicked[layer][row][column] == 0 &&
+                              other->getOpacity() == PlayAreaScene::kFreeOpacity,
+                          PlayAreaScene::visitedBefore({layer, row, column}, cell)});
         }
       }
     }
   }
   std::optional<engine::Vec2> shownAlone;
   for (const engine::Vec2 point : piecesOf(box, edges)) {
+    // A card the hit test visits first and that lies over the point hides this card there; a free
+    // one also takes the tap. Such points need no hit test of their own.
+    bool hidden = false;
+    bool tapTaken = false;
+    for (const Near& other : near) {
+      if (other.before && other.box.containsPoint(point)) {
+        hidden = true;
+        tapTaken = tapTaken || other.free;
+      }
+    }
+    if (hidden && (!free || tapTaken)) {
+      continue;
+    }
     const std::optional<CardCell> seen = board.cardAt(point, PlayAreaScene::CardsCounted::All);
     const std::optional<CardCell> picked = board.cardAt(point, PlayAreaScene::CardsCounted::Free);
     const bool shows = seen == cell;
