@@ -17,29 +17,44 @@ engine::Rect mapped(const engine::AffineTransform& transform, const engine::Rect
 }
 
 bool overlaps(const engine::Rect& a, const engine::Rect& b) {
-  return hasArea(clippedTo(a, b));
+  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
 }  // namespace
 
-CardReach reachOf(const PlayAreaScene& board, const CardCell& cell, const engine::Rect& surface,
-                  const std::vector<engine::Rect>& buttons) {
+BoardReach::BoardReach(const PlayAreaScene& board, const engine::Rect& surface,
+                       const std::vector<engine::Rect>& buttons)
+    : board_(board) {
+  const engine::AffineTransform toBoard = board.getWorldToNodeTransform();
+  surface_ = mapped(toBoard, surface);
+  for (const engine::Rect& button : buttons) {
+    buttons_.push_back(mapped(toBoard, button));
+  }
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        const engine::Sprite* card = board.cardSprites[layer][row][column];
+        if (board.cardGrid[layer][row][column] != 0 && card != nullptr) {
+          cards_.push_back({{layer, row, column},
+                            card->getBoundingBox(),
+                            board.cardPicked[layer][row][column] == 0 &&
+                                card->getOpacity() == PlayAreaScene::kFreeOpacity});
+        }
+      }
+    }
+  }
+}
+
+CardReach BoardReach::of(const CardCell& cell) const {
   CardReach reach;
-  const engine::Sprite* card = board.cardSprites[cell.layer][cell.row][cell.column];
-  if (card == nullptr || board.cardGrid[cell.layer][cell.row][cell.column] == 0) {
+  const auto self = std::find_if(cards_.begin(), cards_.end(),
+                                 [&cell](const Placed& placed) { return placed.cell == cell; });
+  if (self == cards_.end()) {
     return reach;
   }
-  const bool free = board.cardPicked[cell.layer][cell.row][cell.column] == 0 &&
-                    card->getOpacity() == PlayAreaScene::kFreeOpacity;
-  // Everything in the board's own coordinates, where its hit test works.
-  const engine::AffineTransform toBoard = board.getWorldToNodeTransform();
-  const engine::Rect box = clippedTo(card->getBoundingBox(), mapped(toBoard, surface));
+  const engine::Rect box = clippedTo(self->box, surface_);
   if (!hasArea(box)) {
     return reach;
-  }
-  std::vector<engine::Rect> boardButtons;
-  for (const engine::Rect& button : buttons) {
-    boardButtons.push_back(mapped(toBoard, button));
   }
   // The cards whose boxes overlap this one: only they can lie over one of its points.
   struct Near {
@@ -48,63 +63,53 @@ CardReach reachOf(const PlayAreaScene& board, const CardCell& cell, const engine
     bool before;  // visited before this card by the board's hit test
   };
   std::vector<Near> near;
-  std::vector<engine::Rect> edges = boardButtons;
-  for (int layer = 0; layer < kBoardLayers; ++layer) {
-    for (int row = 0; row < kBoardRows; ++row) {
-      for (int column = 0; column < kBoardColumns; ++column) {
-        const engine::Sprite* other = board.cardSprites[layer][row][column];
-        if (board.cardGrid[layer][row][column] == 0 || other == nullptr || other == card) {
-          continue;
-        }
-        const engine::Rect otherBox = other->getBoundingBox();
-        if (overlaps(otherBox, box)) {
-          edges.push_back(otherBox);
-          near.push_back({otherBox,
-                          board.cardPicked[layer][row][column] == 0 &&
-                              other->getOpacity() == PlayAreaScene::kFreeOpacity,
-                          PlayAreaScene::visitedBefore({layer, row, column}, cell)});
-        }
-      }
+  std::vector<engine::Rect> edges = buttons_;
+  for (const Placed& other : cards_) {
+    if (&other != &*self && overlaps(other.box, box)) {
+      edges.push_back(other.box);
+      near.push_back({other.box, other.free, PlayAreaScene::visitedBefore(other.cell, cell)});
     }
   }
   std::optional<engine::Vec2> shownAlone;
   for (const engine::Vec2 point : piecesOf(box, edges)) {
-    // A card the hit test visits first and that lies over the point hides this card there; a free
-    // one also takes the tap. Such points need no hit test of their own.
+    // The overlapping cards say what the hit test will find at the point (a card it visits first
+    // hides this one there; a free one also takes the tap); the hit test itself then decides, at
+    // the few points worth asking about.
     bool hidden = false;
     bool tapTaken = false;
+    bool freeHere = false;
     for (const Near& other : near) {
-      if (other.before && other.box.containsPoint(point)) {
-        hidden = true;
-        tapTaken = tapTaken || other.free;
+      if (other.box.containsPoint(point)) {
+        hidden = hidden || other.before;
+        tapTaken = tapTaken || (other.before && other.free);
+        freeHere = freeHere || other.free;
       }
     }
-    if (hidden && (!free || tapTaken)) {
+    const bool mayPick = self->free && !tapTaken;
+    if (!mayPick && (hidden || self->free)) {
       continue;
     }
-    const std::optional<CardCell> seen = board.cardAt(point, PlayAreaScene::CardsCounted::All);
-    const std::optional<CardCell> picked = board.cardAt(point, PlayAreaScene::CardsCounted::Free);
-    const bool shows = seen == cell;
-    const bool picks = picked == cell;
-    if (!shows && !picks) {
+    const bool picks = mayPick && board_.cardAt(point, PlayAreaScene::CardsCounted::Free) == cell;
+    // Once the hit test has shown the card somewhere, the overlapping cards' word is enough to
+    // walk on to a point for the touch.
+    if (!picks && !reach.reachable && board_.cardAt(point, PlayAreaScene::CardsCounted::All) != cell) {
       continue;
     }
     reach.reachable = true;
-    const bool onButton =
-        std::any_of(boardButtons.begin(), boardButtons.end(),
-                    [point](const engine::Rect& button) { return button.containsPoint(point); });
+    const bool onButton = std::any_of(buttons_.begin(), buttons_.end(), [point](const engine::Rect& button) {
+      return button.containsPoint(point);
+    });
     if (onButton) {
       continue;
     }
     if (picks) {
-      reach.touchPoint = board.convertToWorldSpace(point);
+      reach.touchPoint = board_.convertToWorldSpace(point);
       return reach;
     }
-    if (!picked && !shownAlone) {
-      shownAlone = board.convertToWorldSpace(point);
-      if (!free) {
-        break;  // a card that is not free is never picked, so no better point follows
-      }
+    // A card that is not free: a touch where it shows and no free card lies picks nothing.
+    if (!freeHere && !board_.cardAt(point, PlayAreaScene::CardsCounted::Free)) {
+      shownAlone = board_.convertToWorldSpace(point);
+      break;
     }
   }
   reach.touchPoint = shownAlone;

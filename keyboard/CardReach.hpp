@@ -20,9 +20,28 @@ struct CardReach {
   std::optional<engine::Vec2> touchPoint;
 };
 
-// The reach of the card in `cell` on `board`, with `surface` the part of design space a touch
-// can land on and `buttons` the boxes (design space) of the screen's buttons.
-CardReach reachOf(const PlayAreaScene& board, const CardCell& cell, const engine::Rect& surface,
-                  const std::vector<engine::Rect>& buttons);
+// The reach of a board's cards, with `surface` the part of design space a touch can land on and
+// `buttons` the boxes (design space) of the screen's buttons. The cards' boxes are read once, when
+// it is made, so it is made anew for each look at the board.
+class BoardReach {
+ public:
+  BoardReach(const PlayAreaScene& board, const engine::Rect& surface,
+             const std::vector<engine::Rect>& buttons);
+
+  // The reach of the card in `cell` (not reachable when no card is on the board there).
+  CardReach of(const CardCell& cell) const;
+
+ private:
+  struct Placed {
+    CardCell cell;
+    engine::Rect box;  // in the board's own coordinates, where its hit test works
+    bool free = false;
+  };
+
+  const PlayAreaScene& board_;
+  engine::Rect surface_;  // in the board's coordinates
+  std::vector<engine::Rect> buttons_;
+  std::vector<Placed> cards_;
+};
 
 }  // namespace keyboard

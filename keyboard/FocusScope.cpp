@@ -175,7 +175,7 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
   for (const FocusElement& button : buttons) {
     buttonBoxes.push_back(button.box);
   }
-  const engine::Rect surface = surfaceBox();
+  const BoardReach reaches(board, surfaceBox(), buttonBoxes);
   // Reading order: rows from the top, columns from the left, the top-most card of a cell first.
   std::stable_sort(cards.begin(), cards.end(), [](const Placed& a, const Placed& b) {
     if (a.cell.row != b.cell.row) {
@@ -187,7 +187,7 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     return a.cell.layer > b.cell.layer;
   });
   for (const Placed& placed : cards) {
-    const CardReach reach = reachOf(board, placed.cell, surface, buttonBoxes);
+    const CardReach reach = reaches.of(placed.cell);
     if (!reach.reachable) {
       continue;
     }
