@@ -100,8 +100,7 @@ TEST_F(FocusPlacementTest, AfterAMatchTheFocusGoesToTheNearestCardLeft) {
   }
   ASSERT_GE(focused, 0.0f) << "the focused card is one the keys may focus";
   EXPECT_LE(focused, nearest + 0.5f) << "the focus went to the card nearest the taken one";
-  EXPECT_NE(after.indexOf(after.elements[static_cast<size_t>(after.initial)].target),
-            after.indexOf({keyboard::FocusTarget::Kind::Card, now}))
+  EXPECT_NE(after.elements[static_cast<size_t>(after.initial)].target.cell, now)
       << "not back to the board's first card";
 }
 
