@@ -23,7 +23,8 @@ class FocusPlacementTest : public GameFixture {
 
   // The focused card's cell, or (-1, -1, -1) when the focus is not on a card.
   CardCell focusedCard() {
-    const Json& cell = state()["focus"]["card"];
+    const Json now = state();
+    const Json& cell = now["focus"]["card"];
     return cell.size() == 3 ? CardCell{cell[0].asInt(), cell[1].asInt(), cell[2].asInt()}
                             : CardCell{-1, -1, -1};
   }
