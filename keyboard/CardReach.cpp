@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Sprite.hpp"
 #include "keyboard/FocusGeometry.hpp"
@@ -114,6 +115,47 @@ CardReach BoardReach::of(const CardCell& cell) const {
   }
   reach.touchPoint = shownAlone;
   return reach;
+}
+
+const std::vector<CardReach>& ReachMemo::of(const PlayAreaScene& board, const engine::Rect& surface,
+                                            const std::vector<engine::Rect>& buttons) {
+  Inputs now;
+  now.board = &board;
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        const engine::Sprite* card = board.cardSprites[layer][row][column];
+        std::uint8_t state = 0;
+        if (board.cardGrid[layer][row][column] != 0 && card != nullptr) {
+          state = board.cardPicked[layer][row][column] != 0           ? 3
+                  : card->getOpacity() == PlayAreaScene::kFreeOpacity ? 1
+                                                                      : 2;
+        }
+        now.cells[static_cast<size_t>(cellIndex(layer, row, column))] = state;
+      }
+    }
+  }
+  for (const engine::Rect& box : buttons) {
+    now.boxes.insert(now.boxes.end(), {box.minX(), box.minY(), box.maxX(), box.maxY()});
+  }
+  now.boxes.insert(now.boxes.end(), {surface.minX(), surface.minY(), surface.maxX(), surface.maxY()});
+  if (kept_ && now == inputs_) {
+    return reaches_;
+  }
+  const BoardReach reach(board, surface, buttons);
+  reaches_.assign(kBoardCells, CardReach{});
+  for (int layer = 0; layer < kBoardLayers; ++layer) {
+    for (int row = 0; row < kBoardRows; ++row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        if (now.cells[static_cast<size_t>(cellIndex(layer, row, column))] != 0) {
+          reaches_[static_cast<size_t>(cellIndex(layer, row, column))] = reach.of({layer, row, column});
+        }
+      }
+    }
+  }
+  inputs_ = std::move(now);
+  kept_ = true;
+  return reaches_;
 }
 
 }  // namespace keyboard

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,30 @@ class BoardReach {
   engine::Rect surface_;  // in the board's coordinates
   std::vector<engine::Rect> buttons_;
   std::vector<Placed> cards_;
+};
+
+// The reach of every card of a board, worked out again only when something it depends on
+// changed: the board, which cells hold cards and which of them are free or picked, the surface
+// and the buttons' boxes. The cards of a board stand still while they are on it, so where they
+// stand is no input.
+class ReachMemo {
+ public:
+  // The reach of the card in each cell of `board` (by flat cell index; not reachable where no card
+  // is).
+  const std::vector<CardReach>& of(const PlayAreaScene& board, const engine::Rect& surface,
+                                   const std::vector<engine::Rect>& buttons);
+
+ private:
+  struct Inputs {
+    const PlayAreaScene* board = nullptr;
+    std::array<std::uint8_t, kBoardCells> cells{};  // 0 no card, 1 free, 2 not free, 3 picked
+    std::vector<float> boxes;                       // the surface's and the buttons' edges
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+
+  Inputs inputs_;
+  std::vector<CardReach> reaches_;
+  bool kept_ = false;
 };
 
 }  // namespace keyboard

@@ -143,7 +143,7 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   }
 }
 
-void describeBoard(FocusScope& scope, PlayAreaScene& board) {
+void describeBoard(FocusScope& scope, PlayAreaScene& board, ReachMemo* memo) {
   scope.board = &board;
   scope.title = "Level " + std::to_string(WhichLevel) + (IsTimerMode ? ", timer mode" : "") + ". " +
                 std::to_string(board.cardsLeft) + " tiles";
@@ -175,7 +175,9 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
   for (const FocusElement& button : buttons) {
     buttonBoxes.push_back(button.box);
   }
-  const BoardReach reaches(board, surfaceBox(), buttonBoxes);
+  ReachMemo local;
+  const std::vector<CardReach>& reaches =
+      (memo != nullptr ? *memo : local).of(board, surfaceBox(), buttonBoxes);
   // Reading order: rows from the top, columns from the left, the top-most card of a cell first.
   std::stable_sort(cards.begin(), cards.end(), [](const Placed& a, const Placed& b) {
     if (a.cell.row != b.cell.row) {
@@ -187,7 +189,8 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     return a.cell.layer > b.cell.layer;
   });
   for (const Placed& placed : cards) {
-    const CardReach reach = reaches.of(placed.cell);
+    const CardReach& reach =
+        reaches[static_cast<size_t>(cellIndex(placed.cell.layer, placed.cell.row, placed.cell.column))];
     if (!reach.reachable) {
       continue;
     }
@@ -319,7 +322,7 @@ std::string cardLabel(const PlayAreaScene& board, const CardCell& cell) {
   return spokenNameOfFace(faceOfCard(*card)) + ", " + state;
 }
 
-FocusScope currentFocusScope() {
+FocusScope currentFocusScope(ReachMemo* reaches) {
   FocusScope scope;
   const engine::Director* director = engine::Director::peekInstance();
   const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
@@ -348,7 +351,7 @@ FocusScope currentFocusScope() {
   } else if (auto* levels = dynamic_cast<LevelScreen*>(scope.owner)) {
     describeLevelSelect(scope, *levels);
   } else if (auto* board = dynamic_cast<PlayAreaScene*>(scope.owner)) {
-    describeBoard(scope, *board);
+    describeBoard(scope, *board, reaches);
   }
   return scope;
 }

@@ -54,8 +54,11 @@ struct FocusScope {
   engine::Layer* ownerNow() const;
 };
 
-// The scope of the running scene now (an empty one without a scene or a known screen).
-FocusScope currentFocusScope();
+class ReachMemo;
+
+// The scope of the running scene now (an empty one without a scene or a known screen), with the
+// board's card reaches kept in `reaches` when one is given.
+FocusScope currentFocusScope(ReachMemo* reaches = nullptr);
 
 // The part of design space the game's surface shows: a touch can land nowhere else.
 engine::Rect surfaceBox();
