@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,20 @@ class PlayAreaScene : public engine::Layer, public NamedMembers {
   void OpenGameComplete(float);
   void EnableTouch(float);
   void EnableShuffle(float);
+
+  // Which cards a hit test at a point counts.
+  enum class CardsCounted {
+    ByTouch,  // those a touch picks now: free, not picked, and the board not locked
+    Free,     // free and not picked, whether or not the board is locked
+    All,      // every card on the board: the one a player sees at the point
+  };
+  // The card a touch at `point` (the board's own coordinates) picks: the first counted card whose
+  // box holds the point, visiting the top layer first, then the rows from the bottom and the
+  // columns from the left. A card not counted does not shield the ones below it. Nullopt when no
+  // counted card lies there.
+  std::optional<CardCell> cardAt(engine::Vec2 point, CardsCounted counted = CardsCounted::ByTouch) const;
+  // True when cardAt visits cell `a` before cell `b`.
+  static bool visitedBefore(const CardCell& a, const CardCell& b);
 
   // Touch handlers registered with the engine.
   bool onTouchBegan(engine::Touch* touch, engine::Event* event);

@@ -20,6 +20,40 @@ engine::Sprite* PlayAreaScene::spriteAt(const CardCell& cell) const {
   return cardSprites[cell.layer][cell.row][cell.column];
 }
 
+bool PlayAreaScene::visitedBefore(const CardCell& a, const CardCell& b) {
+  if (a.layer != b.layer) {
+    return a.layer > b.layer;
+  }
+  if (a.row != b.row) {
+    return a.row > b.row;
+  }
+  return a.column < b.column;
+}
+
+std::optional<CardCell> PlayAreaScene::cardAt(engine::Vec2 point, CardsCounted counted) const {
+  if (counted == CardsCounted::ByTouch && touchLocked) {
+    return std::nullopt;
+  }
+  for (int layer = kBoardLayers - 1; layer >= 0; --layer) {
+    for (int row = kBoardRows - 1; row >= 0; --row) {
+      for (int column = 0; column < kBoardColumns; ++column) {
+        if (cardGrid[layer][row][column] == 0) {
+          continue;
+        }
+        const engine::Sprite* card = cardSprites[layer][row][column];
+        if (card == nullptr || !card->getBoundingBox().containsPoint(point)) {
+          continue;
+        }
+        if (counted == CardsCounted::All ||
+            (cardPicked[layer][row][column] != 1 && card->getOpacity() == kFreeOpacity)) {
+          return CardCell{layer, row, column};
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 bool PlayAreaScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
   // Through the view's conversion and then the layer's own transform, which undoes its squeeze.
   touchPoint = convertToNodeSpace(engine::Director::getInstance()->convertToGL(touch->getLocationInView()));
@@ -32,24 +66,8 @@ bool PlayAreaScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (engine::Director::getInstance()->isSceneChangeWaiting()) {
     return false;
   }
-  // The first free card under the touch, top layer first; blocked or picked cards do not shield
-  // the ones below them.
-  bool picked = false;
-  for (int layer = kBoardLayers - 1; layer >= 0 && !picked; --layer) {
-    for (int row = kBoardRows - 1; row >= 0 && !picked; --row) {
-      for (int column = 0; column < kBoardColumns; ++column) {
-        if (cardGrid[layer][row][column] == 0) {
-          continue;
-        }
-        engine::Sprite* card = cardSprites[layer][row][column];
-        if (card->getBoundingBox().containsPoint(touchPoint) && cardPicked[layer][row][column] != 1 &&
-            !touchLocked && card->getOpacity() == kFreeOpacity) {
-          pickCard({layer, row, column});
-          picked = true;
-          break;
-        }
-      }
-    }
+  if (const std::optional<CardCell> cell = cardAt(touchPoint)) {
+    pickCard(*cell);
   }
   tapHeadsUpButtons();
   return true;

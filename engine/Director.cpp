@@ -220,6 +220,10 @@ bool Director::takeNeedsRedraw() {
   return Node::takeDirty() || transition_.active;
 }
 
+bool Director::hasUndrawnChanges() const {
+  return Node::isDirty();
+}
+
 void Director::handleTouchBegan(int id, Vec2 viewPoint) {
   if (keyboardListener_ != nullptr) {
     keyboardListener_->onTouchStarted();

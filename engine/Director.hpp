@@ -57,6 +57,9 @@ class Director {
   void render(DrawList& list) const;
   // True when something changed since the last call, or a fade is running.
   bool takeNeedsRedraw();
+  // True when something changed since the last takeNeedsRedraw(), between frame steps too (a key
+  // or a touch handled while the loop waits); takes nothing.
+  bool hasUndrawnChanges() const;
   // How long the frame loop may sleep before a frame step has work: 0 when something moves every
   // frame (an action, a per-frame update, a fade, a scene change or posted work waiting), the
   // seconds until the next timed callback otherwise, infinity when nothing waits at all. Input may
@@ -64,6 +67,10 @@ class Director {
   double secondsUntilNextWork() const;
 
   // Stopped: no callbacks, no actions, no frames.
+  // The player asked for less motion (the system's or the browser's setting, or a launch
+  // option): what moves only for show stands still. The backend sets it before the launch.
+  void setReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+  bool isReducedMotion() const { return reducedMotion_; }
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
@@ -119,6 +126,7 @@ class Director {
   float nextFade_ = 0.0f;
   Transition transition_;
   bool animating_ = true;
+  bool reducedMotion_ = false;
   float animationInterval_ = 1.0f / 60.0f;
   bool displayStats_ = false;
   bool endRequested_ = false;

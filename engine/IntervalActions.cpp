@@ -48,12 +48,17 @@ MoveBy::MoveBy(float duration, Vec2 delta) : FiniteTimeAction(duration), delta_(
 void MoveBy::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   start_ = target->getPosition();
+  previous_ = start_;
 }
 
 void MoveBy::update(float t) {
-  if (target_ != nullptr) {
-    target_->setPosition(t == 1.0f ? start_ + delta_ : start_ + delta_ * t);
+  if (target_ == nullptr) {
+    return;
   }
+  // A lone move finds the node where it left it and so draws exactly start + delta * t.
+  start_ = start_ + (target_->getPosition() - previous_);
+  previous_ = t == 1.0f ? start_ + delta_ : start_ + delta_ * t;
+  target_->setPosition(previous_);
 }
 
 std::unique_ptr<FiniteTimeAction> MoveBy::clone() const {

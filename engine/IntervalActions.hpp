@@ -24,7 +24,9 @@ class ScaleTo : public FiniteTimeAction {
   float startX_ = 1.0f, startY_ = 1.0f, endX_, endY_;
 };
 
-// Moves the node by a distance from where it is at the start.
+// Moves the node by a distance from where it is at the start. Moves that overlap on one node add
+// up: each step applies only this action's own change since its last step, so whatever else moved
+// the node meanwhile (another move, a setPosition) is kept.
 class MoveBy : public FiniteTimeAction {
  public:
   static std::unique_ptr<MoveBy> create(float duration, Vec2 delta);
@@ -35,6 +37,8 @@ class MoveBy : public FiniteTimeAction {
 
  private:
   Vec2 start_;
+  // Where this action last put the node: a difference from it is someone else's move.
+  Vec2 previous_;
   Vec2 delta_;
 };
 

@@ -58,6 +58,10 @@ void Node::markDirty() {
   sceneDirty = true;
 }
 
+bool Node::isDirty() {
+  return sceneDirty;
+}
+
 bool Node::takeDirty() {
   const bool was = sceneDirty;
   sceneDirty = false;

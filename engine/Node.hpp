@@ -150,6 +150,8 @@ class Node : public Ref {
   // Something that changes what is drawn marks the frame dirty, so a still screen draws nothing.
   static void markDirty();
   static bool takeDirty();
+  // Whether the frame is dirty, leaving it so.
+  static bool isDirty();
   // Goes up whenever a node joins or leaves a tree or is freed, or its visibility, opacity,
   // drawing order or picture changes; moving, scaling and skewing leave it. A reader of what the
   // tree holds (not of where things stand) rebuilds what it derived only when this moved, and a

@@ -53,7 +53,7 @@ const FocusScope& FocusCache::current() {
 }
 
 const FocusScope& FocusCache::fresh() {
-  scope_ = currentFocusScope();
+  scope_ = currentFocusScope(&reaches_);
   inputs_ = inputsNow(scope_.board);
   kept_ = true;
   builtLast_ = true;

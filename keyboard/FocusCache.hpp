@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/LevelLayout.hpp"
+#include "keyboard/CardReach.hpp"
 #include "keyboard/FocusScope.hpp"
 
 namespace engine {
@@ -52,6 +53,8 @@ class FocusCache {
   bool keptHolds() const;
 
   FocusScope scope_;
+  // Which cards a key may reach changes far less often than the tree: kept across builds.
+  ReachMemo reaches_;
   Inputs inputs_;
   bool kept_ = false;
   bool builtLast_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace keyboard {
 namespace {
@@ -98,6 +99,102 @@ std::optional<engine::Vec2> pointOnlyIn(const engine::Rect& box, const std::vect
     }
   }
   return std::nullopt;
+}
+
+engine::Rect clippedTo(const engine::Rect& box, const engine::Rect& bounds) {
+  const float left = std::max(box.minX(), bounds.minX());
+  const float bottom = std::max(box.minY(), bounds.minY());
+  const float right = std::min(box.maxX(), bounds.maxX());
+  const float top = std::min(box.maxY(), bounds.maxY());
+  return {{left, bottom}, {std::max(0.0f, right - left), std::max(0.0f, top - bottom)}};
+}
+
+bool hasArea(const engine::Rect& box) {
+  return box.size.width > 0.0f && box.size.height > 0.0f;
+}
+
+std::vector<engine::Vec2> piecesOf(const engine::Rect& box, const std::vector<engine::Rect>& others) {
+  // Pieces thinner than this are rounding between edges that are meant to meet.
+  constexpr float kThinnest = 0.01f;
+  std::vector<float> xs = {box.minX(), box.maxX()};
+  std::vector<float> ys = {box.minY(), box.maxY()};
+  for (const engine::Rect& other : others) {
+    for (const float x : {other.minX(), other.maxX()}) {
+      if (x > box.minX() && x < box.maxX()) {
+        xs.push_back(x);
+      }
+    }
+    for (const float y : {other.minY(), other.maxY()}) {
+      if (y > box.minY() && y < box.maxY()) {
+        ys.push_back(y);
+      }
+    }
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  struct Piece {
+    engine::Vec2 centre;
+    float thickness;
+    float offCentre;
+  };
+  const engine::Vec2 middle = centreOf(box);
+  std::vector<Piece> pieces;
+  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    const float width = xs[i + 1] - xs[i];
+    if (width < kThinnest) {
+      continue;
+    }
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+      const float height = ys[j + 1] - ys[j];
+      if (height < kThinnest) {
+        continue;
+      }
+      const engine::Vec2 centre{xs[i] + width / 2.0f, ys[j] + height / 2.0f};
+      pieces.push_back(
+          {centre, std::min(width, height), std::hypot(centre.x - middle.x, centre.y - middle.y)});
+    }
+  }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+    return a.thickness != b.thickness ? a.thickness > b.thickness : a.offCentre < b.offCentre;
+  });
+  std::vector<engine::Vec2> points;
+  points.reserve(pieces.size());
+  for (const Piece& piece : pieces) {
+    points.push_back(piece.centre);
+  }
+  return points;
+}
+
+std::vector<int> readingOrder(const std::vector<engine::Rect>& boxes) {
+  std::vector<int> byTop(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    byTop[i] = static_cast<int>(i);
+  }
+  auto centreY = [&boxes](int i) { return centreOf(boxes[static_cast<size_t>(i)]).y; };
+  std::stable_sort(byTop.begin(), byTop.end(), [&centreY](int a, int b) { return centreY(a) > centreY(b); });
+  std::vector<int> order;
+  order.reserve(boxes.size());
+  size_t rowStart = 0;
+  while (rowStart < byTop.size()) {
+    const engine::Rect& first = boxes[static_cast<size_t>(byTop[rowStart])];
+    size_t rowEnd = rowStart + 1;
+    while (rowEnd < byTop.size()) {
+      const engine::Rect& next = boxes[static_cast<size_t>(byTop[rowEnd])];
+      if (centreY(byTop[rowStart]) - centreY(byTop[rowEnd]) >
+          0.5f * std::min(first.size.height, next.size.height)) {
+        break;
+      }
+      ++rowEnd;
+    }
+    std::stable_sort(byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                     byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd), [&boxes](int a, int b) {
+                       return boxes[static_cast<size_t>(a)].minX() < boxes[static_cast<size_t>(b)].minX();
+                     });
+    order.insert(order.end(), byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                 byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd));
+    rowStart = rowEnd;
+  }
+  return order;
 }
 
 }  // namespace keyboard

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -10,9 +11,12 @@
 #include "board/CardFaces.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
+#include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "keyboard/CardReach.hpp"
+#include "keyboard/FocusGeometry.hpp"
 #include "screens/CoinScene.hpp"
 #include "screens/GameOverScene.hpp"
 #include "screens/HintPopup.hpp"
@@ -50,7 +54,7 @@ struct Spoken {
 };
 
 // The owner's usable members in Tab order, found by name among the members it names itself;
-// hidden ones and those faded out to nothing are left out.
+// hidden ones, those faded out to nothing and those wholly off the surface are left out.
 void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
   const auto* named = dynamic_cast<const NamedMembers*>(scope.owner);
   if (named == nullptr) {
@@ -62,7 +66,7 @@ void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
       return std::string_view(m.name) == button.name;
     });
     if (member == members.end() || member->node == nullptr || !member->node->isVisible() ||
-        member->node->getOpacity() == 0) {
+        member->node->getOpacity() == 0 || !hasArea(clippedTo(worldBoxOf(member->node), surfaceBox()))) {
       continue;
     }
     FocusElement element;
@@ -86,6 +90,8 @@ void describeTitle(FocusScope& scope) {
   scope.initial = scope.indexOfButton("playButton");
 }
 
+// The level select's elements follow the screen, top to bottom and left to right. The levels of
+// the page shown are listed wherever its slide has them: they are where the page comes to rest.
 void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   scope.levels = &levels;
   const int page = std::clamp(CureentPageLavelScene2, 1, kPageCount);
@@ -104,22 +110,40 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
     element.node = levels.levelButtons[n];
     element.box = worldBoxOf(levels.levelButtons[n]);
     element.label = levelButtonLabel(n);
-    if (n == WhichLevel) {
-      scope.initial = static_cast<int>(scope.elements.size());
-    }
     scope.elements.push_back(std::move(element));
-  }
-  if (scope.initial < 0 && !scope.elements.empty()) {
-    scope.initial = 0;
   }
   addButtons(scope, {{"prevPageButton", "Previous page"},
                      {"nextPageButton", "Next page"},
                      {"arcadeButton", IsTimerMode ? "Arcade mode" : "Arcade mode, selected"},
                      {"timerButton", IsTimerMode ? "Timer mode, selected" : "Timer mode"},
                      {"homeButton", "Home"}});
+  std::vector<engine::Rect> boxes;
+  boxes.reserve(scope.elements.size());
+  for (const FocusElement& element : scope.elements) {
+    boxes.push_back(element.box);
+  }
+  std::vector<FocusElement> ordered;
+  ordered.reserve(scope.elements.size());
+  for (const int i : readingOrder(boxes)) {
+    ordered.push_back(std::move(scope.elements[static_cast<size_t>(i)]));
+  }
+  scope.elements = std::move(ordered);
+  // The current level when it is on the page, else the page's first level.
+  for (size_t i = 0; i < scope.elements.size(); ++i) {
+    const int level = scope.elements[i].target.level;
+    if (level > 0 && (scope.initial < 0 || level == WhichLevel)) {
+      scope.initial = static_cast<int>(i);
+    }
+    if (level > 0 && level == WhichLevel) {
+      break;
+    }
+  }
+  if (scope.initial < 0 && !scope.elements.empty()) {
+    scope.initial = 0;
+  }
 }
 
-void describeBoard(FocusScope& scope, PlayAreaScene& board) {
+void describeBoard(FocusScope& scope, PlayAreaScene& board, ReachMemo* memo) {
   scope.board = &board;
   scope.title = "Level " + std::to_string(WhichLevel) + (IsTimerMode ? ", timer mode" : "") + ". " +
                 std::to_string(board.cardsLeft) + " tiles";
@@ -137,6 +161,23 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
       }
     }
   }
+  const bool shuffleReady =
+      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > PlayAreaScene::kShuffleReadyAbove;
+  // The buttons are listed after the cards, but a card's touch point keeps off them.
+  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down"},
+                     {"hintButton", "Hint"},
+                     {"helpButton", "Help"},
+                     {"menuButton", "Levels"},
+                     {"pauseButton", "Pause"}});
+  std::vector<FocusElement> buttons = std::move(scope.elements);
+  scope.elements.clear();
+  std::vector<engine::Rect> buttonBoxes;
+  for (const FocusElement& button : buttons) {
+    buttonBoxes.push_back(button.box);
+  }
+  ReachMemo local;
+  const std::vector<CardReach>& reaches =
+      (memo != nullptr ? *memo : local).of(board, surfaceBox(), buttonBoxes);
   // Reading order: rows from the top, columns from the left, the top-most card of a cell first.
   std::stable_sort(cards.begin(), cards.end(), [](const Placed& a, const Placed& b) {
     if (a.cell.row != b.cell.row) {
@@ -148,7 +189,13 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     return a.cell.layer > b.cell.layer;
   });
   for (const Placed& placed : cards) {
+    const CardReach& reach =
+        reaches[static_cast<size_t>(cellIndex(placed.cell.layer, placed.cell.row, placed.cell.column))];
+    if (!reach.reachable) {
+      continue;
+    }
     FocusElement element;
+    element.touchPoint = reach.touchPoint;
     element.target.kind = FocusTarget::Kind::Card;
     element.target.cell = placed.cell;
     element.node = placed.card;
@@ -162,13 +209,7 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board) {
     }
     scope.elements.push_back(std::move(element));
   }
-  const bool shuffleReady =
-      board.shuffleButton != nullptr && board.shuffleButton->getOpacity() > PlayAreaScene::kShuffleReadyAbove;
-  addButtons(scope, {{"shuffleButton", shuffleReady ? "Shuffle" : "Shuffle, cooling down"},
-                     {"hintButton", "Hint"},
-                     {"helpButton", "Help"},
-                     {"menuButton", "Levels"},
-                     {"pauseButton", "Pause"}});
+  std::move(buttons.begin(), buttons.end(), std::back_inserter(scope.elements));
   if (scope.initial < 0 && !scope.elements.empty()) {
     scope.initial = 0;
   }
@@ -258,6 +299,11 @@ engine::Layer* FocusScope::ownerNow() const {
   return screen;
 }
 
+engine::Rect surfaceBox() {
+  const engine::Director* director = engine::Director::peekInstance();
+  return {{0.0f, 0.0f}, director != nullptr ? director->getWinSize() : engine::Size{}};
+}
+
 engine::Rect worldBoxOf(const engine::Node* node) {
   const engine::Rect box = node->getBoundingBox();
   const engine::AffineTransform toWorld =
@@ -292,7 +338,7 @@ std::string cardLabel(const PlayAreaScene& board, const CardCell& cell) {
   return spokenNameOfFace(faceOfCard(*card)) + ", " + state;
 }
 
-FocusScope currentFocusScope() {
+FocusScope currentFocusScope(ReachMemo* reaches) {
   FocusScope scope;
   const engine::Director* director = engine::Director::peekInstance();
   const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
@@ -321,7 +367,7 @@ FocusScope currentFocusScope() {
   } else if (auto* levels = dynamic_cast<LevelScreen*>(scope.owner)) {
     describeLevelSelect(scope, *levels);
   } else if (auto* board = dynamic_cast<PlayAreaScene*>(scope.owner)) {
-    describeBoard(scope, *board);
+    describeBoard(scope, *board, reaches);
   }
   return scope;
 }

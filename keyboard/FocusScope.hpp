@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,14 @@ struct FocusElement {
   engine::Rect box;   // in design space, after every transform
   int layer = 0;      // a card's layer; 0 for buttons
   std::string label;  // what a screen reader says for a button (a card's: FocusScope::labelOf)
+  // A card's point (design space) where a touch finds it, as its reach gives it.
+  std::optional<engine::Vec2> touchPoint;
 };
 
 // The part of the game the keys work on: the front-most popup that is not closing, else the
 // running screen, with its focusable elements in Tab order and the one a new owner starts on.
+// Only what a touch could reach is focusable: nothing wholly off the surface, and on a board only
+// the cards a tap somewhere would find (see CardReach).
 struct FocusScope {
   engine::Layer* owner = nullptr;
   engine::Layer* screen = nullptr;
@@ -49,8 +54,14 @@ struct FocusScope {
   engine::Layer* ownerNow() const;
 };
 
-// The scope of the running scene now (an empty one without a scene or a known screen).
-FocusScope currentFocusScope();
+class ReachMemo;
+
+// The scope of the running scene now (an empty one without a scene or a known screen), with the
+// board's card reaches kept in `reaches` when one is given.
+FocusScope currentFocusScope(ReachMemo* reaches = nullptr);
+
+// The part of design space the game's surface shows: a touch can land nowhere else.
+engine::Rect surfaceBox();
 
 // A node's hit-test box in design space.
 engine::Rect worldBoxOf(const engine::Node* node);

@@ -19,6 +19,7 @@
 #include "screens/CoinScene.hpp"
 #include "screens/HintPopup.hpp"
 #include "screens/LevelScreen.hpp"
+#include "screens/PauseScene.hpp"
 
 namespace keyboard {
 namespace {
@@ -53,30 +54,50 @@ bool isLevelButton(const FocusTarget& target) {
   return target.kind == FocusTarget::Kind::Button && target.level > 0;
 }
 
-// The card the board's touch would pick at `point`: it visits the top layer first, then the rows
-// from the bottom and the columns from the left, and takes the first free card not yet picked.
-const FocusElement* cardPickedAt(const FocusScope& scope, engine::Vec2 point) {
-  const FocusElement* found = nullptr;
-  for (const FocusElement& element : scope.elements) {
-    if (element.target.kind != FocusTarget::Kind::Card || !element.box.containsPoint(point)) {
+// The element nearest `box` to take the place of `gone`: a card gives way to a card (the higher
+// one of two as near), anything else to any element. -1 when none fits.
+int nearestTo(const FocusScope& scope, const FocusTarget& gone, const engine::Rect& box) {
+  const engine::Vec2 from = centreOf(box);
+  int best = -1;
+  float bestDistance = 0.0f;
+  for (size_t i = 0; i < scope.elements.size(); ++i) {
+    const FocusElement& element = scope.elements[i];
+    if (gone.kind == FocusTarget::Kind::Card && element.target.kind != FocusTarget::Kind::Card) {
       continue;
     }
-    const CardCell& cell = element.target.cell;
-    if (scope.board->cardPicked[cell.layer][cell.row][cell.column] == 1 ||
-        element.node->getOpacity() != PlayAreaScene::kFreeOpacity) {
-      continue;
-    }
-    if (found == nullptr) {
-      found = &element;
-      continue;
-    }
-    const CardCell& best = found->target.cell;
-    if (cell.layer > best.layer || (cell.layer == best.layer && cell.row > best.row) ||
-        (cell.layer == best.layer && cell.row == best.row && cell.column < best.column)) {
-      found = &element;
+    const engine::Vec2 at = centreOf(element.box);
+    const float distance =
+        std::hypot(at.x - from.x, at.y - from.y) - 0.1f * static_cast<float>(element.layer);
+    if (best < 0 || distance < bestDistance) {
+      best = static_cast<int>(i);
+      bestDistance = distance;
     }
   }
-  return found;
+  return best;
+}
+
+// The button a letter key presses where the focus now is, or null: on a board its heads-up
+// buttons, and over a board the pause popup's resume button for the key that opened it.
+const char* letterKeyButton(const FocusScope& scope, engine::KeyCode key) {
+  if (scope.board != nullptr) {
+    switch (key) {
+      case engine::KeyCode::H:
+        return "hintButton";
+      case engine::KeyCode::S:
+        return "shuffleButton";
+      case engine::KeyCode::P:
+        return "pauseButton";
+      case engine::KeyCode::F1:
+        return "helpButton";
+      default:
+        return nullptr;
+    }
+  }
+  if (key == engine::KeyCode::P && dynamic_cast<const PauseScene*>(scope.owner) != nullptr &&
+      dynamic_cast<const PlayAreaScene*>(scope.screen) != nullptr) {
+    return "resumeButton";
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -127,12 +148,17 @@ void KeyboardPlay::refresh() {
   const FocusScope& scope = *kept;
   const engine::Node* hinted = announcer_.watchBoard(scope.board);
   announcer_.watchCoinPopup(coinPopupOf(scope));
+  noteScreen(scope);
   const void* owner = scope.owner;
   const std::string ownerName = scope.owner != nullptr ? scope.owner->getDescription() : std::string();
   if (owner != owner_ || ownerName != ownerName_) {
+    if (owner_ != nullptr && owner_ == screen_ && ownerName_ == screenName_) {
+      // A popup takes over the screen: the screen's focus waits for it to close.
+      screenFocus_ = {true, focus_, focusBox_};
+    }
     owner_ = owner;
     ownerName_ = ownerName;
-    index = scope.initial;
+    index = startIndex(scope);
     focus_ = index >= 0 ? scope.elements[static_cast<size_t>(index)].target : FocusTarget{};
     if (scope.owner != nullptr) {
       announcer_.ownerChanged(scope.title, scope.labelOf(index));
@@ -140,26 +166,18 @@ void KeyboardPlay::refresh() {
         announcer_.say(keysLine());  // the help's picture shows touches only
       }
     }
+  } else if (index < 0 && scope.board != nullptr && scope.board->cardsLeft == 0) {
+    // The last pair has gone and the level is ending: the focus waits, saying nothing, for the
+    // popup that comes next.
+    focus_ = {};
   } else if (index < 0 && !scope.elements.empty()) {
     // The focused element has gone (a matched card, a page turned by touch): the nearest card
-    // takes its place, or the owner's first element.
-    index = scope.initial;
-    if (focus_.kind == FocusTarget::Kind::Card) {
-      float nearest = 0.0f;
-      for (size_t i = 0; i < scope.elements.size(); ++i) {
-        if (scope.elements[i].target.kind != FocusTarget::Kind::Card) {
-          continue;
-        }
-        const engine::Vec2 a = centreOf(scope.elements[i].box);
-        const engine::Vec2 b = centreOf(focusBox_);
-        const float distance =
-            std::hypot(a.x - b.x, a.y - b.y) - 0.1f * static_cast<float>(scope.elements[i].layer);
-        if (index < 0 || scope.elements[static_cast<size_t>(index)].target.kind != FocusTarget::Kind::Card ||
-            distance < nearest) {
-          index = static_cast<int>(i);
-          nearest = distance;
-        }
-      }
+    // takes its place (the nearest element for a button; the page's starting level for a level).
+    index = focus_.kind == FocusTarget::Kind::None || isLevelButton(focus_)
+                ? -1
+                : nearestTo(scope, focus_, focusBox_);
+    if (index < 0) {
+      index = scope.initial;
     }
     focus_ = index >= 0 ? scope.elements[static_cast<size_t>(index)].target : FocusTarget{};
     if (ringShown_ && index >= 0) {
@@ -184,10 +202,52 @@ void KeyboardPlay::refresh() {
     focusBox_ = worldBoxOf(scope.elements[static_cast<size_t>(index)].node);
   }
   if (ringShown_ && index >= 0) {
-    FocusRing::showAround(focusBox_);
+    const FocusElement& element = scope.elements[static_cast<size_t>(index)];
+    if (element.target.kind == FocusTarget::Kind::Card && element.node != nullptr) {
+      FocusRing::showAroundCard(focusBox_, *element.node);
+    } else {
+      FocusRing::showAround(focusBox_);
+    }
   } else {
     FocusRing::hide();
   }
+}
+
+void KeyboardPlay::noteScreen(const FocusScope& scope) {
+  const std::string name = scope.screen != nullptr ? scope.screen->getDescription() : std::string();
+  if (scope.screen == screen_ && name == screenName_) {
+    return;
+  }
+  screen_ = scope.screen;
+  screenName_ = name;
+  screenFocus_ = {};
+  if (dynamic_cast<const PlayAreaScene*>(scope.screen) != nullptr) {
+    lastPlayed_ = WhichLevel;  // a board plays the level it was built for
+  }
+}
+
+int KeyboardPlay::startIndex(const FocusScope& scope) {
+  if (scope.owner != nullptr && scope.owner == screen_ && screenFocus_.saved) {
+    // A popup over the screen has closed: back to what had the focus, or the nearest element.
+    const SavedFocus saved = std::exchange(screenFocus_, {});
+    if (const int index = scope.indexOf(saved.target); index >= 0) {
+      return index;
+    }
+    if (saved.target.kind != FocusTarget::Kind::None && !isLevelButton(saved.target)) {
+      if (const int index = nearestTo(scope, saved.target, saved.box); index >= 0) {
+        return index;
+      }
+    }
+  }
+  if (scope.levels != nullptr && lastPlayed_ > 0) {
+    // The level select starts on the level played last when its page shows it.
+    for (size_t i = 0; i < scope.elements.size(); ++i) {
+      if (isLevelButton(scope.elements[i].target) && scope.elements[i].target.level == lastPlayed_) {
+        return static_cast<int>(i);
+      }
+    }
+  }
+  return scope.initial;
 }
 
 void KeyboardPlay::onKeyPressed(engine::KeyCode key) {
@@ -224,11 +284,8 @@ void KeyboardPlay::onKeyPressed(engine::KeyCode key) {
     case engine::KeyCode::S:
     case engine::KeyCode::P:
     case engine::KeyCode::F1:
-      if (scope.board != nullptr) {
-        const char* button = key == engine::KeyCode::H   ? "hintButton"
-                             : key == engine::KeyCode::S ? "shuffleButton"
-                             : key == engine::KeyCode::P ? "pauseButton"
-                                                         : "helpButton";
+      // A button off the surface is not in the scope, so its key does nothing, as a tap could not.
+      if (const char* button = letterKeyButton(scope, key); button != nullptr) {
         if (const int at = scope.indexOfButton(button); at >= 0) {
           activate(scope, at);
         }
@@ -319,32 +376,16 @@ void KeyboardPlay::turnPage(const FocusScope& scope, bool forward) {
 
 std::optional<engine::Vec2> KeyboardPlay::touchPointFor(const FocusScope& scope, int index) {
   const FocusElement& element = scope.elements[static_cast<size_t>(index)];
+  if (element.target.kind == FocusTarget::Kind::Card) {
+    return element.touchPoint;
+  }
   std::vector<engine::Rect> others;
-  std::vector<engine::Rect> buttons;
   for (size_t i = 0; i < scope.elements.size(); ++i) {
     if (static_cast<int>(i) != index) {
       others.push_back(scope.elements[i].box);
     }
-    if (scope.elements[i].target.kind == FocusTarget::Kind::Button && static_cast<int>(i) != index) {
-      buttons.push_back(scope.elements[i].box);
-    }
   }
-  if (std::optional<engine::Vec2> alone = pointOnlyIn(element.box, others)) {
-    return alone;
-  }
-  if (element.target.kind != FocusTarget::Kind::Card) {
-    return std::nullopt;
-  }
-  // Where other cards overlap it everywhere, a point where the board's own visiting order finds
-  // this card first, and no button.
-  for (const engine::Vec2 point : candidatePoints(element.box)) {
-    const bool onButton = std::any_of(buttons.begin(), buttons.end(),
-                                      [point](const engine::Rect& box) { return box.containsPoint(point); });
-    if (!onButton && cardPickedAt(scope, point) == &element) {
-      return point;
-    }
-  }
-  return std::nullopt;
+  return pointOnlyIn(clippedTo(element.box, surfaceBox()), others);
 }
 
 void KeyboardPlay::activate(const FocusScope& scope, int index) {

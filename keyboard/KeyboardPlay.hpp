@@ -52,9 +52,14 @@ class KeyboardPlay : public engine::KeyboardListener {
   static constexpr int kKeyTouchId = 0x4b59;
 
  private:
-  // Brings the focus up to date with the game (a new owner starts on its first element; a focused
-  // card that left gives way to the nearest one), says what changed and places the ring.
+  // Brings the focus up to date with the game (a new owner starts on its first element, a screen
+  // whose popup closed on what had the focus before; a focused card that left gives way to the
+  // nearest one), says what changed and places the ring.
   void refresh();
+  // Notes a new running screen: a board's level is the one played last.
+  void noteScreen(const FocusScope& scope);
+  // Where the focus starts when `scope`'s owner takes it.
+  int startIndex(const FocusScope& scope);
   void move(const FocusScope& scope, int index, engine::KeyCode key);
   // Puts the focus on an element, saying its line unless `say` is false.
   void moveTo(const FocusScope& scope, int index, bool say = true);
@@ -87,6 +92,17 @@ class KeyboardPlay : public engine::KeyboardListener {
   const void* owner_ = nullptr;
   std::string ownerName_;
   engine::Rect focusBox_;
+  // The running screen as last seen (compared, never followed), the focus it had when a popup
+  // took over, and the level of the last board shown.
+  struct SavedFocus {
+    bool saved = false;
+    FocusTarget target;
+    engine::Rect box;
+  };
+  const void* screen_ = nullptr;
+  std::string screenName_;
+  SavedFocus screenFocus_;
+  int lastPlayed_ = 0;
   Announcer announcer_;
   bool ringShown_ = false;
   bool touching_ = false;

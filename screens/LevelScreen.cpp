@@ -15,6 +15,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
 #include "engine/Touch.hpp"
+#include "screens/IdleMotion.hpp"
 #include "screens/MainScreen.hpp"
 #include "screens/ScreenSupport.hpp"
 #include "toolkit/SpriteEffects.hpp"
@@ -57,6 +58,7 @@ bool LevelScreen::init() {
   snowFall = engine::ParticleSystem::create("SnowFall.plist");
   snowFall->setPosition(512.0f, 768.0f);
   addChild(snowFall);
+  screens::stillSnowIfMotionReduced(snowFall);
   coinBadge = screens::addSprite(this, "coin_level.png", margin + 819.333f, 711.71f, 1);
   char coins[16];
   std::snprintf(coins, sizeof coins, "%d", NativeInterface::GetCoins());
@@ -85,7 +87,8 @@ bool LevelScreen::init() {
   for (int n = 1; n <= totleSubLevel; ++n) {
     levelButtons[n]->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::DelayTime::create(static_cast<float>(n)),
-                                 engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f))));
+                                 screens::idleStep(engine::ScaleTo::create(0.2f, 1.1f)),
+                                 screens::idleStep(engine::ScaleTo::create(0.2f, 1.0f)))));
   }
   if (IsTimerMode) {
     timerButton->setTexture("btn_timer_sel.png");

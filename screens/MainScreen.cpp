@@ -12,6 +12,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
 #include "engine/Touch.hpp"
+#include "screens/IdleMotion.hpp"
 #include "screens/LevelScreen.hpp"
 #include "screens/ScreenSupport.hpp"
 
@@ -23,15 +24,17 @@ constexpr const char* kRateLink = "market://details?id=com.tavrix.velmora";
 constexpr std::uint8_t kPlayReady = 255;
 constexpr std::uint8_t kPlayPressed = 254;
 
-// Skews, waits a while of its own (2 to 6 s, drawn once) and bounces, for ever.
+// Skews, waits a while of its own (2 to 6 s, drawn once) and bounces, for ever (in place, with
+// the same timing, where motion is reduced).
 void wobble(engine::Node* button) {
   auto skew = engine::SkewBy::create(0.2f, 0.0f, 2.0f);
   auto back = skew->reverse();
   const double r = static_cast<double>(engine::randomU32()) / 4294967296.0;
   const float wait = static_cast<float>(2.0 + 4.0 * r);
-  button->runAction(engine::RepeatForever::create(
-      engine::Sequence::create(std::move(skew), std::move(back), engine::DelayTime::create(wait),
-                               engine::ScaleTo::create(0.1f, 1.05f), engine::ScaleTo::create(0.1f, 1.0f))));
+  button->runAction(engine::RepeatForever::create(engine::Sequence::create(
+      screens::idleStep(std::move(skew)), screens::idleStep(std::move(back)), engine::DelayTime::create(wait),
+      screens::idleStep(engine::ScaleTo::create(0.1f, 1.05f)),
+      screens::idleStep(engine::ScaleTo::create(0.1f, 1.0f)))));
 }
 
 }  // namespace
@@ -61,6 +64,7 @@ bool MainScreen::init() {
   snowFall = engine::ParticleSystem::create("SnowFall.plist");
   snowFall->setPosition(512.0f, 768.0f);
   addChild(snowFall);
+  screens::stillSnowIfMotionReduced(snowFall);
   titleLogo = screens::addSprite(this, "title_1.png", 514.639f, 557.096f, 1);
   playButton = screens::addSprite(this, "btn_play_title.png", 512.0f, 293.444f, 1);
   moreButton = screens::addSprite(this, "btn_more.png", margin + 708.271f, 63.971f, 1);
@@ -68,9 +72,9 @@ bool MainScreen::init() {
   soundButton = screens::addSprite(this, "btn_sound_on.png", 101.852f - margin, 136.028f, 1);
   musicButton = screens::addSprite(this, "btn_music_on.png", 303.992f - margin, 63.971f, 1);
 
-  titleLogo->runAction(engine::RepeatForever::create(
-      engine::Sequence::create(engine::DelayTime::create(2.0f), engine::ScaleTo::create(0.5f, 0.9f),
-                               engine::ScaleTo::create(0.5f, 1.0f))));
+  titleLogo->runAction(engine::RepeatForever::create(engine::Sequence::create(
+      engine::DelayTime::create(2.0f), screens::idleStep(engine::ScaleTo::create(0.5f, 0.9f)),
+      screens::idleStep(engine::ScaleTo::create(0.5f, 1.0f)))));
   for (engine::Sprite* button : {playButton, moreButton, soundButton, rateButton, musicButton}) {
     wobble(button);
   }

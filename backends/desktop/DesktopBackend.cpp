@@ -102,6 +102,7 @@ int DesktopBackend::run(engine::Application& app) {
   const engine::PixelRect surface = surfaceOf(width, height);
   engine::GLView::setDefaultFrameSize(
       {static_cast<float>(surface.width), static_cast<float>(surface.height)});
+  engine::Director::getInstance()->setReducedMotion(options_.reducedMotion);
   app.applicationDidFinishLaunching();
 
   engine::Director* director = engine::Director::getInstance();

@@ -103,6 +103,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
       options.announceFile = argv[++i];
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--reduced-motion") {
+      options.reducedMotion = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -139,6 +141,7 @@ std::string desktopUsage() {
          "                  (a named pipe feeds a speech synthesizer)\n"
          "  --verbose       show the game's debug lines on standard error too, not only\n"
          "                  its warnings and errors (also VELMORA_LOG=debug)\n"
+         "  --reduced-motion  keep the snow and the buttons' idle pulses still\n"
          "  --help          this text\n"
          "  --version       print the name and version\n"
          "keys:\n"

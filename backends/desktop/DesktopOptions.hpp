@@ -40,6 +40,8 @@ struct DesktopOptions {
   std::string announceFile;
   // Show the game's debug lines on standard error too, not only its warnings and errors.
   bool verbose = false;
+  // Less motion: the snow and the idle pulses of the buttons stand still (timings stay as they are).
+  bool reducedMotion = false;
 };
 
 // Parses the arguments after the program name. A bad argument gives nullopt and says why in `error`.

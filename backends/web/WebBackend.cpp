@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backends/web/BackButton.hpp"
+#include "backends/web/CanvasBacking.hpp"
 #include "backends/web/LocalStorageSettingsBackend.hpp"
 #include "backends/web/WebAudioEngine.hpp"
 #include "backends/web/WebImageDecoder.hpp"
@@ -142,6 +143,8 @@ void WebBackend::start(engine::Application& app) {
   engine::SettingsStore::install(std::make_unique<LocalStorageSettingsBackend>());
 
   fitCanvas();
+  // Read once, as the launch options are: a screen built later follows the setting of the launch.
+  engine::Director::getInstance()->setReducedMotion(velmoraPrefersReducedMotion() != 0);
   app.initGLContextAttrs();
   engine::GLView::setDefaultFrameSize({static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)});
   engine::Director* director = engine::Director::getInstance();
@@ -208,11 +211,15 @@ void WebBackend::frame(double now, double step, bool afterSleep) {
     // requestAnimationFrame runs at the display's rate; a longer animation interval skips ticks.
     sinceFrame_ += step;
     const double interval = std::max(0.0, static_cast<double>(director->getAnimationInterval()));
+    bool stepped = false;
     if (afterSleep || sinceFrame_ + 0.002 >= interval) {
       director->mainLoop(static_cast<float>(sinceFrame_));
       sinceFrame_ = 0.0;
-      changed = director->takeNeedsRedraw();
+      stepped = true;
     }
+    // Input handled since the last turn (a key that moved the focus ring, a touch) changed the
+    // scene outside any step: this turn draws it, stepped or not, as the desktop does.
+    changed = (stepped || director->hasUndrawnChanges()) && director->takeNeedsRedraw();
   } else {
     sinceFrame_ = 0.0;  // coming back from a stop must not count the time away
   }
@@ -226,11 +233,12 @@ void WebBackend::frame(double now, double step, bool afterSleep) {
 }
 
 bool WebBackend::sleepIfStill() {
-  // A frame still to draw (pictures the browser is decoding, a resized canvas) keeps the loop going.
-  if (inBackground_ || stopped_ || redraw_) {
+  // A frame still to draw (pictures the browser is decoding, a resized canvas, a change the last
+  // turn did not draw) keeps the loop going.
+  engine::Director* director = engine::Director::getInstance();
+  if (inBackground_ || stopped_ || redraw_ || director->hasUndrawnChanges()) {
     return false;
   }
-  engine::Director* director = engine::Director::getInstance();
   const double untilWork =
       director->isAnimating() ? director->secondsUntilNextWork() : std::numeric_limits<double>::infinity();
   const double frameSeconds = std::max(kDisplayFrame, static_cast<double>(director->getAnimationInterval()));
@@ -325,11 +333,18 @@ void WebBackend::fitCanvas() {
                 area.height);
     surface = {0, 0, 1280, 768};
   }
-  const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
   cssWidth_ = surface.width;
   cssHeight_ = surface.height;
-  canvasWidth_ = std::max(1, static_cast<int>(std::lround(surface.width * ratio)));
-  canvasHeight_ = std::max(1, static_cast<int>(std::lround(surface.height * ratio)));
+  const CanvasBacking backing =
+      canvasBackingFor(surface.width, surface.height, emscripten_get_device_pixel_ratio());
+  if (backing.scaled) {
+    engine::logOnce(
+        "The canvas is drawn at %d x %d and stretched: the page's surface at its pixel ratio is more "
+        "than a browser draws",
+        backing.width, backing.height);
+  }
+  canvasWidth_ = backing.width;
+  canvasHeight_ = backing.height;
   velmoraPlaceSurface(surface.x, surface.y, surface.width, surface.height, canvasWidth_, canvasHeight_,
                       area.y, area.height > area.width ? 1 : 0);
   if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) {
@@ -417,8 +432,9 @@ EM_BOOL WebBackend::onTouch(int type, const EmscriptenTouchEvent* event, void* s
         break;
     }
   }
-  // Handled: no emulated mouse events follow, and the browser waits for no double tap.
-  return EM_TRUE;
+  // Handled: no emulated mouse events follow, and the browser waits for no double tap. A cancel
+  // cannot be cancelled (the browser says so in the console if asked to).
+  return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL WebBackend::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {

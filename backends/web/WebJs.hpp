@@ -35,6 +35,8 @@ char* velmoraPageOption(const char* name);
 void velmoraAnalyticsEvent(const char* jsonLine);
 void velmoraMessageBox(const char* title, const char* message);
 
+int velmoraPrefersReducedMotion();
+
 void velmoraListenForKeys();
 void velmoraAnnounce(const char* text);
 }

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "BoardFixture.hpp"
 #include "engine/Label.hpp"
 
@@ -196,6 +198,57 @@ TEST_F(TouchHandling, AMatchThatLeavesNoMoveReDealsInTheSameTouch) {
   EXPECT_EQ(card(1, 3, 0)->getTag(), card(1, 5, 0)->getTag()) << "the re-deal leaves a move";
   EXPECT_EQ(board->shuffleRetries, 0);
   EXPECT_FALSE(board->reshuffleNeeded);
+}
+
+// A blocked card two layers up over a free one, held there by its neighbours, and a row of two
+// whose boxes overlap.
+const std::vector<PlacedCard> kShieldBoard = {
+    {2, 3, 4, 1}, {2, 3, 5, 2}, {2, 3, 6, 3},  // (2,3,5) is held between the other two
+    {0, 3, 5, 4},                              // free: nothing lies directly on it
+    {0, 6, 0, 5}, {0, 6, 1, 6},
+};
+
+TEST_F(TouchHandling, TheCardAtAPointFollowsTheVisitingOrderAndWhatItCounts) {
+  using Counted = PlayAreaScene::CardsCounted;
+  buildHandMadeBoard(kShieldBoard);
+  ASSERT_NE(card(2, 3, 5)->getOpacity(), PlayAreaScene::kFreeOpacity) << "the fixture's top card is blocked";
+  ASSERT_EQ(card(0, 3, 5)->getOpacity(), PlayAreaScene::kFreeOpacity) << "and the card under it free";
+  const engine::Vec2 under = PlayAreaScene::cardPosition(0, 3, 5);
+  // Between the two cards of the bottom row, inside both boxes.
+  const engine::Vec2 between = {
+      (PlayAreaScene::cardPosition(0, 6, 0).x + PlayAreaScene::cardPosition(0, 6, 1).x) / 2.0f,
+      PlayAreaScene::cardPosition(0, 6, 0).y};
+  ASSERT_TRUE(card(0, 6, 0)->getBoundingBox().containsPoint(between));
+  ASSERT_TRUE(card(0, 6, 1)->getBoundingBox().containsPoint(between));
+  const struct {
+    const char* name;
+    engine::Vec2 point;
+    Counted counted;
+    std::optional<CardCell> expected;
+  } cases[] = {
+      {"a touch passes the blocked card to the free one", under, Counted::ByTouch, CardCell{0, 3, 5}},
+      {"free cards only, the same", under, Counted::Free, CardCell{0, 3, 5}},
+      {"the card seen there is the blocked one", under, Counted::All, CardCell{2, 3, 5}},
+      {"where boxes of a row overlap, the left one", between, Counted::ByTouch, CardCell{0, 6, 0}},
+      {"and the left one is also the one seen", between, Counted::All, CardCell{0, 6, 0}},
+      {"no card at all", {5.0f, 5.0f}, Counted::All, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(board->cardAt(c.point, c.counted), c.expected);
+  }
+
+  // A touch takes what cardAt answers: through the blocked card, the free one below.
+  tapCard(0, 3, 5);
+  EXPECT_EQ(board->cardPicked[0][3][5], 1) << "the tap at the covered card's centre picked it";
+  EXPECT_EQ(board->cardAt(under, Counted::Free), std::nullopt) << "a picked card is no longer counted";
+  EXPECT_EQ(board->cardAt(under, Counted::All), (CardCell{2, 3, 5}));
+
+  // During the lock after a pair a touch finds no card, though free ones lie there.
+  tapCard(0, 6, 0);
+  ASSERT_TRUE(board->touchLocked);
+  EXPECT_EQ(board->cardAt(PlayAreaScene::cardPosition(0, 6, 1), Counted::ByTouch), std::nullopt);
+  EXPECT_EQ(board->cardAt(PlayAreaScene::cardPosition(0, 6, 1), Counted::Free), (CardCell{0, 6, 1}));
 }
 
 }  // namespace

@@ -44,6 +44,53 @@ TEST_F(ActionsTest, EachActionEndsExactlyOnItsTarget) {
   EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
 
+// Two moves started on one node a short while apart, the second the other way: each adds its own
+// change, so the node ends where the two distances take it, whatever the gap (a page turned forward
+// and straight back must come home, not stop part-way).
+TEST_F(ActionsTest, OverlappingMovesAddUp) {
+  struct Case {
+    const char* name;
+    int framesBetween;
+    Vec2 first;
+    Vec2 second;
+  };
+  const Case cases[] = {
+      {"back at once", 1, {-1024.0f, 0.0f}, {1024.0f, 0.0f}},
+      {"back a third of the way in", 8, {-1024.0f, 0.0f}, {1024.0f, 0.0f}},
+      {"back one frame before the end", 23, {-1024.0f, 0.0f}, {1024.0f, 0.0f}},
+      {"two steps forward", 6, {-1024.0f, 0.0f}, {-1024.0f, 0.0f}},
+      {"across each other", 12, {30.0f, -40.0f}, {-5.0f, 90.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* node = addNode();
+    node->setPosition(-2048.0f, 10.0f);
+    node->runAction(MoveBy::create(0.4f, c.first));
+    backend->step(c.framesBetween);
+    node->runAction(MoveBy::create(0.4f, c.second));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2) << "both moves run at once";
+    backend->advance(0.5);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    const Vec2 expected{-2048.0f + c.first.x + c.second.x, 10.0f + c.first.y + c.second.y};
+    EXPECT_NEAR(node->getPosition().x, expected.x, 0.01f) << "the two moves' distances added";
+    EXPECT_NEAR(node->getPosition().y, expected.y, 0.01f) << "the two moves' distances added";
+  }
+}
+
+// A move keeps a position set by hand while it runs, and carries on from there.
+TEST_F(ActionsTest, AMoveCarriesOnFromAPositionSetWhileItRuns) {
+  Node* node = addNode();
+  node->setPosition(0.0f, 0.0f);
+  node->runAction(MoveBy::create(0.4f, {100.0f, 0.0f}));
+  backend->step(12);
+  const float halfway = node->getPosition().x;
+  EXPECT_NEAR(halfway, 50.0f, 0.01f);
+  node->setPosition(halfway, 300.0f);
+  backend->advance(0.5);
+  EXPECT_NEAR(node->getPosition().x, 100.0f, 0.01f);
+  EXPECT_EQ(node->getPosition().y, 300.0f) << "the move changes no more than its own distance";
+}
+
 TEST_F(ActionsTest, SkewAndItsReverseComeBackToTheStart) {
   Node* node = addNode();
   auto skew = SkewBy::create(0.2f, 0.0f, 2.0f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -63,6 +64,60 @@ TEST(FocusGeometry, TheTouchPointLiesInTheElementAloneOrThereIsNone) {
   ASSERT_TRUE(alone.has_value());
   EXPECT_FLOAT_EQ(alone->x, 25.0f) << "with nothing near, the centre";
   EXPECT_FLOAT_EQ(alone->y, 40.0f);
+}
+
+TEST(FocusGeometry, ThePiecesOfABoxStandForEveryPartOfIt) {
+  const engine::Rect card{{0, 0}, {60, 90}};
+  struct Case {
+    const char* name;
+    std::vector<engine::Rect> others;
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {"nothing near: one piece, the box itself", {}, 1},
+      {"a neighbour over the right edge cuts it in two", {{{54, 0}, {60, 90}}}, 2},
+      {"a card one layer up leaves a strip at the bottom and one at the right", {{{-1, 10}, {60, 90}}}, 4},
+      {"an edge that meets the box's own cuts nothing", {{{60, 0}, {60, 90}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<engine::Vec2> points = keyboard::piecesOf(card, c.others);
+    EXPECT_EQ(points.size(), c.pieces);
+    for (const engine::Vec2 point : points) {
+      EXPECT_TRUE(card.containsPoint(point)) << "a piece's point lies in the box";
+      for (const engine::Rect& other : c.others) {
+        const bool onEdge = point.x == other.minX() || point.x == other.maxX() || point.y == other.minY() ||
+                            point.y == other.maxY();
+        EXPECT_FALSE(onEdge) << "a piece's point is never on an edge, where it would stand for two pieces";
+      }
+    }
+  }
+  // The thin strip left beside a card one layer up is found, and the thickest piece comes first.
+  const std::vector<engine::Vec2> strips = keyboard::piecesOf(card, {{{-1, 10}, {60, 90}}});
+  ASSERT_FALSE(strips.empty());
+  EXPECT_FLOAT_EQ(strips[0].x, 29.5f) << "the covered part, 59 x 80, is the thickest";
+  EXPECT_FLOAT_EQ(strips[0].y, 50.0f);
+  const bool rightStrip =
+      std::any_of(strips.begin(), strips.end(), [](engine::Vec2 p) { return p.x > 59.0f && p.y > 10.0f; });
+  EXPECT_TRUE(rightStrip) << "the one-unit strip on the right has its point";
+}
+
+TEST(FocusGeometry, ReadingOrderTakesRowsFromTheTopEachFromTheLeft) {
+  // The level select in design space (y up): two mode buttons at the top left, home at the top
+  // right a little higher than the first of them, two rows of levels with the page arrows between.
+  const std::vector<engine::Rect> boxes = {
+      {{220, 390}, {272, 200}},  // 0 level, upper row, left
+      {{540, 390}, {272, 200}},  // 1 level, upper row, right
+      {{220, 158}, {272, 200}},  // 2 level, lower row, left
+      {{893, 264}, {64, 64}},    // 3 next page
+      {{66, 264}, {64, 64}},     // 4 previous page
+      {{32, 701}, {160, 43}},    // 5 arcade
+      {{32, 652}, {160, 43}},    // 6 timer
+      {{919, 696}, {58, 58}},    // 7 home
+  };
+  const std::vector<int> expected = {5, 7, 6, 0, 1, 4, 3, 2};
+  EXPECT_EQ(keyboard::readingOrder(boxes), expected);
+  EXPECT_TRUE(keyboard::readingOrder({}).empty());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(KeyboardLinesTest, EveryButtonIsSaidAsItsNameItsStateAndThenButton) {
   }
   EXPECT_TRUE(tabTo("playButton"));
   toLevelSelect();
-  std::vector<std::string> lines = buttonLines("homeButton");
+  std::vector<std::string> lines = buttonLines("timerButton");  // the last in the screen's order
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Arcade mode, selected, button"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Timer mode, button"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Home, button"), lines.end());

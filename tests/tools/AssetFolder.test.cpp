@@ -28,8 +28,6 @@ std::vector<Expected> expectedFiles() {
       {"card_overlay.png", 60, 90},
       {"selected.png", 80, 110},
       {"highlight.png", 80, 110},
-      {"focus_ring.png", 96, 96},
-      {"focus_ring_large.png", 320, 320},
       {"mahjong_bg_1.jpg", 1280, 768},
       {"title_bg.jpg", 1280, 768},
       {"overlay.png", 1280, 768},

@@ -23,6 +23,8 @@ import './suites/manifest.mjs';
 import './suites/keyboard.mjs';
 import './suites/dialogs.mjs';
 import './suites/reader.mjs';
+import './suites/focusring.mjs';
+import './suites/motion.mjs';
 import './suites/drawing.mjs';
 import './suites/sleep.mjs';
 import './suites/cost.mjs';

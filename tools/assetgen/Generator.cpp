@@ -13,7 +13,6 @@
 #include "tools/assetgen/BitmapFont.hpp"
 #include "tools/assetgen/Buttons.hpp"
 #include "tools/assetgen/Cards.hpp"
-#include "tools/assetgen/FocusRing.hpp"
 #include "tools/assetgen/Icons.hpp"
 #include "tools/assetgen/LevelThumbnails.hpp"
 #include "tools/assetgen/Manifest.hpp"
@@ -54,7 +53,6 @@ AssetSet generateAssets() {
   using Step = void (*)(AssetSet&);
   static const std::pair<const char*, Step> kSteps[] = {
       {"cards", addCards},
-      {"focus ring", addFocusRing},
       {"backgrounds", addBackgrounds},
       {"buttons", addButtons},
       {"icons", addIcons},

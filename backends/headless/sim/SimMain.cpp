@@ -1,7 +1,7 @@
 // velmora-sim: the game on the headless backend, driven by commands, one a line, from standard input
 // or a script file; each command is answered with one line on standard output.
 //
-//   velmora-sim [--data DIR] [--assets DIR] [--seed N] [--video-clip] [SCRIPT]
+//   velmora-sim [--data DIR] [--assets DIR] [--seed N] [--video-clip] [--reduced-motion] [SCRIPT]
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -27,13 +27,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora-sim [--data DIR] [--assets DIR] [--seed N] [--video-clip] [SCRIPT]\n";
+    "usage: velmora-sim [--data DIR] [--assets DIR] [--seed N] [--video-clip] [--reduced-motion]"
+    " [SCRIPT]\n";
 
 struct Options {
   std::string dataFolder;
   std::string assetFolder = VELMORA_SIM_DEFAULT_ASSETS;
   std::optional<std::uint32_t> seed;
   bool videoClip = false;
+  bool reducedMotion = false;
   std::string script;
 };
 
@@ -61,6 +63,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.seed = seed;
     } else if (argument == "--video-clip") {
       options.videoClip = true;
+    } else if (argument == "--reduced-motion") {
+      options.reducedMotion = true;
     } else if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stderr);
       return false;
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     sim::StdoutCapture capture;
-    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed, options.videoClip},
+    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed, options.videoClip,
+                        options.reducedMotion},
                        [&capture] { return capture.take(); });
     sim::LineReader input(options.script.empty() ? std::cin : scriptFile);
     // An answer nobody receives is a run nobody can follow: the first one lost ends it.

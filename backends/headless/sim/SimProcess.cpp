@@ -83,6 +83,7 @@ void SimProcess::launch(int width, int height) {
       engine::Size{static_cast<float>(width), static_cast<float>(height)});
   GameApp* app = velmoraApp();
   app->initGLContextAttrs();
+  engine::Director::getInstance()->setReducedMotion(config_.reducedMotion);
   app->applicationDidFinishLaunching();
   launched_ = true;
   ++launchCount_;

@@ -26,12 +26,14 @@ namespace sim {
 // Where a simulated process runs: its data folder (the writable path), the installed assets, and
 // the seed for every random source (none: a fresh seed per launch). With `videoClip`, rewarded
 // videos are the desktop's own clip, which is always ready, plays its 5 s on the simulated clock
-// and pays at its end, instead of the scripted service the `video` commands drive.
+// and pays at its end, instead of the scripted service the `video` commands drive. `reducedMotion`
+// says whether the player asked for less motion.
 struct ProcessConfig {
   std::string dataFolder;
   std::string assetFolder;
   std::optional<std::uint32_t> seed;
   bool videoClip = false;
+  bool reducedMotion = false;
 };
 
 // A message box or prompt that came up, as the driver reports it.

@@ -52,10 +52,10 @@ mergeInto(LibraryManager.library, {
     return id;
   },
 
-  velmoraTextureDelete__deps: ['$Velmora'],
+  velmoraTextureDelete__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraTextureDelete: function(id) {
     delete Velmora.textures[id];
-    delete Velmora.tinted[id];
+    VelmoraDrawing.forgetTints(id);
   },
 
   $VelmoraDrawing__deps: ['$Velmora'],
@@ -68,6 +68,63 @@ mergeInto(LibraryManager.library, {
     // the whole canvas), for the tests to see which way frames go.
     partialFrames: 0,
     lastRectangles: 0,
+
+    // Tinted copies of pictures (a picture multiplied by a colour), the least recently drawn first:
+    // key -> { canvas, id, bytes }. A burst's sparks change colour every frame, so the copies are
+    // bounded in number and in bytes, and a copy pushed out lends its canvas to the next one.
+    tints: null,
+    tintBytes: 0,
+    kMostTints: 128,
+    kMostTintBytes: 8 * 1024 * 1024,
+
+    // The canvas of `picture` (texture `id`) multiplied by r g b, made now unless kept.
+    tinted: function(picture, id, r, g, b) {
+      var tints = VelmoraDrawing.tints || (VelmoraDrawing.tints = new Map());
+      var key = id * 16777216 + ((r << 16) | (g << 8) | b);
+      var kept = tints.get(key);
+      if (kept) {
+        tints.delete(key);  // to the newest end
+        tints.set(key, kept);
+        return kept.canvas;
+      }
+      var width = picture.naturalWidth || picture.width;
+      var height = picture.naturalHeight || picture.height;
+      var bytes = width * height * 4;
+      var canvas = null;
+      while (tints.size > 0 && (tints.size >= VelmoraDrawing.kMostTints ||
+                                VelmoraDrawing.tintBytes + bytes > VelmoraDrawing.kMostTintBytes)) {
+        var oldest = tints.keys().next().value;
+        var old = tints.get(oldest);
+        tints.delete(oldest);
+        VelmoraDrawing.tintBytes -= old.bytes;
+        if (!canvas) canvas = old.canvas;
+        else old.canvas.width = 0;  // its pixels go now, not at the next collection
+      }
+      if (!canvas) canvas = document.createElement('canvas');
+      canvas.width = width;  // also clears a lent canvas and resets its context
+      canvas.height = height;
+      var t = canvas.getContext('2d');
+      t.drawImage(picture, 0, 0);
+      t.globalCompositeOperation = 'multiply';
+      t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+      t.fillRect(0, 0, width, height);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(picture, 0, 0);
+      tints.set(key, { canvas: canvas, id: id, bytes: bytes });
+      VelmoraDrawing.tintBytes += bytes;
+      return canvas;
+    },
+
+    // Lets the tinted copies of texture `id` go with it.
+    forgetTints: function(id) {
+      if (!VelmoraDrawing.tints) return;
+      VelmoraDrawing.tints.forEach(function(tint, key) {
+        if (tint.id !== id) return;
+        VelmoraDrawing.tints.delete(key);
+        VelmoraDrawing.tintBytes -= tint.bytes;
+        tint.canvas.width = 0;
+      });
+    },
 
     watch: function() {
       if (VelmoraDrawing.watching) return;
@@ -89,7 +146,8 @@ mergeInto(LibraryManager.library, {
     // Draws `count` quads of 16 floats each from HEAPF32[first...] (see velmoraDrawQuads) on
     // `context`, which is at the identity transform, alpha 1 and source-over (as clear leaves it)
     // and is left so. Called for every changed rectangle of every frame, so it allocates nothing
-    // once the tinted pictures are made, and sets the context's state only where it changes.
+    // but tinted copies not kept yet (see tinted), and sets the context's state only where it
+    // changes.
     drawQuads: function(context, first, count) {
       var q = HEAPF32;
       var additive = false;
@@ -115,26 +173,7 @@ mergeInto(LibraryManager.library, {
         }
         var picture = Velmora.textures[id];
         if (!picture) continue;
-        if (r != 255 || g != 255 || b != 255) {
-          var tints = Velmora.tinted[id];
-          if (!tints) tints = Velmora.tinted[id] = new Map();
-          var colour = (r << 16) | (g << 8) | b;
-          var tinted = tints.get(colour);
-          if (!tinted) {
-            tinted = document.createElement('canvas');
-            tinted.width = picture.naturalWidth || picture.width;
-            tinted.height = picture.naturalHeight || picture.height;
-            var t = tinted.getContext('2d');
-            t.drawImage(picture, 0, 0);
-            t.globalCompositeOperation = 'multiply';
-            t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-            t.fillRect(0, 0, tinted.width, tinted.height);
-            t.globalCompositeOperation = 'destination-in';
-            t.drawImage(picture, 0, 0);
-            tints.set(colour, tinted);
-          }
-          picture = tinted;
-        }
+        if (r != 255 || g != 255 || b != 255) picture = VelmoraDrawing.tinted(picture, id, r, g, b);
         var sw = q[o + 5], sh = q[o + 6];
         context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
       }

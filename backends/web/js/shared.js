@@ -5,7 +5,6 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     context: null,
     textures: {},        // id -> the image element of a picture file, or a canvas of pixels made in memory
-    tinted: {},          // texture id -> Map of colour (r << 16 | g << 8 | b) -> canvas of the picture multiplied by it
     nextTexture: 1,
     picturesBySize: null, // file length -> the prepared picture files' paths (see velmoraPreparePictures)
     pictureAt: {},       // path in the asset package -> its image element

@@ -6,7 +6,7 @@
 // the Web Locks API's lock "velmora-game". A tab that finds it held says the game is open in
 // another tab and offers to play here; playing here takes the lock, and the tab that had it stops
 // (no frames, no sound, no touches, no more writes to storage) and says so. A browser without the
-// Web Locks API plays as before.
+// Web Locks API, or one that refuses it to this page (its site data blocked), plays as before.
 (function () {
   'use strict';
   var lockName = 'velmora-game';
@@ -16,6 +16,17 @@
   }
 
   var notice = null;
+
+  // Session storage carries "play here" across the reload; a browser that keeps none for the page
+  // (it throws on the mere read) only costs that tab one more "Play here".
+  function session(use) {
+    try {
+      return use(window.sessionStorage);
+    } catch (e) {
+      console.warn("Couldn't use the session storage (" + (e && e.message || e) + ')');
+      return null;
+    }
+  }
 
   // A full-page modal notice over the game, named by its text, with one button that has the focus;
   // it keeps every touch and key off the game. Escape leaves it up: there is nothing behind it to
@@ -92,7 +103,7 @@
     }
     showNotice('Velmora is now being played in another tab.', function () {
       // This tab's balance in memory is out of date: it starts afresh from what is stored.
-      sessionStorage.setItem(playHereKey, '1');
+      session(function (storage) { storage.setItem(playHereKey, '1'); });
       location.reload();
     });
   }
@@ -110,27 +121,47 @@
     removeRunDependency('velmora-tab');
   }
 
+  // The lock's request failed: taken by another tab once held, or refused before it was granted
+  // (site data blocked), when the game plays without it.
+  function failed(granted, error) {
+    if (granted) {
+      lost();
+      return;
+    }
+    console.warn("Couldn't take the game's tab lock (" + (error && error.message || error) +
+                 '): another tab may play at the same time');
+    start();
+  }
+
   function takeOver() {
+    var granted = false;
     navigator.locks.request(lockName, { steal: true }, function (lock) {
+      granted = true;
       start();
       return hold(lock);
-    }).catch(lost);
+    }).catch(function (error) { failed(granted, error); });
   }
 
   Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
     addRunDependency('velmora-tab');
-    if (sessionStorage.getItem(playHereKey) === '1') {
-      sessionStorage.removeItem(playHereKey);
+    var playHere = session(function (storage) {
+      var asked = storage.getItem(playHereKey) === '1';
+      if (asked) storage.removeItem(playHereKey);
+      return asked;
+    });
+    if (playHere) {
       takeOver();
       return;
     }
+    var granted = false;
     navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
       if (lock === null) {
         showNotice('Velmora is open in another tab.', takeOver);
         return null;
       }
+      granted = true;
       start();
       return hold(lock);
-    }).catch(lost);
+    }).catch(function (error) { failed(granted, error); });
   }]);
 })();

@@ -57,7 +57,7 @@ TEST(DesktopOptions, ReadsALevelToOpenAndItsMode) {
 TEST(DesktopOptions, ReadsTheMeasuringOptions) {
   std::string error;
   const auto options = parse({"--seed", "4294967295", "--script", "steps.txt", "--measure-startup",
-                              "--renderer", "software", "--announce", "said.txt"},
+                              "--renderer", "software", "--announce", "said.txt", "--reduced-motion"},
                              error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->seed, 4294967295u);
@@ -65,9 +65,11 @@ TEST(DesktopOptions, ReadsTheMeasuringOptions) {
   EXPECT_TRUE(options->measureStartup);
   EXPECT_EQ(options->announceFile, "said.txt");
   EXPECT_EQ(options->renderer, desktop::RendererChoice::Software);
+  EXPECT_TRUE(options->reducedMotion);
   const auto defaults = parse({}, error);
   ASSERT_TRUE(defaults);
   EXPECT_FALSE(defaults->seed) << "unseeded unless asked";
+  EXPECT_FALSE(defaults->reducedMotion) << "full motion unless asked";
   EXPECT_EQ(defaults->renderer, desktop::RendererChoice::Auto);
   EXPECT_EQ(parse({"--renderer", "gpu"}, error)->renderer, desktop::RendererChoice::Gpu);
 }

@@ -569,4 +569,28 @@ TEST_F(DesktopProgramOnADisplay, ASecondGameOnTheSameDataFolderSaysSoAndEnds) {
   EXPECT_EQ(third.finish(), 0) << "the killed game's lock is not in the way: " << third.errors();
 }
 
+// With --reduced-motion the title's snow and the buttons' wobbles stand still: two screenshots a
+// second apart are the same picture. Without it, they differ.
+TEST_F(DesktopProgramOnADisplay, WithReducedMotionTheTitleDrawsNoChangeInASecond) {
+  for (const bool reduced : {true, false}) {
+    SCOPED_TRACE(reduced ? "with --reduced-motion" : "without it");
+    const std::string before = folder / (reduced ? "still-before.png" : "moving-before.png");
+    const std::string after = folder / (reduced ? "still-after.png" : "moving-after.png");
+    const std::string script = folder / "script.txt";
+    {
+      std::ofstream out(script);
+      out << "wait 2.5\nscreenshot " << before << "\nwait 1\nscreenshot " << after << "\nquit\n";
+    }
+    std::vector<std::string> args{"--renderer", "software", "--script", script};
+    if (reduced) {
+      args.emplace_back("--reduced-motion");
+    }
+    Program program(args, dataHome(), errorsFile("errors.txt"));
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    const std::string first = readWholeFile(before);
+    ASSERT_FALSE(first.empty()) << program.errors();
+    EXPECT_EQ(first == readWholeFile(after), reduced) << "the title a second apart";
+  }
+}
+
 }  // namespace

@@ -191,6 +191,11 @@ TEST_P(KeysOnly, Level43FromTheTitleToTheRewardAndHomeAgain) {
   EXPECT_EQ(count("Level complete. You earned " + std::to_string(reward) + " coins, " +
                   std::to_string(coinsBefore + reward) + " in all. Next level, button"),
             1);
+  // Between the last match and the popup the emptied board says nothing (no focus on its buttons).
+  const auto last = std::find(heard.begin(), heard.end(), "Matched. No tiles left");
+  ASSERT_NE(last, heard.end());
+  ASSERT_NE(last + 1, heard.end());
+  EXPECT_EQ((last + 1)->rfind("Level complete.", 0), 0u) << "said after the last match: " << *(last + 1);
 
   // Home again: the levels button, then the back key.
   now = keys.pressUntil([](const Json& n) { return focusIs(n, "levelsButton"); }, "tab");

@@ -125,3 +125,65 @@ test('the rewarded video plays its clip of tiles pairing off over the board, end
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });
+
+// Keeps a weak reference to every canvas the page makes, so the test can count those still alive.
+function watchCanvases() {
+  const made = [];
+  const create = Document.prototype.createElement;
+  Document.prototype.createElement = function (name, ...rest) {
+    const element = create.call(this, name, ...rest);
+    if (String(name).toLowerCase() === 'canvas') made.push(new WeakRef(element));
+    return element;
+  };
+  window.velmoraTestCanvases = () => {
+    const alive = [document.getElementById('canvas'), ...made.map((ref) => ref.deref()).filter(Boolean)];
+    const others = alive.slice(1);
+    return { count: alive.length, otherMB: others.reduce((sum, c) => sum + c.width * c.height * 4, 0) / 1048576 };
+  };
+}
+
+// The page's canvases alive after a collection (count, and the pixels of all but the game's own)
+// and the JavaScript heap: what the tinted copies of the pictures hold.
+async function canvasUse(page, cdp) {
+  await cdp.send('HeapProfiler.collectGarbage');
+  const canvases = await page.evaluate(() => window.velmoraTestCanvases());
+  const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+  return { ...canvases, otherMB: +canvases.otherMB.toFixed(1), heapMB: +(usedSize / 1048576).toFixed(1) };
+}
+
+// Every match bursts into sparks whose colours change as they fade; each colour is a tinted copy of
+// the spark picture. A whole level played keeps those copies within a fixed bound.
+test('a whole level of spark bursts keeps the page\'s canvases and heap within a fixed bound', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await context.addInitScript(watchCanvases);
+  await page.goto(server.url + 'index.html?level=43');
+  await waitForFirstFrame(page);
+  const cdp = await context.newCDPSession(page);
+  const use = [];
+  let state = await waitForState(page, 'the board ready', (s) => s.board !== null && !s.transition, 30000);
+  for (let pairs = 0; state.board.cardsLeft > 0; ++pairs) {
+    state = await waitForState(page, 'the board taking touches with a free pair',
+                               (s) => !s.board.touchLocked && s.board.pickCount === 0 && freePair(s.board) !== null,
+                               30000);
+    const left = state.board.cardsLeft;
+    for (const card of freePair(state.board)) {
+      const [x, y] = centre(card);
+      await page.touchscreen.tap(x, y);
+      await page.waitForTimeout(120);
+    }
+    state = await waitForState(page, 'the pair gone', (s) => s.board.cardsLeft <= left - 2, 5000);
+    // After the first bursts, and as the last pair goes with every burst's copies made.
+    if (pairs === 1 || state.board.cardsLeft === 0) use.push(await canvasUse(page, cdp));
+  }
+  await page.waitForTimeout(1500);  // the last bursts fade, the level-complete popup opens
+  use.push(await canvasUse(page, cdp));
+  figures.sparkBursts = { afterTwoPairs: use[0], atTheLastPair: use[1], afterTheLevel: use[2] };
+  for (const [when, measured] of Object.entries(figures.sparkBursts)) {
+    assert.ok(measured.count <= 200, `${when}: at most 200 canvases (${JSON.stringify(measured)})`);
+    assert.ok(measured.otherMB <= 12, `${when}: at most 12 MB in canvases beside the game's (${JSON.stringify(measured)})`);
+  }
+  assert.ok(use[1].heapMB - use[0].heapMB < 16, `the heap does not grow with the bursts (${JSON.stringify(use)})`);
+  assert.equal(use[2].count, 1, `the level's end lets every tinted copy go (${JSON.stringify(use[2])})`);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
-import { waitForFirstFrame, waitForState, freePair, tapBox } from '../support/game.mjs';
+import { waitForFirstFrame, waitForState, freePair, tapBox, centre } from '../support/game.mjs';
 
 test('the game logs at debug level while it plays, and only trouble is a warning', { skip }, async () => {
   const { context, page, problems } = await newPage();
@@ -36,6 +36,36 @@ test('the game logs at debug level while it plays, and only trouble is a warning
     'Aborted(native code called abort())', 'RuntimeError: unreachable',
   ].map(velmoraConsole.levelOf));
   assert.deepEqual(levels, ['warn', 'debug', 'debug', 'debug', 'error', 'error']);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
+// A touch the browser cancels (the system took it: a gesture, an alert) cannot itself be cancelled:
+// the page lets it through and the console stays clean; the game goes on taking touches.
+test('a cancelled touch leaves the console clean and the next taps still play', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
+  await page.goto(server.url + 'index.html?level=1');
+  await waitForFirstFrame(page);
+  const state = await waitForState(page, 'the board ready',
+                                   (s) => s.board && !s.board.touchLocked && s.popups.length === 0);
+  const pair = freePair(state.board);
+  const cdp = await context.newCDPSession(page);
+  const [x, y] = centre(pair[0]);
+  for (let i = 0; i < 3; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  }
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  for (const card of pair) {
+    await tapBox(page, 'touch', card.box);
+    await page.waitForTimeout(150);
+  }
+  await waitForState(page, 'the pair gone after the cancelled touches',
+                     (s) => s.board.cardsLeft === state.board.cardsLeft - 2);
+  const trouble = messages.filter((m) => m.type === 'error' || m.type === 'warning').map((m) => m.text);
+  assert.deepEqual(trouble, [], 'no console error or warning for the cancelled touches');
   assert.deepEqual(problems, [], 'no page errors');
   await context.close();
 });

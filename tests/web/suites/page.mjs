@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage, figures } from '../support/browser.mjs';
-import { waitForFirstFrame, gameState, waitForState, until, freePair, centre, setPageHidden, hookAnswer }
+import { waitForFirstFrame, gameState, waitForState, until, freePair, centre, setPageHidden, hookAnswer, tapBox }
   from '../support/game.mjs';
 
 test('the page loads, draws its first frame and hides the loading screen', { skip }, async () => {
@@ -142,3 +142,40 @@ test('a hidden page runs no frames', { skip }, async () => {
   assert.ok(hidden >= before);
   await context.close();
 });
+
+// What the canvas holds at a grid of its own pixels, read from its context.
+async function canvasColours(page, across = 8, down = 5) {
+  return page.evaluate(([nx, ny]) => {
+    const context = canvas.getContext('2d');
+    const colours = new Set();
+    for (let i = 0; i < nx; ++i) {
+      for (let j = 0; j < ny; ++j) {
+        const x = Math.floor((i + 0.5) * canvas.width / nx), y = Math.floor((j + 0.5) * canvas.height / ny);
+        colours.add(Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)).join(','));
+      }
+    }
+    return colours.size;
+  }, [across, down]);
+}
+
+test('a page larger than a browser draws gets a canvas it can draw, stretched, and its touches land', { skip },
+  async () => {
+    // 23040 x 12960 device pixels: past what a canvas may hold, so it is drawn smaller and stretched.
+    const { context, page, problems } = await newPage({ viewport: { width: 7680, height: 4320 }, deviceScaleFactor: 3 });
+    await page.goto(server.url + 'index.html');
+    await waitForFirstFrame(page);
+    const size = await page.evaluate(() => ({ width: canvas.width, height: canvas.height,
+                                              css: [canvas.clientWidth, canvas.clientHeight] }));
+    assert.deepEqual(size.css, [7680, 4320], 'the canvas still covers the page');
+    assert.ok(size.width <= 8192 && size.height <= 8192, `no side past 8192 (${size.width} x ${size.height})`);
+    assert.ok(size.width * size.height <= 4096 * 4096, `no more pixels than a browser draws (${size.width} x ${size.height})`);
+    assert.ok(Math.abs(size.width / size.height - 7680 / 4320) < 0.01, 'the shape is kept');
+    assert.deepEqual((await gameState(page)).window, [size.width, size.height], 'the game draws at the canvas size');
+    assert.ok(await canvasColours(page) >= 4, 'the title is drawn, not one colour');
+    // A tap on the play button, in CSS pixels, reaches it through the stretch.
+    const title = await waitForState(page, 'the title screen', (s) => s.scene === 'MainScreen' && !s.transition);
+    await tapBox(page, 'touch', title.screen.MainScreen.playButton.box);
+    await waitForState(page, 'the level select', (s) => s.scene === 'LevelScreen', 15000);
+    assert.deepEqual(problems, [], 'no page errors');
+    await context.close();
+  });

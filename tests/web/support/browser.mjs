@@ -3,6 +3,7 @@
 import { before, after } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { startServer } from '../server.mjs';
 import { chromium } from 'playwright-core';
@@ -34,8 +35,12 @@ let shared;
 before(async () => {
   if (skip) return;
   server = await startServer(site);
+  browser = await chromium.launch(launchOptions());
+});
+
+function launchOptions() {
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  browser = await chromium.launch({
+  return {
     executablePath,
     headless: true,
     // Chromium's sandbox cannot run as root; anyone else keeps it.
@@ -43,8 +48,8 @@ before(async () => {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',
            '--enable-precise-memory-info'],
-  });
-});
+  };
+}
 
 after(async () => {
   await shared?.context.close();
@@ -63,6 +68,28 @@ export async function newPage(options = {}) {
     if (message.type() === 'error') problems.push(message.text());
   });
   return { context, page, problems };
+}
+
+// A browser of its own on a fresh profile whose preferences start as `preferences` (the profile's
+// Preferences file, as the browser's settings page writes it), for what only a profile's settings
+// can do, such as blocking the site's data. `close` ends it and removes the profile.
+export async function newProfilePage(preferences, options = {}) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-profile-'));
+  fs.mkdirSync(path.join(folder, 'Default'));
+  fs.writeFileSync(path.join(folder, 'Default', 'Preferences'), JSON.stringify(preferences));
+  const context = await chromium.launchPersistentContext(folder, {
+    ...launchOptions(), viewport: { width: 1280, height: 768 }, hasTouch: true, deviceScaleFactor: 1, ...options });
+  const page = context.pages()[0] ?? await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  const close = async () => {
+    await context.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  };
+  return { context, page, problems, close };
 }
 
 // One profile for the tests that start a fresh run of the game by loading the page: a load resets
