@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "engine/Log.hpp"
 
@@ -164,6 +167,36 @@ bool makeDurable(int folder) {
 #endif
 }
 
+// The bytes `info`'s file takes on a disk of `block`-byte blocks.
+unsigned long long onDisk(const struct stat& info, unsigned long long block) {
+  const auto size = static_cast<unsigned long long>(info.st_size);
+  return block == 0 ? size : (size + block - 1) / block * block;
+}
+
+// The names of what `folder` holds that are not folders (files, links, anything else).
+std::vector<std::string> entriesBesidesFolders(int folder) {
+  std::vector<std::string> names;
+  const int listing = dup(folder);
+  if (listing < 0) {
+    return names;
+  }
+  DIR* dir = fdopendir(listing);
+  if (dir == nullptr) {
+    close(listing);
+    return names;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (name != "." && name != ".." && fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISDIR(info.st_mode)) {
+      names.push_back(name);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
 // Removes what the folder holds besides the listed names: old assets, stray files and links. Folders
 // are left alone.
 void removeUnlisted(int folder, const std::set<std::string>& keep, const std::string& shownFolder) {
@@ -304,4 +337,72 @@ bool ResourceUnpacker::unpack() const {
   }
   fsync(target.get());
   return true;
+}
+
+bool ResourceUnpacker::hasRoom(std::string& why) const {
+  if (manifest_ == nullptr || packagedFolder_.empty()) {
+    return true;
+  }
+  // The target may not exist yet; its folder is where the copy goes.
+  const size_t slash = targetFolder_.rfind('/');
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : targetFolder_.substr(0, slash);
+  struct statvfs disk {};
+  if (statvfs(parent.c_str(), &disk) != 0) {
+    return true;
+  }
+  const unsigned long long block = disk.f_frsize != 0 ? disk.f_frsize : disk.f_bsize;
+  const unsigned long long available = static_cast<unsigned long long>(disk.f_bavail) * block;
+  Fd source(open(withoutTrailingSlash(packagedFolder_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!source.valid()) {
+    return true;
+  }
+  Fd target(open(targetFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  unsigned long long needed = 0;
+  unsigned long long freed = 0;
+  unsigned long long largest = 0;
+  for (const std::string& name : manifest_->files) {
+    struct stat info {};
+    if (!engine::isPlainAssetName(name) ||
+        fstatat(source.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    needed += onDisk(info, block);
+    largest = std::max(largest, onDisk(info, block));
+    struct stat old {};
+    if (target.valid() && fstatat(target.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode)) {
+      freed += onDisk(old, block);
+    }
+  }
+  // Each file is written beside the one it replaces before that one goes.
+  const unsigned long long peak = (needed > freed ? needed - freed : 0) + largest;
+  if (available >= peak + kKeepFreeBytes) {
+    return true;
+  }
+  why = std::to_string(available / 1024) + " KiB free, and the copy needs " + std::to_string(peak / 1024) +
+        " KiB with " + std::to_string(kKeepFreeBytes / 1024) + " KiB to spare for the settings";
+  return false;
+}
+
+bool ResourceUnpacker::giveUp() const {
+  struct stat info {};
+  if (lstat(targetFolder_.c_str(), &info) != 0) {
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return unlink(targetFolder_.c_str()) == 0;
+  }
+  Fd target(open(targetFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!target.valid()) {
+    return false;
+  }
+  bool removed = unlinkat(target.get(), kStampName, 0) == 0;
+  for (const std::string& name : entriesBesidesFolders(target.get())) {
+    removed = unlinkat(target.get(), name.c_str(), 0) == 0 || removed;
+  }
+  // A folder someone put inside keeps the target; it is empty of assets all the same.
+  rmdir(targetFolder_.c_str());
+  return removed;
 }

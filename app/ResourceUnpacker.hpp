@@ -12,10 +12,17 @@
 // target that is a symlink is never followed. Each file is written under a temporary name and
 // renamed into place; other entries of the folder are removed; the folder is flushed to disk
 // once and the stamp is written last, so an interrupted copy is redone at the next launch.
+//
+// The unpacked copy is only a copy: the installed assets stay reachable behind the search path.
+// So it is never made where it would leave the data folder's disk without room for the settings,
+// and it is the first thing given up when the settings cannot be saved for want of room.
 class ResourceUnpacker {
  public:
   // The stamp file inside the unpacked folder; its leading dot keeps it apart from asset names.
   static constexpr const char* kStampName = ".assets-version";
+  // What must stay free on the data folder's disk after unpacking: the settings file and its
+  // temporary at their largest, and the analytics file, with a margin.
+  static constexpr unsigned long long kKeepFreeBytes = 2 * 1024 * 1024;
 
   // `manifest` may be null (no installed assets): then nothing is ever unpacked.
   ResourceUnpacker(std::string packagedFolder, const engine::AssetManifest* manifest,
@@ -29,6 +36,13 @@ class ResourceUnpacker {
   // Copies the assets. False when anything went wrong (each reason logged with its file name);
   // the stamp is then not written.
   bool unpack() const;
+  // Whether the target's disk has room for the copy and still kKeepFreeBytes after it (the files
+  // it would replace counted as freed). False with the figures in `why`; true when the free space
+  // cannot be told (nothing to go by).
+  bool hasRoom(std::string& why) const;
+  // Removes the unpacked copy, stamp first (so a removal cut short is redone as a copy at the
+  // next launch). True when anything was removed.
+  bool giveUp() const;
 
  private:
   std::string packagedFolder_;

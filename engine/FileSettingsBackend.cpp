@@ -127,9 +127,11 @@ void FileSettingsBackend::removeStaleTemporaries() const {
 }
 
 bool FileSettingsBackend::store(const std::string& text, std::string& reason) {
+  lackedSpace_ = false;
   std::string temporary;
   const int fd = createTemporary(path_, temporary);
   if (fd < 0) {
+    lackedSpace_ = errno == ENOSPC || errno == EDQUOT;
     reason = "can't create a temporary file beside it: " + errorText(errno);
     return false;
   }
@@ -150,6 +152,7 @@ bool FileSettingsBackend::store(const std::string& text, std::string& reason) {
     reason = "can't rename " + temporary + " to " + path_ + ": " + errorText(error);
   }
   if (error != 0) {
+    lackedSpace_ = error == ENOSPC || error == EDQUOT;
     ::unlink(temporary.c_str());
     return false;
   }

@@ -26,6 +26,7 @@ class FileSettingsBackend final : public SettingsBackend {
 
   LoadStatus load(std::string& text, std::string& reason) override;
   bool store(const std::string& text, std::string& reason) override;
+  bool lastStoreLackedSpace() const override { return lackedSpace_; }
   bool moveAside(std::string& newName, std::string& reason) override;
   std::string describe() const override { return path_; }
 
@@ -35,6 +36,7 @@ class FileSettingsBackend final : public SettingsBackend {
   void removeStaleTemporaries() const;
 
   std::string path_;
+  bool lackedSpace_ = false;
 };
 
 }  // namespace engine

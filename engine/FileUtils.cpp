@@ -48,6 +48,23 @@ std::string homeFolder() {
   return {};
 }
 
+// Every file of the data folder is found by a path built on it, some of them (the pictures) through
+// loaders that take a relative name for one to look up: so a relative folder (HOME=rel, or the
+// working-folder fallback) is made absolute, from the current folder, before anything uses it.
+std::string absoluteFolder(const std::string& path) {
+  if (path.empty() || path.front() == '/') {
+    return path;
+  }
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) {
+    logWarningOnce("Couldn't find the current folder for the data folder %s: %s", path.c_str(),
+                   error.message().c_str());
+    return path;
+  }
+  return absolute.lexically_normal().string();
+}
+
 std::string defaultWritablePath() {
   // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -98,7 +115,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return {};
   }
   if (name.front() == '/') {
-    return isRegularFile(name) ? name : std::string();
+    if (isRegularFile(name)) {
+      return name;
+    }
+    // A file found earlier in a search path (a picture whose pixels are read when first drawn)
+    // may have gone since, with the unpacked copy it was in: the same name is found behind it.
+    for (const std::string& folder : searchPaths_) {
+      if (!packagedAssetPath_.empty() && name.compare(0, folder.size(), folder) == 0) {
+        const std::string rest = name.substr(folder.size());
+        if (!rest.empty() && rest != "." && rest != ".." && rest.find('/') == std::string::npos &&
+            isRegularFile(packagedAssetPath_ + rest)) {
+          return packagedAssetPath_ + rest;
+        }
+      }
+    }
+    return {};
   }
   for (const std::string& folder : searchPaths_) {
     std::string candidate = folder + name;
@@ -117,7 +148,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 std::string FileUtils::getWritablePath() {
   if (writablePath_.empty()) {
-    writablePath_ = defaultWritablePath();
+    writablePath_ = withTrailingSlash(absoluteFolder(defaultWritablePath()));
   }
   if (!writablePathCreated_) {
     std::error_code error;
@@ -133,7 +164,7 @@ std::string FileUtils::getWritablePath() {
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-  writablePath_ = withTrailingSlash(path);
+  writablePath_ = withTrailingSlash(absoluteFolder(path));
   writablePathCreated_ = false;
 }
 

@@ -28,7 +28,8 @@ class FileUtils {
   const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
   // The full path of the first existing file of that name, or "" when there is none anywhere.
-  // An absolute name is returned as it is when the file exists.
+  // An absolute name is returned as it is when the file exists; one inside a search path whose file
+  // has gone is looked for in the packaged asset folder under the same name.
   std::string fullPathForFilename(const std::string& name) const;
 
   // The user's data folder, ending in '/': $XDG_DATA_HOME/velmora/, else

@@ -23,6 +23,9 @@ class SettingsBackend {
   // Replaces the stored text in one step: whatever happens meanwhile (a crash, a power cut), what
   // is stored afterwards is the old text or the new one. Returns false with `reason` on failure.
   virtual bool store(const std::string& text, std::string& reason) = 0;
+  // Whether the last failed store failed for want of room (a full disk or quota), which freeing
+  // space can mend.
+  virtual bool lastStoreLackedSpace() const { return false; }
 
   // Moves an unreadable or corrupt copy out of the way under a new name, so the next store
   // cannot overwrite it. Returns false with `reason` on failure.

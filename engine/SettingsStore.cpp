@@ -21,6 +21,16 @@ std::unique_ptr<SettingsStore>& instanceSlot() {
   return instance;
 }
 
+SettingsStore::StoreCheck& storeCheckSlot() {
+  static SettingsStore::StoreCheck check;
+  return check;
+}
+
+SettingsStore::RoomMaker& roomMakerSlot() {
+  static SettingsStore::RoomMaker makeRoom;
+  return makeRoom;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
@@ -54,6 +64,14 @@ void SettingsStore::install(std::unique_ptr<SettingsBackend> backend) {
 
 void SettingsStore::resetInstance() {
   instanceSlot().reset();
+}
+
+void SettingsStore::setStoreCheck(StoreCheck check) {
+  storeCheckSlot() = std::move(check);
+}
+
+void SettingsStore::setRoomMaker(RoomMaker makeRoom) {
+  roomMakerSlot() = std::move(makeRoom);
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<SettingsBackend> backend) : backend_(std::move(backend)) {
@@ -264,7 +282,18 @@ bool SettingsStore::flush() {
   if (!dirty_) {
     return true;
   }
-  if (!backend_->store(serialize(), reason)) {
+  const StoreCheck& check = storeCheckSlot();
+  bool stored = !check || check(reason);
+  if (stored) {
+    const std::string text = serialize();
+    stored = backend_->store(text, reason);
+    if (!stored && backend_->lastStoreLackedSpace() && roomMakerSlot() && roomMakerSlot()()) {
+      logWarning("Settings %s: no room to save them (%s); made room and trying again",
+                 backend_->describe().c_str(), reason.c_str());
+      stored = backend_->store(text, reason);
+    }
+  }
+  if (!stored) {
     if (!failureLogged_) {
       failureLogged_ = true;
       logWarning("Couldn't save the settings to %s: %s", backend_->describe().c_str(), reason.c_str());

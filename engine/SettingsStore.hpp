@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,17 @@ class SettingsStore {
   bool flush();
 
   bool hasUnflushedChanges() const { return dirty_; }
+
+  // Asked before every store whether this game may still write the settings (it still owns the
+  // data folder); false, with the reason, stops that store as a failed one would. Process-wide, so
+  // a store made again (a relaunch) keeps it; empty: every store goes ahead.
+  using StoreCheck = std::function<bool(std::string& reason)>;
+  static void setStoreCheck(StoreCheck check);
+  // Called when a store failed for want of room, to give up what the game can do without (a copy
+  // of files it can read elsewhere); returns true when it freed anything, and the store is tried
+  // once more. Process-wide; empty: nothing is given up.
+  using RoomMaker = std::function<bool()>;
+  static void setRoomMaker(RoomMaker makeRoom);
 
   // The text a flush would store now; and its inverse, which fails with a reason for damaged text.
   std::string serialize() const;

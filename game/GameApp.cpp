@@ -13,6 +13,7 @@
 #include "engine/GLView.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SettingsStore.hpp"
 #include "platform/Services.hpp"
 #include "screens/MainScreen.hpp"
 #include "screens/ScreenInstall.hpp"
@@ -22,17 +23,47 @@ namespace {
 constexpr const char* kWindowTitle = "Brindlewick";
 constexpr const char* kResourcesFolder = "Resources/";
 
+ResourceUnpacker resourceUnpacker() {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  return ResourceUnpacker(files.getPackagedAssetPath(), files.getAssetManifest(),
+                          files.getWritablePath() + kResourcesFolder);
+}
+
+// Copies the installed assets of this version into the unpacked copy when they are not there,
+// unless that would leave no room for the settings: the installed ones are used then, and a stale
+// copy, which the search path would find before them, goes.
+void unpackWithRoomToSpare(const ResourceUnpacker& unpacker) {
+  std::string why;
+  if (unpacker.hasRoom(why)) {
+    unpacker.unpack();
+    return;
+  }
+  engine::logWarningOnce("Not unpacking the assets into %s (%s): using them where they are installed",
+                         (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str(),
+                         why.c_str());
+  unpacker.giveUp();
+}
+
 // Makes sure the writable path's resources folder holds the installed assets of this version.
 void prepareResources() {
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  const ResourceUnpacker unpacker(files.getPackagedAssetPath(), files.getAssetManifest(),
-                                  files.getWritablePath() + kResourcesFolder);
+  const ResourceUnpacker unpacker = resourceUnpacker();
   if (!unpacker.targetExists()) {
     engine::log("file not exist");
-    unpacker.unpack();
+    unpackWithRoomToSpare(unpacker);
   } else if (unpacker.needsUnpacking()) {
-    unpacker.unpack();
+    unpackWithRoomToSpare(unpacker);
   }
+}
+
+// The settings come before the unpacked copy: when they cannot be saved for want of room, the
+// copy goes and the installed assets are used.
+bool giveUpUnpackedResources() {
+  if (!resourceUnpacker().giveUp()) {
+    return false;
+  }
+  engine::logWarning("Gave up the unpacked copy of the assets in %s to make room for the settings",
+                     (engine::FileUtils::getInstance().getWritablePath() + kResourcesFolder).c_str());
+  return true;
 }
 
 }  // namespace
@@ -42,6 +73,7 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+  engine::SettingsStore::setRoomMaker({});
   installBoardScreens({});
 }
 
@@ -66,6 +98,7 @@ bool GameApp::applicationDidFinishLaunching() {
   const engine::Size frame = director->getWinSize();
 
   prepareResources();
+  engine::SettingsStore::setRoomMaker(giveUpUnpackedResources);
 
   engine::FileUtils& files = engine::FileUtils::getInstance();
   const std::vector<std::string> searchPaths{files.getWritablePath() + kResourcesFolder};

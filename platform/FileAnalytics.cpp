@@ -18,6 +18,50 @@ namespace {
 // Events waiting for a dispatch that never comes must not grow without end.
 constexpr size_t kMaxQueued = 1000;
 
+bool writeAll(int fd, const std::string& text) {
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    written += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// The whole lines among the last `keep` bytes of the open file `fd` of `size` bytes.
+bool readTail(int fd, off_t size, size_t keep, std::string& tail) {
+  const off_t from = size > static_cast<off_t>(keep) ? size - static_cast<off_t>(keep) : 0;
+  tail.resize(static_cast<size_t>(size - from));
+  size_t got = 0;
+  while (got < tail.size()) {
+    const ssize_t count = pread(fd, tail.data() + got, tail.size() - got, from + static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    got += static_cast<size_t>(count);
+  }
+  if (from > 0) {
+    // The first line was cut by the window unless the byte before it ended a line.
+    char before = 0;
+    if (pread(fd, &before, 1, from - 1) != 1) {
+      return false;
+    }
+    if (before != '\n') {
+      const size_t end = tail.find('\n');
+      tail.erase(0, end == std::string::npos ? tail.size() : end + 1);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 FileAnalytics::FileAnalytics(std::string path) : path_(std::move(path)) {}
@@ -80,6 +124,15 @@ void FileAnalytics::dispatch() {
   // Where this dispatch starts, so that a write cut short (a full disk) can be taken back to the
   // last whole line instead of leaving half a line for the next dispatch to append after.
   const off_t start = lseek(fd, 0, SEEK_END);
+  if (start >= 0 && static_cast<size_t>(start) + text.size() > kMaxFileBytes) {
+    const bool rotated = rotate(fd, start, text);
+    close(fd);
+    if (rotated) {
+      failureLogged_ = false;
+      queued_.clear();
+    }
+    return;
+  }
   size_t written = 0;
   while (written < text.size()) {
     const ssize_t count = write(fd, text.data() + written, text.size() - written);
@@ -112,6 +165,50 @@ void FileAnalytics::dispatch() {
   close(fd);
   failureLogged_ = false;
   queued_.clear();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool FileAnalytics::rotate(int fd, off_t size, const std::string& text) {
+  std::string kept;
+  const size_t keep = kKeptBytes > text.size() ? kKeptBytes - text.size() : 0;
+  const std::string temporary = path_ + ".tmp";
+  // The file was opened to append only; it is read through a second descriptor of the same file.
+  struct stat written {};
+  struct stat read {};
+  const int in = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  bool ok = in >= 0 && fstat(fd, &written) == 0 && fstat(in, &read) == 0 && written.st_dev == read.st_dev &&
+            written.st_ino == read.st_ino && readTail(in, size, keep, kept);
+  int error = errno;
+  if (in >= 0) {
+    close(in);
+  }
+  if (ok) {
+    // A fixed name, so that one left by a game killed here is replaced by the next rotation; made
+    // afresh and never through a link planted at it.
+    unlink(temporary.c_str());
+    const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ok = out >= 0 && writeAll(out, kept) && writeAll(out, text) && fsync(out) == 0;
+    error = errno;
+    if (out >= 0 && close(out) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+    if (ok && rename(temporary.c_str(), path_.c_str()) != 0) {
+      ok = false;
+      error = errno;
+    }
+    if (!ok) {
+      unlink(temporary.c_str());
+    }
+  }
+  if (!ok && !failureLogged_) {
+    failureLogged_ = true;
+    engine::logWarning("Couldn't trim %s to its last events: %s", path_.c_str(), std::strerror(error));
+  }
+  return ok;
 }
 
 }  // namespace platform

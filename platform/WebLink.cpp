@@ -1,6 +1,7 @@
 #include "platform/WebLink.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,8 +94,21 @@ bool openWithSystemOpener(const std::string& webLink) {
   std::string program = "xdg-open";
   std::string argument = webLink;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  // The game blocks its end signals (a thread of its own takes them) and ignores SIGPIPE; the
+  // opener starts with neither, as any program does.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &pipe);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     engine::logWarning("Couldn't start xdg-open for %s: %s", webLink.c_str(), std::strerror(error));

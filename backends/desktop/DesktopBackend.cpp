@@ -186,19 +186,26 @@ bool DesktopBackend::open() {
     engine::log("The display has no direct rendering: drawing with SDL's software renderer");
     software = true;
   }
-  if (!software) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) {
-      engine::logWarning("No accelerated renderer (%s), drawing in software", SDL_GetError());
-    }
-  }
+  std::string failure;
+  renderer_ = makeRenderer(
+      software,
+      [this](bool inSoftware, std::string& reason) {
+        // Without the hint SDL would show the software renderer's frames through an OpenGL one.
+        if (inSoftware) {
+          SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        SDL_Renderer* made =
+            inSoftware
+                ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
+                : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (made == nullptr) {
+          reason = SDL_GetError();
+        }
+        return made;
+      },
+      failure);
   if (renderer_ == nullptr) {
-    // Without this SDL would show the software renderer's frames through an OpenGL one.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) {
-    engine::logError("Couldn't make a renderer: %s", SDL_GetError());
+    engine::logError("Couldn't make a renderer: %s", failure.c_str());
     return false;
   }
   const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);
@@ -241,6 +248,9 @@ void DesktopBackend::loop(engine::Application& app) {
   double last = nowSeconds();
   double nextFrame = last;
   script_.start(last);
+  if (endSignals_ != nullptr && endSignals_->enterLoop()) {
+    quit_ = true;  // a signal came during the launch
+  }
   while (!quit_) {
     // Sleep until an event comes or the next frame (or script step) is due; with the frame loop
     // stopped (in the background) only an event wakes us. With nothing moving, the next frame is
@@ -301,6 +311,9 @@ void DesktopBackend::loop(engine::Application& app) {
     }
     // A still board with no music wakes once a second: silence no longer keeps the sound thread busy.
     audio_->closeDeviceIfSilent();
+  }
+  if (endSignals_ != nullptr) {
+    endSignals_->leaveLoop();
   }
 }
 
@@ -433,6 +446,19 @@ void DesktopBackend::drawFrame() {
   redraw_ = false;
   if (startup_.frameShown(framesDrawn_)) {
     quit_ = true;
+  }
+  if (afterFrameShown_ && !quit_) {
+    const std::function<void()> show = std::move(afterFrameShown_);
+    afterFrameShown_ = nullptr;
+    show();
+  }
+}
+
+void DesktopBackend::showOnceAFrameIsShown(std::function<void()> show) {
+  if (framesDrawn_ > 0) {
+    show();
+  } else {
+    afterFrameShown_ = std::move(show);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "backends/desktop/DesktopOptions.hpp"
+#include "backends/desktop/EndSignals.hpp"
 #include "backends/desktop/InputScript.hpp"
 #include "backends/desktop/ScriptPlayer.hpp"
 #include "backends/desktop/StartupTimer.hpp"
@@ -61,6 +62,11 @@ class DesktopBackend {
   void measureStartup(std::chrono::steady_clock::time_point started) { startup_.arm(started); }
   // The window while run() runs, else null (the parent of dialogs).
   SDL_Window* window() const { return window_; }
+  // Runs `show` (a modal box) once a frame is on screen: at once when one is, else right after
+  // the next frame is shown. A box opened over a window never drawn leaves it black beneath.
+  void showOnceAFrameIsShown(std::function<void()> show);
+  // Ends the loop on SIGTERM and SIGINT (see EndSignals); null: SDL's own handling.
+  void setEndSignals(EndSignals* signals) { endSignals_ = signals; }
 
  private:
   bool open();
@@ -98,6 +104,8 @@ class DesktopBackend {
   int windowedHeight_ = 0;
   ScriptPlayer script_;
   StartupTimer startup_;
+  EndSignals* endSignals_ = nullptr;
+  std::function<void()> afterFrameShown_;
 };
 
 }  // namespace desktop

@@ -7,7 +7,7 @@
 
 namespace desktop {
 
-void showRatingPrompt(SDL_Window* window, const platform::RatingTexts& texts,
+void showRatingPrompt(SDL_Window* window, EndSignals* signals, const platform::RatingTexts& texts,
                       const std::function<void(platform::RatingChoice)>& answer) {
   const SDL_MessageBoxButtonData buttons[] = {
       {0, static_cast<int>(platform::RatingChoice::NoThanks), texts.cancelButton.c_str()},
@@ -25,8 +25,13 @@ void showRatingPrompt(SDL_Window* window, const platform::RatingTexts& texts,
                                buttons,
                                nullptr};
   int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    engine::logWarningOnce("Couldn't show the rating prompt: %s", SDL_GetError());
+  {
+    // Only the box itself: the answer below saves the settings, which the watcher must not do
+    // at the same time.
+    const EndSignals::ModalScope modal(signals);
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+      engine::logWarningOnce("Couldn't show the rating prompt: %s", SDL_GetError());
+    }
   }
   // Closing the dialog without a button answers like "later": the player has not decided.
   answer(chosen < 0 ? platform::RatingChoice::RemindLater : static_cast<platform::RatingChoice>(chosen));

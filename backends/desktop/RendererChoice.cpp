@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "engine/Log.hpp"
+
 namespace desktop {
 
 bool glWouldBeSoftware(SDL_Window* window) {
@@ -40,6 +42,23 @@ bool glWouldBeSoftware(SDL_Window* window) {
   (void)window;
   return false;
 #endif
+}
+
+SDL_Renderer* makeRenderer(bool software, const RendererMaker& make, std::string& error) {
+  const auto kindOf = [](bool isSoftware) { return isSoftware ? "software" : "accelerated"; };
+  std::string firstReason;
+  if (SDL_Renderer* renderer = make(software, firstReason)) {
+    return renderer;
+  }
+  engine::logWarning("No %s renderer (%s): trying the %s one", kindOf(software), firstReason.c_str(),
+                     kindOf(!software));
+  std::string secondReason;
+  if (SDL_Renderer* renderer = make(!software, secondReason)) {
+    return renderer;
+  }
+  error = std::string("neither the ") + kindOf(software) + " renderer (" + firstReason + ") nor the " +
+          kindOf(!software) + " one (" + secondReason + ") could be made";
+  return nullptr;
 }
 
 }  // namespace desktop

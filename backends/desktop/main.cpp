@@ -5,26 +5,28 @@
 #include <malloc.h>
 #endif
 
-#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "backends/desktop/AnnouncementWriter.hpp"
 #include "backends/desktop/AssetFolder.hpp"
 #include "backends/desktop/CommandLineFiles.hpp"
 #include "backends/desktop/DataFolderOwner.hpp"
 #include "backends/desktop/DemoApp.hpp"
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
+#include "backends/desktop/EndSignals.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
 #include "backends/desktop/TerminalLog.hpp"
 #include "board/ShuffleRandom.hpp"
 #include "engine/DataFolderLock.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Random.hpp"
+#include "engine/SaveOwnership.hpp"
 #include "game/AppEntry.hpp"
 #include "game/GameApp.hpp"
 #include "game/LevelStart.hpp"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
   // resident; mapped on their own, each goes back to the system the moment it is freed.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  // A write to a pipe whose reader has gone (the announcements' speech synthesizer) is an error
+  // to log, not the end of the game.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   const std::optional<desktop::DesktopOptions> options =
       desktop::parseDesktopOptions(argc - 1, argv + 1, error);
@@ -111,7 +116,10 @@ int main(int argc, char** argv) {
   if (!options->demo && !desktop::ownDataFolder(folderLock)) {
     return 1;
   }
+  // Before the backend starts SDL and its threads.
+  desktop::EndSignals endSignals;
   desktop::DesktopBackend backend(*options);
+  backend.setEndSignals(&endSignals);
   backend.playScript(std::move(script));
   if (options->measureStartup) {
     backend.measureStartup(started);
@@ -121,23 +129,25 @@ int main(int argc, char** argv) {
     return backend.run(app);
   }
   platform::installDesktopServices(
-      [&backend](const platform::RatingTexts& texts, std::function<void(platform::RatingChoice)> answer) {
-        desktop::showRatingPrompt(backend.window(), texts, answer);
+      [&backend, &endSignals](const platform::RatingTexts& texts,
+                              std::function<void(platform::RatingChoice)> answer) {
+        // Over the first screen as drawn, not over a window never drawn.
+        backend.showOnceAFrameIsShown([&backend, &endSignals, texts, answer = std::move(answer)] {
+          desktop::showRatingPrompt(backend.window(), &endSignals, texts, answer);
+        });
       });
   GameApp* app = velmoraAppInit();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> announcements(nullptr, std::fclose);
+  std::unique_ptr<desktop::AnnouncementWriter> announcements;
   if (!options->announceFile.empty()) {
-    announcements.reset(std::fopen(options->announceFile.c_str(), "a"));
-    if (!announcements) {
+    announcements = std::make_unique<desktop::AnnouncementWriter>(options->announceFile);
+    if (!announcements->open(error)) {
       std::fprintf(stderr, "velmora: Couldn't open %s for the announcements: %s\n",
-                   options->announceFile.c_str(), std::strerror(errno));
+                   options->announceFile.c_str(), error.c_str());
       velmoraAppShutdown();
       return 2;
     }
-    app->keyboardPlay().setAnnouncementListener([file = announcements.get()](const std::string& line) {
-      std::fprintf(file, "%s\n", line.c_str());
-      std::fflush(file);
-    });
+    app->keyboardPlay().setAnnouncementListener(
+        [writer = announcements.get()](const std::string& line) { writer->say(line); });
   }
   if (options->level > 0) {
     openLevelAtStart(*app, options->level, options->timerMode);
@@ -145,5 +155,6 @@ int main(int argc, char** argv) {
   const int code = backend.run(*app);
   app->keyboardPlay().setAnnouncementListener({});
   velmoraAppShutdown();
+  engine::stopCheckingSaves();
   return code;
 }

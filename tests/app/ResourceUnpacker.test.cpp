@@ -153,6 +153,35 @@ TEST_F(ResourcesTest, AResourcesFolderThatIsASymlinkIsReplacedByARealFolder) {
   EXPECT_FALSE(fs::exists(outside / "btn.png"));
 }
 
+// Giving up the copy removes the stamp and the files, never anything through a link, and leaves
+// a folder someone put inside it.
+TEST_F(ResourcesTest, GivingUpTheCopyRemovesItsFilesAndNothingElse) {
+  const testing_support::TempFolder outside;
+  const std::string victim = outside.write("victim", "keep");
+  installAssets(kVersionA, {{"btn.png", "picture"}});
+  launch();
+  const ResourceUnpacker unpacker(engine::FileUtils::getInstance().getPackagedAssetPath(),
+                                  engine::FileUtils::getInstance().getAssetManifest(), resources());
+  ASSERT_FALSE(unpacker.needsUnpacking());
+  ASSERT_EQ(symlink(victim.c_str(), (resources() + "link.png").c_str()), 0);
+  fs::create_directories(resources() + "mine/inside");
+  EXPECT_TRUE(unpacker.giveUp());
+  EXPECT_FALSE(fs::exists(resources() + "btn.png"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(resources() + "link.png")));
+  EXPECT_TRUE(fs::is_directory(resources() + "mine/inside"));
+  EXPECT_EQ(testing_support::readWholeFile(victim), "keep");
+  EXPECT_TRUE(unpacker.needsUnpacking()) << "without its stamp the copy is made again when there is room";
+  EXPECT_EQ(engine::FileUtils::getInstance().fullPathForFilename("btn.png"),
+            engine::FileUtils::getInstance().getPackagedAssetPath() + "btn.png");
+
+  fs::remove_all(resources());
+  ASSERT_EQ(symlink(outside.path().c_str(), (data.path() + "Resources").c_str()), 0);
+  EXPECT_TRUE(unpacker.giveUp()) << "a link in the copy's place is removed";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data.path() + "Resources")));
+  EXPECT_EQ(testing_support::readWholeFile(victim), "keep");
+  EXPECT_FALSE(unpacker.giveUp()) << "nothing left to give up";
+}
+
 TEST_F(ResourcesTest, AHostileManifestIsRejectedAsAWhole) {
   assets.write("btn.png", "picture");
   assets.write("manifest.txt",

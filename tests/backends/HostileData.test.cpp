@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,237 @@ TEST_F(HostileData, OneGameOwnsADataFolderAtATime) {
     EXPECT_EQ(second.send("quit"), "ok");
     EXPECT_EQ(second.finish(), 0);
   }
+}
+
+// Something that is no regular file at the lock's name may be another game's way of sharing the
+// folder: the game refuses it as it refuses a second game, and writes nothing.
+TEST_F(HostileData, ALockNameThatIsNoRegularFileIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> plant;
+    const char* said;
+  };
+  const std::string victim = folder.write("victim.txt", "kept\n");
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { fs::create_directories(path); },
+       "a folder, not a regular file"},
+      {"a link", [&victim](const std::string& path) { fs::create_symlink(victim, path); },
+       "a symbolic link, not a regular file"},
+      {"a dangling link", [this](const std::string& path) { fs::create_symlink(folder / "none", path); },
+       "a symbolic link, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data());
+    fs::create_directories(data());
+    const std::string lock = data() + "/velmora.lock";
+    c.plant(lock);
+    SimProgram sim(VELMORA_SIM_PATH, {"--data", data()});
+    EXPECT_EQ(sim.send("launch"), "error: can't use " + lock + ": " + c.said);
+    EXPECT_EQ(sim.send("quit"), "ok");
+    EXPECT_EQ(sim.finish(), 0);
+    EXPECT_FALSE(fs::exists(settings())) << "a game that did not start saves nothing";
+    EXPECT_FALSE(fs::exists(folder / "none")) << "nothing is made through the link";
+  }
+  EXPECT_EQ(readWholeFile(victim), "kept\n");
+}
+
+// Buys a hint on a fresh board of level 1: the balance goes from 100 to 0 and is saved at once.
+void buyHint(SimProgram& sim) {
+  // The first board of a run opens its help popup; a second one does not.
+  ASSERT_EQ(sim.send("open-level 1"), "ok");
+  ASSERT_EQ(sim.send("open-level 1"), "ok");
+  ASSERT_EQ(sim.send("wait 1"), "ok");
+  const Json before = Json::parse(sim.send("state"));
+  const Json& box = before["board"]["buttons"]["hintButton"]["box"];
+  ASSERT_EQ(box.size(), 4u) << "the board shows its hint button";
+  const double x = box[0].asNumber() + box[2].asNumber() / 2;
+  const double y = box[1].asNumber() + box[3].asNumber() / 2;
+  ASSERT_EQ(sim.send("tap " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  ASSERT_EQ(sim.send("wait 1"), "ok");
+}
+
+// A lock guards the file it was taken on: once the file (or the whole folder) is gone, a second
+// game could lock a new one at the same name. Before each save the game confirms its lock, takes
+// it again when nobody else has, and saves nothing more once another game holds it.
+TEST_F(HostileData, ALockFileRemovedWhileAGameRunsIsTakenAgainBeforeTheNextSave) {
+  for (const bool wholeFolder : {false, true}) {
+    SCOPED_TRACE(wholeFolder ? "the whole data folder removed" : "the lock file removed");
+    fs::remove_all(data());
+    SimProgram first(VELMORA_SIM_PATH, {"--data", data()});
+    ASSERT_EQ(first.send("launch"), "ok");
+    if (wholeFolder) {
+      fs::remove_all(data());
+    } else {
+      fs::remove(data() + "/velmora.lock");
+    }
+    buyHint(first);
+    const Json now = Json::parse(first.send("state"));
+    EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
+    EXPECT_TRUE(logMentions(now, "had gone or been replaced; locked it again"));
+    EXPECT_FALSE(logMentions(now, "Couldn't save"));
+    EXPECT_NE(readWholeFile(settings()).find("i TotaleCoins 0"), std::string::npos) << "the hint is paid for";
+    SimProgram second(VELMORA_SIM_PATH, {"--data", data()});
+    EXPECT_EQ(second.send("launch"), "error: another game is using " + data()) << "the lock is held again";
+    EXPECT_EQ(first.send("quit"), "ok");
+    EXPECT_EQ(first.finish(), 0);
+  }
+}
+
+TEST_F(HostileData, AGameWhoseFolderAnotherGameTookSavesNothingMore) {
+  SimProgram first(VELMORA_SIM_PATH, {"--data", data()});
+  ASSERT_EQ(first.send("launch"), "ok");
+  fs::remove(data() + "/velmora.lock");
+  SimProgram second(VELMORA_SIM_PATH, {"--data", data()});
+  ASSERT_EQ(second.send("launch"), "ok") << "the second game locks a new file at the name";
+  buyHint(first);
+  const Json now = Json::parse(first.send("state"));
+  EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0) << "the first game plays on in memory";
+  EXPECT_TRUE(logMentions(now, "Couldn't save the settings to " + settings() + ": another game is using " +
+                                   data() + " now, so this game saves nothing more"));
+  EXPECT_EQ(first.send("quit"), "ok");
+  EXPECT_EQ(first.finish(), 0);
+  EXPECT_NE(readWholeFile(settings()).find("i TotaleCoins 100"), std::string::npos)
+      << "the first game's balance, from before the second game began, was not written over the second's";
+  EXPECT_EQ(Json::parse(second.send("state"))["settings"]["TotaleCoins"].asInt(), 100);
+  EXPECT_EQ(second.send("quit"), "ok");
+  EXPECT_EQ(second.finish(), 0);
+}
+
+// A surface past what the desktop draws (8192 a side) is refused before anything is made; a
+// folder given as the script is an error as a missing one is.
+TEST_F(HostileData, OversizedSurfacesAndAFolderAsTheScriptAreRefused) {
+  SimProgram sim(VELMORA_SIM_PATH, {"--data", data()});
+  EXPECT_EQ(sim.send("launch 16384 16384"), "error: W must be a whole number from 1 to 8192, not \"16384\"");
+  EXPECT_EQ(sim.send("launch 1280 8193"), "error: H must be a whole number from 1 to 8192, not \"8193\"");
+  EXPECT_FALSE(Json::parse(sim.send("state"))["launched"].asBool());
+  EXPECT_EQ(sim.send("launch 8192 480"), "ok");
+  EXPECT_EQ(sim.send("relaunch 8193 480"), "error: W must be a whole number from 1 to 8192, not \"8193\"");
+  EXPECT_EQ(Json::parse(sim.send("state"))["window"][0].asInt(), 8192);
+  EXPECT_EQ(sim.send("quit"), "ok");
+  EXPECT_EQ(sim.finish(), 0);
+
+  const std::string errors = folder / "errors.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errorFile, STDERR_FILENO);
+    execl(VELMORA_SIM_PATH, VELMORA_SIM_PATH, "--data", data().c_str(), folder.path().c_str(),
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(readWholeFile(errors), "velmora-sim: couldn't read " + folder.path() + ": Is a directory\n");
+}
+
+// velmora-sim on a data folder that is a small disk of its own: a tmpfs of `size` mounted at the
+// folder in a mount namespace of the program's own (no root needed where user namespaces are
+// allowed). The test reaches the folder through the program's /proc/PID/root.
+class SmallDisk : public HostileData {
+ protected:
+  static constexpr const char* kUnshare = "/usr/bin/unshare";
+
+  void SetUp() override {
+    HostileData::SetUp();
+    fs::create_directories(data());
+    if (access(kUnshare, X_OK) != 0 || !canMount()) {
+      GTEST_SKIP()
+          << "no tmpfs can be mounted in a namespace of its own here (unshare --mount --map-root-user)";
+    }
+  }
+
+  // Whether a tmpfs can be mounted at the data folder in a namespace of its own.
+  bool canMount() const {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDERR_FILENO);
+      execl(kUnshare, kUnshare, "--mount", "--map-root-user", "sh", "-c",
+            "mount -t tmpfs -o size=64k velmora-probe \"$0\"", data().c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::unique_ptr<SimProgram> start(const std::string& size) {
+    return std::make_unique<SimProgram>(
+        kUnshare, std::vector<std::string>{
+                      "--mount", "--map-root-user", "sh", "-c",
+                      "mount -t tmpfs -o size=" + size + " velmora-data \"$0\" && exec \"$1\" --data \"$0\"",
+                      data(), VELMORA_SIM_PATH});
+  }
+  // The data folder as the program sees it.
+  static std::string seenBy(const SimProgram& sim, const std::string& path) {
+    return "/proc/" + std::to_string(sim.pid()) + "/root" + path;
+  }
+};
+
+bool cardsHavePictures(const Json& state) {
+  const std::vector<Json>& cards = state["board"]["cards"].items();
+  for (const Json& card : cards) {
+    if (card["box"][2].asNumber() <= 0 || card["box"][3].asNumber() <= 0) {
+      return false;
+    }
+  }
+  return !cards.empty();
+}
+
+// Copying 2.8 MB of assets onto a disk with 1.3 MB free filled it to the last byte, and no save
+// succeeded after: the copy is left out, the installed assets are used, and the coins are kept.
+TEST_F(SmallDisk, TheAssetsAreNotUnpackedWhereTheSettingsWouldHaveNoRoom) {
+  std::unique_ptr<SimProgram> sim = start("1300k");
+  ASSERT_EQ(sim->send("launch"), "ok");
+  Json now = Json::parse(sim->send("state"));
+  EXPECT_TRUE(logMentions(now, "Not unpacking the assets into " + data() + "/Resources/ (")) << "said once";
+  EXPECT_TRUE(logMentions(now, "KiB to spare for the settings): using them where they are installed"));
+  EXPECT_FALSE(fs::exists(seenBy(*sim, data() + "/Resources")));
+  buyHint(*sim);
+  now = Json::parse(sim->send("state"));
+  EXPECT_TRUE(cardsHavePictures(now)) << "the pictures come from where they are installed";
+  EXPECT_FALSE(logMentions(now, "Couldn't load"));
+  EXPECT_FALSE(logMentions(now, "Couldn't save"));
+  EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
+  ASSERT_EQ(sim->send("relaunch"), "ok");
+  EXPECT_EQ(Json::parse(sim->send("state"))["settings"]["TotaleCoins"].asInt(), 0)
+      << "the hint stays paid for";
+  EXPECT_EQ(sim->send("quit"), "ok");
+  EXPECT_EQ(sim->finish(), 0);
+}
+
+// A disk that fills up after the copy was made: the copy is what goes, so that the settings can
+// be saved, and the pictures are found where they are installed.
+TEST_F(SmallDisk, TheUnpackedCopyIsGivenUpFirstWhenASaveLacksRoom) {
+  std::unique_ptr<SimProgram> sim = start("8m");
+  ASSERT_EQ(sim->send("launch"), "ok");
+  ASSERT_TRUE(fs::exists(seenBy(*sim, data() + "/Resources/.assets-version"))) << "room enough to unpack";
+  {
+    std::ofstream filler(seenBy(*sim, data() + "/filler"), std::ios::binary);
+    const std::string block(64 * 1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  buyHint(*sim);
+  Json now = Json::parse(sim->send("state"));
+  EXPECT_EQ(now["settings"]["TotaleCoins"].asInt(), 0);
+  EXPECT_TRUE(logMentions(now, "No space left on device); made room and trying again"));
+  EXPECT_TRUE(logMentions(now, "Gave up the unpacked copy of the assets in " + data() + "/Resources/"));
+  EXPECT_FALSE(logMentions(now, "Couldn't save"));
+  EXPECT_NE(readWholeFile(seenBy(*sim, settings())).find("i TotaleCoins 0\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(seenBy(*sim, data() + "/Resources")));
+  ASSERT_EQ(sim->send("open-level 2"), "ok");
+  now = Json::parse(sim->send("state"));
+  EXPECT_TRUE(cardsHavePictures(now)) << "the next board finds its pictures where they are installed";
+  EXPECT_FALSE(logMentions(now, "Couldn't load"));
+  ASSERT_EQ(sim->send("relaunch"), "ok");
+  EXPECT_EQ(Json::parse(sim->send("state"))["settings"]["TotaleCoins"].asInt(), 0);
+  EXPECT_FALSE(fs::exists(seenBy(*sim, data() + "/Resources"))) << "no copy where it would leave no room";
+  EXPECT_EQ(sim->send("quit"), "ok");
+  EXPECT_EQ(sim->finish(), 0);
 }
 
 // An endless line is answered as soon as it passes the limit, before its end has arrived, and the

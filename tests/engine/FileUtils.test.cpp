@@ -64,6 +64,34 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenThePackagedFolder) {
       << "the packaged folder stays reachable with no search paths";
 }
 
+// A picture found in the unpacked copy keeps that path and is read when first drawn; once the copy
+// has been given up, the path leads to the same name in the packaged folder, and nowhere else.
+TEST_F(FileUtilsTest, APathIntoASearchPathWhoseFileHasGoneFallsBackToThePackagedFolder) {
+  TempFolder root;
+  const std::string packaged = root.write("packaged/title.png", "packaged");
+  root.write("packaged/sub/deep.png", "deep");
+  const std::string copy = root.write("copy/title.png", "copy");
+  files().setPackagedAssetPath(root / "packaged");
+  files().setSearchPaths({root / "copy"});
+  ASSERT_EQ(files().fullPathForFilename("title.png"), copy);
+  std::filesystem::remove(copy);
+  struct Case {
+    std::string name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {copy, packaged},
+      {root / "copy/sub/deep.png", ""},  // only plain names inside the folder
+      {root / "copy/../packaged/title.png", root / "copy/../packaged/title.png"},  // exists as it is
+      {root / "copy/..", ""},
+      {root / "elsewhere/title.png", ""},  // not in a search path
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files().fullPathForFilename(c.name), c.expected) << c.name;
+  }
+  EXPECT_EQ(testing_support::readWholeFile(files().fullPathForFilename(copy)), "packaged");
+}
+
 TEST_F(FileUtilsTest, ARelativePackagedFolderIsTakenFromTheCurrentFolder) {
   TempFolder root;
   root.write("packaged/card.png", "card");
@@ -152,6 +180,25 @@ TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeThenHomeAndIsCreated) {
   files().setWritablePath(root / "chosen");
   EXPECT_EQ(files().getWritablePath(), root / "chosen/");
   EXPECT_TRUE(std::filesystem::is_directory(root / "chosen"));
+}
+
+// A relative home or folder would leave the data folder to be read as a name by whatever looks a
+// file up in it; it is taken from the folder the game started in.
+TEST_F(FileUtilsTest, ARelativeDataFolderIsMadeAbsoluteFromTheCurrentFolder) {
+  TempFolder root;
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(root.path());
+  ScopedEnvironment xdg("XDG_DATA_HOME", nullptr);
+  {
+    ScopedEnvironment home("HOME", "rel");
+    engine::FileUtils::resetInstance();
+    EXPECT_EQ(files().getWritablePath(), root / "rel/.local/share/velmora/") << "HOME=rel";
+    EXPECT_TRUE(std::filesystem::is_directory(root / "rel/.local/share/velmora"));
+  }
+  files().setWritablePath("./chosen/../data");
+  EXPECT_EQ(files().getWritablePath(), root / "data/");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "data"));
+  std::filesystem::current_path(started);
 }
 
 TEST_F(FileUtilsTest, ContentDensityComesFromThePackagedManifest) {

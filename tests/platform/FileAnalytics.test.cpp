@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
@@ -148,6 +150,97 @@ TEST(FileAnalytics, AWriteCutShortLeavesWholeLinesAndNothingTwice) {
   const std::vector<std::string> lines = engine::takeLogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("Couldn't write"), std::string::npos) << lines[0];
+  engine::setLogToStderr(true);
+}
+
+// An old file of `count` numbered screen events, each line of the same shape the service writes.
+std::string filledFile(const std::string& path, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "{\"event\":\"screen\",\"name\":\"old %06d\",\"time\":\"2025-01-31T12:00:00Z\"}\n", i);
+    text += line;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  return text;
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Ten round trips through the screens at every launch must not grow the file for ever: a dispatch
+// that would pass the limit keeps the old file's last whole lines and the new ones, written to a
+// new file that replaces the old one whole.
+TEST(FileAnalytics, KeepsABoundedTailRotatedWhole) {
+  testing_support::TempFolder folder;
+  const std::string path = folder / "analytics.jsonl";
+  const std::string old = filledFile(path, 16000);  // 1.1 MB, already past the limit
+  const ino_t before = inodeOf(path);
+  {
+    platform::FileAnalytics analytics(path);
+    analytics.initialize();
+    analytics.startSession();
+    analytics.setScreenName("Velmora : MainScreen");
+    analytics.dispatch();
+  }
+  const std::string text = testing_support::readWholeFile(path);
+  EXPECT_LE(text.size(), platform::FileAnalytics::kKeptBytes);
+  EXPECT_GT(text.size(), platform::FileAnalytics::kKeptBytes - 200) << "as much of the tail as fits is kept";
+  EXPECT_NE(inodeOf(path), before) << "a new file took the old one's place";
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  const std::vector<std::string> lines = linesWithoutTimes(path);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "{\"event\":\"session_start\"}");
+  EXPECT_EQ(lines.back(), "{\"event\":\"screen\",\"name\":\"Velmora : MainScreen\"}");
+  const std::string keptOld = text.substr(0, text.find("{\"event\":\"session_start\""));
+  EXPECT_EQ(old.substr(old.size() - keptOld.size()), keptOld)
+      << "the old file's last lines, whole and in order";
+
+  // Many dispatches later the file is still within the limit and whole.
+  {
+    platform::FileAnalytics analytics(path);
+    analytics.initialize();
+    for (int i = 0; i < 20000; ++i) {
+      analytics.setScreenName("Velmora : LevelScreen");
+      if (i % 10 == 9) {
+        analytics.dispatch();
+        ASSERT_LE(std::filesystem::file_size(path), platform::FileAnalytics::kMaxFileBytes)
+            << "dispatch " << i;
+      }
+    }
+  }
+  EXPECT_EQ(linesWithoutTimes(path).back(), "{\"event\":\"screen\",\"name\":\"Velmora : LevelScreen\"}");
+}
+
+// A trim that cannot be written leaves the old file as it was, says so once, and keeps the events
+// for a later dispatch.
+TEST(FileAnalytics, ATrimThatCannotBeWrittenKeepsTheOldFileAndTheEvents) {
+  testing_support::TempFolder folder;
+  const std::string path = folder / "analytics.jsonl";
+  const std::string old = filledFile(path, 16000);
+  std::filesystem::create_directories(path + ".tmp/inside");
+  engine::setLogToStderr(false);
+  engine::resetLog();
+  {
+    platform::FileAnalytics analytics(path);
+    analytics.initialize();
+    analytics.startSession();
+    analytics.dispatch();
+    analytics.dispatch();
+    EXPECT_EQ(testing_support::readWholeFile(path), old);
+    std::filesystem::remove_all(path + ".tmp");
+    analytics.dispatch();
+  }
+  const std::vector<std::string> log = engine::takeLogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("Couldn't trim " + path), std::string::npos) << log[0];
+  EXPECT_EQ(linesWithoutTimes(path).back(), "{\"event\":\"session_start\"}") << "written once it could be";
+  EXPECT_LE(std::filesystem::file_size(path), platform::FileAnalytics::kMaxFileBytes);
   engine::setLogToStderr(true);
 }
 

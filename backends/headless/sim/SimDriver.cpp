@@ -13,6 +13,7 @@
 #include "engine/GLView.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/SaveOwnership.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "gamestate/StateReader.hpp"
@@ -21,7 +22,9 @@
 namespace sim {
 namespace {
 
-constexpr double kMaxWindowSide = 16384;
+// The desktop's software renderer draws up to this many pixels a side, and a screenshot of a
+// larger surface takes gigabytes.
+constexpr double kMaxWindowSide = 8192;
 constexpr double kMaxWaitSeconds = 86400;
 constexpr const char* kClipPlaysItself =
     "the videos are the clip here (--video-clip): always ready, each ends by itself";
@@ -44,6 +47,11 @@ Driver::Driver(ProcessConfig config, std::function<std::string()> takeStdout)
     addStateKey(key.name, key.write);
   }
   addScreenCommandsAndState(*this);
+}
+
+Driver::~Driver() {
+  // The saves' ownership check refers to this driver's lock.
+  engine::stopCheckingSaves();
 }
 
 void Driver::addCommand(CommandSyntax syntax, Handler handler) {
@@ -89,6 +97,7 @@ void Driver::quit() {
     engine::SettingsStore::getInstance().flush();
   }
   process_.teardown();
+  engine::stopCheckingSaves();
   folderLock_.release();
   done_ = true;
 }
@@ -100,8 +109,10 @@ std::optional<std::string> Driver::takeDataFolder() {
   std::string reason;
   switch (folderLock_.acquire(process_.config().dataFolder, reason)) {
     case engine::DataFolderLock::Result::Acquired:
+      engine::checkOwnershipBeforeSaves(folderLock_);
       break;
     case engine::DataFolderLock::Result::HeldByOther:
+    case engine::DataFolderLock::Result::NotRegular:
       return error(reason);
     case engine::DataFolderLock::Result::Failed:
       // Nothing a player could mend; the game runs as it did before folders were locked.

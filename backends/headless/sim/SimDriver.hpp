@@ -29,6 +29,9 @@ class Driver {
 
   // `takeStdout` returns what the game wrote to standard output since the last call.
   Driver(ProcessConfig config, std::function<std::string()> takeStdout);
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   // Parses and runs a line; nullopt for a blank or comment line (no answer).
   std::optional<std::string> handleLine(std::string_view line);

@@ -102,6 +102,13 @@ int main(int argc, char** argv) {
   }
   std::ifstream scriptFile;
   if (!options.script.empty()) {
+    // A folder opens as a stream and only fails at its first read; a pipe or a file is read.
+    struct stat info {};
+    if (::stat(options.script.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      std::fprintf(stderr, "velmora-sim: couldn't read %s: %s\n", options.script.c_str(),
+                   std::strerror(EISDIR));
+      return 2;
+    }
     scriptFile.open(options.script);
     if (!scriptFile) {
       std::fprintf(stderr, "velmora-sim: couldn't read %s: %s\n", options.script.c_str(),

@@ -2,7 +2,9 @@
 // folders that are out to break it.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,8 +43,10 @@ using Clock = std::chrono::steady_clock;
 // of its own, `output`).
 class Program {
  public:
+  // `output` takes the standard output apart from the errors when given; `prepare` runs in the
+  // child just before the program starts (its environment, its folder).
   Program(const std::vector<std::string>& args, const std::string& dataHome, const std::string& errors,
-          const std::string& output = "")
+          const std::string& output = "", const std::function<void()>& prepare = {})
       : errors_(errors) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -54,6 +60,9 @@ class Program {
       setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+      if (prepare) {
+        prepare();
+      }
       std::vector<std::string> words{VELMORA_DESKTOP_PATH};
       words.insert(words.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -201,6 +210,19 @@ TEST_F(DesktopProgram, RefusesFilesOnItsCommandLineThatItCannotUse) {
   }
 }
 
+// Something that is no regular file at the lock's name is refused as a second game is.
+TEST_F(DesktopProgram, ALockNameThatIsNoRegularFileEndsTheGameWithAClearError) {
+  unsetenv("DISPLAY");
+  fs::create_directories(dataFolder() + "/velmora.lock");
+  Program program({}, dataHome(), errorsFile("errors.txt"));
+  EXPECT_EQ(program.finish(), 1);
+  EXPECT_TRUE(contains(program.errors(), "velmora: Velmora can't lock its data folder " + dataFolder() +
+                                             "/ (can't use " + dataFolder() +
+                                             "/velmora.lock: a folder, not a regular file)"))
+      << program.errors();
+  EXPECT_FALSE(fs::exists(dataFolder() + "/settings.txt"));
+}
+
 // With no display the game cannot go on: that is an error, which the terminal shows unasked.
 TEST_F(DesktopProgram, SaysWhyNoWindowOpensWithoutVerbose) {
   unsetenv("DISPLAY");
@@ -236,6 +258,180 @@ TEST_F(DesktopProgramOnADisplay, AWindowLargerThanTheScreenOpensAsLargeAsItFits)
       EXPECT_TRUE(contains(program.errors(), "opening it at " + opened)) << program.errors();
       EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
     }
+  }
+}
+
+// On a display of 30 bits a pixel SDL's software renderer cannot draw (and the default choice takes
+// it where there is no direct rendering): the accelerated one is tried before giving up.
+TEST_F(DesktopProgram, ARendererThatCannotBeMadeGivesWayToTheOther) {
+  XvfbServer deep("1280x800x30");
+  if (!deep.isRunning()) {
+    GTEST_SKIP() << "no X server: " << deep.failure();
+  }
+  for (const char* renderer : {"software", "auto"}) {
+    SCOPED_TRACE(renderer);
+    // Under the sanitizers: the GL driver, unloaded at the end, leaves allocations the leak
+    // checker can no longer name; what is looked at here is which renderer is made.
+    Program program({"--renderer", renderer, "--measure-startup"}, dataHome(), errorsFile("errors.txt"), "",
+                    [] {
+                      const char* options = getenv("ASAN_OPTIONS");
+                      setenv("ASAN_OPTIONS",
+                             (std::string(options != nullptr ? options : "") + ":detect_leaks=0").c_str(), 1);
+                    });
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "No software renderer (")) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "): trying the accelerated one")) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+  }
+}
+
+// A user the system does not know, for a game with no home at all.
+uid_t unknownUser() {
+  uid_t user = 54321;
+  while (getpwuid(user) != nullptr) {
+    ++user;
+  }
+  return user;
+}
+
+// A relative home, or none at all (no HOME and a user the system has no entry for: the game keeps
+// its data in the working folder's velmora/), puts the data folder under the folder the game
+// started in, and every picture unpacked there is found.
+TEST_F(DesktopProgramOnADisplay, ARelativeOrNoHomeKeepsTheDataUnderTheStartingFolderAndFindsThePictures) {
+  struct Case {
+    const char* what;
+    bool noHome;
+    const char* dataFolder;
+  };
+  for (const Case c :
+       {Case{"HOME=rel", false, "rel/.local/share/velmora"}, Case{"no home", true, "velmora"}}) {
+    SCOPED_TRACE(c.what);
+    if (c.noHome && geteuid() != 0) {
+      continue;  // only root can become a user with no entry
+    }
+    const std::string started = folder / (std::string("started-") + (c.noHome ? "nohome" : "rel"));
+    fs::create_directories(started);
+    // The unknown user must reach the folder; the temporary folder above it is the test's alone.
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(started, fs::perms::all);
+    const uid_t user = unknownUser();
+    Program program({"--measure-startup", "--verbose"}, dataHome(), errorsFile("errors.txt"), "",
+                    [&started, &c, user] {
+                      unsetenv("XDG_DATA_HOME");
+                      if (c.noHome) {
+                        unsetenv("HOME");
+                        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
+                          _exit(125);
+                        }
+                      } else {
+                        setenv("HOME", "rel", 1);
+                      }
+                      if (chdir(started.c_str()) != 0) {
+                        _exit(126);
+                      }
+                    });
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+    EXPECT_FALSE(contains(program.errors(), "Couldn't load")) << program.errors();
+    const std::string data = started + "/" + c.dataFolder;
+    EXPECT_TRUE(contains(program.errors(), "fullFileName1 = " + data + "/Resources/")) << program.errors();
+    EXPECT_TRUE(fs::is_regular_file(data + "/settings.txt"));
+  }
+}
+
+// The settings of a player whose rating prompt is due at this launch (the tenth, long after the
+// first), with the checksum the game checks.
+std::string settingsWithThePromptDue() {
+  std::string text =
+      "velmora-settings 1\n"
+      "b ForFirstTime 1\n"
+      "i RatingPromptFirstLaunchMinute 1\n"
+      "i RatingPromptLaunches 9\n"
+      "i TotaleCoins 340\n";
+  std::uint32_t hash = 2166136261u;  // FNV-1a, as the game sums its file
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char sum[16];
+  std::snprintf(sum, sizeof sum, "%08x", hash);
+  return text + "sum " + sum + "\n";
+}
+
+// Waits for a window titled `title` while `program` runs.
+bool waitForWindow(Program& program, const std::string& display, const std::string& title) {
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (program.running() && Clock::now() < until) {
+    if (xWindowExists(display, title)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The rating prompt due at the start opens over the title screen as drawn, and a logout (SIGTERM)
+// or Ctrl+C (SIGINT) while it is open ends the game with the settings saved. Without a box the
+// same signals end the frame loop as closing the window does.
+TEST_F(DesktopProgramOnADisplay, TheEndSignalsEndTheGameWithItsSettingsSavedEvenUnderTheRatingPrompt) {
+  struct Case {
+    int signal;
+    bool promptDue;
+  };
+  for (const Case c : {Case{SIGTERM, true}, Case{SIGINT, true}, Case{SIGTERM, false}, Case{SIGINT, false}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.promptDue ? " under the rating prompt" : " in play"));
+    fs::remove_all(dataFolder());
+    fs::create_directories(dataFolder());
+    const std::string settings = dataFolder() + "/settings.txt";
+    {
+      std::ofstream out(settings);
+      out << settingsWithThePromptDue();
+    }
+    std::vector<std::string> args;
+    if (!c.promptDue) {
+      fs::remove(settings);
+      args = {"--script", folder.write("hold.txt", "wait 60\nquit\n")};
+    }
+    Program program(args, dataHome(), errorsFile("errors.txt"));
+    if (c.promptDue) {
+      // The game's window is named "Velmora" until it is shown as "Brindlewick"; the box is the
+      // "Velmora" window once that one is there.
+      ASSERT_TRUE(waitForWindow(program, server_->display(), "Brindlewick")) << program.errors();
+      ASSERT_TRUE(waitForWindow(program, server_->display(), "Velmora")) << program.errors();
+      if (contains(program.errors(), "Couldn't show the rating prompt")) {
+        GTEST_SKIP() << "the X server could not show a message box (is xfonts-base installed?)";
+      }
+      EXPECT_GT(xWindowColours(server_->display(), "Brindlewick", 8), 4)
+          << "the title screen is drawn beneath the box, not a black window";
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(program.running()) << "the box waits for the player";
+    } else {
+      const auto until = Clock::now() + std::chrono::seconds(20);
+      while (!fs::exists(settings) && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    program.signal(c.signal);
+    EXPECT_EQ(program.finish(std::chrono::seconds(10)), 0) << program.errors();
+    if (c.promptDue) {
+      // The box runs in a process of its own, which must not outlive the game.
+      bool boxShown = true;
+      for (int i = 0; i < 250 && boxShown; ++i) {
+        boxShown = xWindowExists(server_->display(), "Velmora");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_FALSE(boxShown) << "the box went with the game";
+    }
+    if (c.promptDue) {
+      EXPECT_TRUE(contains(program.errors(), std::string("Ended by ") + strsignal(c.signal) +
+                                                 " while a box was open: the settings are saved"))
+          << program.errors();
+    }
+    const std::string saved = readWholeFile(settings);
+    EXPECT_TRUE(contains(saved, c.promptDue ? "i TotaleCoins 340\n" : "i TotaleCoins 100\n")) << saved;
+    EXPECT_TRUE(contains(saved, c.promptDue ? "i RatingPromptLaunches 10\n" : "i RatingPromptLaunches 1\n"))
+        << saved;
   }
 }
 

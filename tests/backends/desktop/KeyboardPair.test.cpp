@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,10 +71,12 @@ class DesktopKeyboard : public ::testing::Test {
     }
   }
 
-  void start() {
+  // The game on level 43, saying its lines into `announce` (said() when empty), its own output
+  // into `errors` (none when empty).
+  void start(const std::string& announce = {}, const std::string& errors = {}) {
     const std::string data = "XDG_DATA_HOME=" + folder_.path() + "data";
-    const std::vector<std::string> args = {VELMORA_PATH, "--level",    "43",  "--seed",
-                                           "7",          "--announce", said()};
+    const std::vector<std::string> args = {
+        VELMORA_PATH, "--level", "43", "--seed", "7", "--announce", announce.empty() ? said() : announce};
     std::vector<char*> argv;
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -92,8 +96,10 @@ class DesktopKeyboard : public ::testing::Test {
     // What the game prints for itself is not the test's output.
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string output = errors.empty() ? "/dev/null" : errors;
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
     const int spawned = posix_spawn(&game_, VELMORA_PATH, &quiet, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&quiet);
     ASSERT_EQ(spawned, 0);
@@ -231,6 +237,81 @@ TEST_F(DesktopKeyboard, TabReadsTheCardsReturnTakesAPairHUsesAHintAndCtrlQQuitsW
   text << settings.rdbuf();
   EXPECT_NE(text.str().find("i TotaleCoins 0\n"), std::string::npos)
       << "the spent coins were saved: " << text.str();
+}
+
+// How many bytes wait in the pipe `reader` reads, after waiting up to `patience` for at least `least`.
+int waitingBytes(int reader, int least, std::chrono::milliseconds patience) {
+  int waiting = 0;
+  for (auto waited = 0ms; waited <= patience; waited += 50ms) {
+    if (ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= least) {
+      break;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return waiting;
+}
+
+std::string textOf(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// --announce into a named pipe, the way a speech synthesizer is fed: the game starts before any
+// reader comes and says its lines to the first that does, a reader that goes is a logged error
+// (not SIGPIPE's end), and a reader that stops reading never holds a frame: Ctrl+Q still ends
+// the game at once.
+TEST_F(DesktopKeyboard, AnnouncementsIntoAPipeNeverHoldTheGame) {
+  const std::string pipe = folder_.path() + "speech.fifo";
+  const std::string errors = folder_.path() + "errors.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  start(pipe, errors);  // with nobody reading: the window shows all the same
+
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(runCommand("xdotool key --clearmodifiers Tab"));
+  ASSERT_GT(waitingBytes(reader, 1, 5000ms), 0) << "the first reader gets the next line";
+  char buffer[4096];
+  const ssize_t got = read(reader, buffer, sizeof buffer);
+  ASSERT_GT(got, 0);
+  EXPECT_EQ(buffer[got - 1], '\n') << "whole lines";
+
+  // The reader goes; the next line is an error in the log, and the game plays on.
+  close(reader);
+  for (int i = 0; i < 50 && countOf(textOf(errors), "Broken pipe") == 0; ++i) {
+    runCommand("xdotool key --clearmodifiers Tab");
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(countOf(textOf(errors), "Couldn't write the announcements to " + pipe + ": Broken pipe"), 1u)
+      << textOf(errors);
+  ASSERT_FALSE(exitCode(0ms).has_value()) << "the game lives on";
+
+  // A reader that takes nothing: once its pipe is full the lines are dropped, and the game answers
+  // at once.
+  reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int room = fcntl(reader, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(room, 0);
+  EXPECT_TRUE(runCommand("xdotool key --clearmodifiers --delay 2 --repeat 600 Tab"));
+  EXPECT_GE(waitingBytes(reader, room - 64, 10000ms), room - 64) << "the pipe filled up";
+  ASSERT_TRUE(runCommand("xdotool keydown Control_L key q keyup Control_L"));
+  const std::optional<int> code = exitCode(5000ms);
+  ASSERT_TRUE(code.has_value()) << "Ctrl+Q did not end the game with a slow reader";
+  EXPECT_EQ(*code, 0);
+  close(reader);
+  const std::string log = textOf(errors);
+  EXPECT_EQ(countOf(log, "Nobody reads the pipe " + pipe), 1u) << "logged once: " << log;
+  EXPECT_EQ(countOf(log, "is not keeping up"), 1u) << log;
+  EXPECT_NE(log.find("lines dropped that " + pipe + " could not take"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <set>
+
 namespace {
 
 // The window under `under` (itself included) titled `title`, or 0.
@@ -79,4 +81,28 @@ bool xPressReturnIn(const std::string& displayName, const std::string& title) {
     }
     XFlush(display);
   });
+}
+
+int xWindowColours(const std::string& displayName, const std::string& title, int most) {
+  int colours = -1;
+  withWindow(displayName, title, [&colours, most](Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+      return;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      return;
+    }
+    std::set<unsigned long> seen;
+    for (int y = 0; y < image->height && static_cast<int>(seen.size()) < most; y += 4) {
+      for (int x = 0; x < image->width && static_cast<int>(seen.size()) < most; x += 4) {
+        seen.insert(XGetPixel(image, x, y));
+      }
+    }
+    XDestroyImage(image);
+    colours = static_cast<int>(seen.size());
+  });
+  return colours;
 }

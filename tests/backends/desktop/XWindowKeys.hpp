@@ -11,3 +11,5 @@ bool xWindowExists(const std::string& display, const std::string& title);
 int xWindowWidth(const std::string& display, const std::string& title);
 // Presses and releases Return in the window titled `title`; false when there is none.
 bool xPressReturnIn(const std::string& display, const std::string& title);
+// How many colours the window titled `title` shows, counted up to `most`; -1 when there is none.
+int xWindowColours(const std::string& display, const std::string& title, int most);

@@ -1,0 +1,74 @@
+#include "backends/desktop/RendererChoice.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Log.hpp"
+
+namespace {
+
+// Stand-ins for the two renderers; only compared, never used.
+SDL_Renderer* const kSoftware = reinterpret_cast<SDL_Renderer*>(0x1000);
+SDL_Renderer* const kAccelerated = reinterpret_cast<SDL_Renderer*>(0x2000);
+
+TEST(RendererChoice, TheOtherKindIsTriedBeforeGivingUpAndTheErrorNamesBoth) {
+  struct Case {
+    const char* name;
+    bool askSoftware;
+    bool softwareWorks;
+    bool acceleratedWorks;
+    SDL_Renderer* expected;
+    std::vector<bool> tried;  // in order, true for software
+    std::string error;
+  };
+  const Case cases[] = {
+      {"software, as asked", true, true, true, kSoftware, {true}, ""},
+      {"accelerated, as asked", false, true, true, kAccelerated, {false}, ""},
+      {"software fails (a 30-bit display)", true, false, true, kAccelerated, {true, false}, ""},
+      {"accelerated fails (no GL)", false, true, false, kSoftware, {false, true}, ""},
+      {"neither, software asked",
+       true,
+       false,
+       false,
+       nullptr,
+       {true, false},
+       "neither the software renderer (software said no) nor the accelerated one (accelerated said no) "
+       "could be made"},
+      {"neither, accelerated asked",
+       false,
+       false,
+       false,
+       nullptr,
+       {false, true},
+       "neither the accelerated renderer (accelerated said no) nor the software one (software said no) "
+       "could be made"},
+  };
+  engine::setLogToStderr(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::resetLog();
+    std::vector<bool> tried;
+    std::string error;
+    SDL_Renderer* made = desktop::makeRenderer(
+        c.askSoftware,
+        [&](bool software, std::string& reason) -> SDL_Renderer* {
+          tried.push_back(software);
+          if (software ? c.softwareWorks : c.acceleratedWorks) {
+            return software ? kSoftware : kAccelerated;
+          }
+          reason = software ? "software said no" : "accelerated said no";
+          return nullptr;
+        },
+        error);
+    EXPECT_EQ(made, c.expected);
+    EXPECT_EQ(tried, c.tried) << "each kind is tried once at most, the one asked for first";
+    EXPECT_EQ(error, c.error);
+    const std::vector<std::string> log = engine::takeLogLines();
+    EXPECT_EQ(log.size(), c.tried.size() - 1) << "a fallback is logged with its reason";
+  }
+  engine::setLogToStderr(true);
+}
+
+}  // namespace
