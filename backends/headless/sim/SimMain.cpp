@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     sim::StdoutCapture capture;
-    sim::Driver driver({options.dataFolder, options.assetFolder, options.seed, options.videoClip,
-                        options.reducedMotion},
-                       [&capture] { return capture.take(); });
+    sim::Driver driver(
+        {options.dataFolder, options.assetFolder, options.seed, options.videoClip, options.reducedMotion},
+        [&capture] { return capture.take(); });
     sim::LineReader input(options.script.empty() ? std::cin : scriptFile);
     // An answer nobody receives is a run nobody can follow: the first one lost ends it.
     bool answered = true;
