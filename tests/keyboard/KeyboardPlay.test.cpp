@@ -47,7 +47,8 @@ class KeyboardPlayTest : public GameFixture {
 
   // The spoken face of the focused card.
   std::string faceAtFocus() {
-    const Json& cell = state()["focus"]["card"];
+    const Json now = state();  // the cell below is a part of it
+    const Json& cell = now["focus"]["card"];
     EXPECT_EQ(cell.size(), 3u) << "the focus is on a card";
     if (cell.size() != 3) {
       return {};

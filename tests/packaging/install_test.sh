@@ -61,7 +61,10 @@ if [ -x "$build/backends/desktop/velmora" ]; then
   # On a display, it plays with the installed assets: every picture, font and sound loads.
   if command -v xvfb-run >/dev/null; then
     status=0
+    # A sanitizer build reports at exit the buffer SDL's D-Bus connection leaves in libdbus.
+    leaks="$(cd "$(dirname "$0")/.." && pwd)/backends/desktop/system-leaks.supp"
     said=$(cd / && XDG_DATA_HOME="$player" SDL_AUDIODRIVER=dummy \
+      LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$leaks" \
       xvfb-run -a -s "-screen 0 1280x800x24" "$game" --level 1 --measure-startup 2>&1) || status=$?
     [ "$status" -eq 0 ] && grep -q "first frame shown" <<<"$said" ||
       fail "the installed velmora did not show level 1 (status $status): $said"
