@@ -6,16 +6,6 @@
 
 // Copies the installed assets into the writable path's "Resources/" folder when that folder's
 // version stamp differs from the installed manifest's version.
-//
-// Only what the manifest lists is copied, and only as plain names inside the folder: a name that
-// could leave the folder, a source that is not a regular file (a symlink, a folder, a device) or a
-// target that is a symlink is never followed. Each file is written under a temporary name and
-// renamed into place; other entries of the folder are removed; the folder is flushed to disk
-// once and the stamp is written last, so an interrupted copy is redone at the next launch.
-//
-// The unpacked copy is only a copy: the installed assets stay reachable behind the search path.
-// So it is never made where it would leave the data folder's disk without room for the settings,
-// and it is the first thing given up when the settings cannot be saved for want of room.
 class ResourceUnpacker {
  public:
   // The stamp file inside the unpacked folder; its leading dot keeps it apart from asset names.
@@ -34,8 +24,18 @@ class ResourceUnpacker {
   // (no stamp, another stamp, or the target is not a real folder).
   bool needsUnpacking() const;
   // Copies the assets. False when anything went wrong (each reason logged with its file name);
-  // the stamp is then not written.
+  // the stamp is then not written. Only what the manifest lists is copied, and only as plain names
+  // inside the folder: a name that could leave the folder, a source that is not a regular file (a
+  // symlink, a folder, a device) or a target that is a symlink is never followed. Each file is
+  // written under a temporary name and renamed into place; other entries of the folder are
+  // removed; the folder is flushed to disk once and the stamp is written last, so an interrupted
+  // copy is redone at the next launch.
   bool unpack() const;
+  // The unpacked copy is only a copy: the installed assets stay reachable behind the search path.
+  // So it is never made where it would leave the data folder's disk without room for the settings
+  // (hasRoom), and it is the first thing given up when they cannot be saved for want of room
+  // (giveUp).
+  //
   // Whether the target's disk has room for the copy and still kKeepFreeBytes after it (the files
   // it would replace counted as freed). False with the figures in `why`; true when the free space
   // cannot be told (nothing to go by).

@@ -13,16 +13,6 @@ namespace engine {
 
 // The persistent settings: booleans and integers by key. Reads and writes work on memory; flush()
 // commits every value to the backend in one step. Absent keys read as false or 0.
-//
-// The stored text is
-//   velmora-settings 1
-//   b ForFirstTime 1
-//   i TotaleCoins 100
-//   sum 1c2d3e4f
-// with the keys in sorted order and "sum" the FNV-1a hash of every byte before that line, so a
-// damaged copy is recognised. A damaged copy is logged and moved aside, never overwritten, and the
-// store starts empty. A copy that cannot be read (no permission, not a file) is not damage: it is
-// logged and left as it is, the store starts empty, and no flush of this run writes over it.
 class SettingsStore {
  public:
   // The process-wide store. Unless install() chose another backend, it keeps "settings.txt" in
@@ -31,7 +21,10 @@ class SettingsStore {
   static void install(std::unique_ptr<SettingsBackend> backend);
   static void resetInstance();
 
-  // Loads the stored values at once.
+  // Loads the stored values at once. A damaged copy is logged and moved aside, never overwritten,
+  // and the store starts empty. A copy that cannot be read (no permission, not a file) is not
+  // damage: it is logged and left as it is, the store starts empty, and no flush of this run
+  // writes over it.
   explicit SettingsStore(std::unique_ptr<SettingsBackend> backend);
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -63,6 +56,13 @@ class SettingsStore {
   static void setRoomMaker(RoomMaker makeRoom);
 
   // The text a flush would store now; and its inverse, which fails with a reason for damaged text.
+  // The text is
+  //   velmora-settings 1
+  //   b ForFirstTime 1
+  //   i TotaleCoins 100
+  //   sum 1c2d3e4f
+  // with the keys in sorted order and "sum" the FNV-1a hash of every byte before that line, so a
+  // damaged copy is recognised.
   std::string serialize() const;
   struct Entry {
     bool isBool = false;

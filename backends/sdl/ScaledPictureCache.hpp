@@ -9,24 +9,7 @@
 namespace sdl {
 
 // Pictures already resized to the size they are drawn at, for SDL's software renderer: resizing a
-// large picture (the 2560 x 1536 background) every frame, through a temporary surface SDL makes
-// for each resized blended copy, is where a moving screen's time went. An entry is the part
-// `from` of a source texture at one size, drawn once with linear filtering into a texture of its
-// own and then copied pixel for pixel: in the output's own pixel format when the picture has no
-// transparent pixel (the copy is then a plain copy of rows), else in the source's (SDL then
-// resizes straight into it).
-//
-// A part whose size changes from frame to frame (a pulsing logo, a shrinking card) is not kept at
-// every size it passes through: it is resized each frame into one scratch texture of its own,
-// reused while it fits, so that it costs neither memory nor a fresh allocation per frame.
-//
-// A large opaque entry also keeps a copy of its pixels, read back once: a backend drawing into
-// the output surface itself copies a tile of it with a plain row copy, which leaves the tile in
-// the cache for what is blended onto it next (SDL's own copy writes past the cache). A
-// see-through entry keeps one too, for such a backend to blend from.
-//
-// Entries go when their source goes, when the output changes size, and when no frame has shown
-// them for a while.
+// large picture (the 2560 x 1536 background) every frame is where a moving screen's time went.
 class ScaledPictureCache {
  public:
   // `renderer` is not owned and must outlive this object.
@@ -40,13 +23,21 @@ class ScaledPictureCache {
     SDL_Texture* texture = nullptr;  // null: it could not be made (copy with resizing instead)
     SDL_Rect from{};
     // The entry's pixels, rows of from.w, when kept: a see-through one's in the source's format,
-    // a large opaque one's in outputFormat(); valid until the cache next changes.
+    // a large opaque one's in outputFormat(); valid until the cache next changes. Read back once,
+    // so that a backend drawing into the output surface itself copies a tile of an opaque one with
+    // a plain row copy, which leaves the tile in the cache for what is blended onto it next (SDL's
+    // own copy writes past the cache), and blends a see-through one from them.
     const std::uint32_t* pixels = nullptr;
   };
 
   // The part `from` of `source` at `width` x `height`, made now if it is not held. `opaque`: the
   // source has no transparent pixel. Restores the render target and the clip rectangle it found.
-  // Counts as seen in `frame`.
+  // Counts as seen in `frame`. A new entry is drawn once with linear filtering into a texture of
+  // its own and then copied pixel for pixel: in the output's own pixel format when opaque (the
+  // copy is then a plain copy of rows), else in the source's (SDL then resizes straight into it).
+  // A part whose size changes from frame to frame (a pulsing logo, a shrinking card) is not kept
+  // at every size it passes through: it is resized each frame into one scratch texture of its
+  // own, reused while it fits, so that it costs neither memory nor an allocation per frame.
   Resized resized(SDL_Texture* source, const SDL_Rect& from, int width, int height, bool opaque,
                   std::uint64_t frame);
   // Whether the part is being asked for at a new size frame after frame (a pulse) and nothing is
@@ -57,6 +48,9 @@ class ScaledPictureCache {
   // screen, though not redrawn).
   void touch(SDL_Texture* source, const SDL_Rect& from, int width, int height, std::uint64_t frame);
 
+  // Entries go when their source goes, when the output changes size (the renderer clears the
+  // cache), and when no frame has shown them for a while.
+  //
   // Drops the entries made from `source` (it is about to be destroyed).
   void forgetSource(SDL_Texture* source);
   // Drops the entries not seen since `frame` - `frames`.

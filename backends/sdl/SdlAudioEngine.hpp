@@ -20,21 +20,8 @@ namespace sdl {
 
 class MusicDecodeWorker;
 
-// The engine's audio through SDL2_mixer: one music stream (MP3, looping or not) and effects on
-// mixer channels, each with its own gain and pan under the effects volume. SDL_mixer has no pitch
-// control, so the pitch of an effect is ignored. Without a sound device every request is accepted
-// and nothing is heard (logged once). A sound file that is missing or cannot be decoded is logged
-// once with its name and then plays as nothing. Files are found through FileUtils.
-//
-// When nothing has sounded for a while (no music loaded, no effect playing), closeDeviceIfSilent
-// closes the sound device, so that SDL's sound thread no longer wakes to mix silence; the next
-// effect or music opens it again.
-//
-// An MP3 music track is decoded whole, once, on a worker thread, and starts as soon as it is
-// ready; the sound thread then only copies its samples (and at music volume 0 only counts them),
-// so music at rest costs next to nothing. The game's 36 s mono track takes 6.1 MiB decoded
-// (6 350 400 bytes of 44.1 kHz 16-bit stereo) and decodes in about 15 ms. A track that would
-// decode to more than 64 MiB, or that is not MP3, is streamed through SDL_mixer as it plays.
+// The engine's audio through SDL2_mixer: one music stream and effects on mixer channels. Without a
+// sound device (logged once) every request is still accepted, and nothing is heard.
 class SdlAudioEngine final : public engine::AudioEngine {
  public:
   SdlAudioEngine();
@@ -42,8 +29,13 @@ class SdlAudioEngine final : public engine::AudioEngine {
   SdlAudioEngine(const SdlAudioEngine&) = delete;
   SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
 
+  // MP3, looping or not: decoded whole first (startDecodedMusic), or else streamed through
+  // SDL_mixer as it plays. Files are found through FileUtils; one that is missing or cannot be
+  // decoded is logged once with its name and then plays as nothing.
   void playBackgroundMusic(const std::string& fileName, bool loop) override;
   void stopBackgroundMusic() override;
+  // Each effect has its own gain and pan under the effects volume. SDL_mixer has no pitch
+  // control, so `pitch` is ignored.
   unsigned int playEffect(const std::string& fileName, bool loop = false, float pitch = 1.0f,
                           float pan = 0.0f, float gain = 1.0f) override;
   void stopEffect(unsigned int id) override;
@@ -52,8 +44,9 @@ class SdlAudioEngine final : public engine::AudioEngine {
 
   // False when no sound device could be opened (the game runs silent).
   bool hasDevice() const { return open_; }
-  // Closes the device when no music is loaded and no effect has played for two seconds; called
-  // by the backend's loop from the main thread. True when the device is closed.
+  // Closes the device when no music is loaded and no effect has played for two seconds, so that
+  // SDL's sound thread no longer wakes to mix silence; the next effect or music opens it again.
+  // Called by the backend's loop from the main thread. True when the device is closed.
   bool closeDeviceIfSilent();
   // Whether the device is open now (closed while silent).
   bool isDeviceOpen() const { return deviceOpen_; }
@@ -83,8 +76,11 @@ class SdlAudioEngine final : public engine::AudioEngine {
   int channelVolume(float gain) const;
   // Opens the device again after closeDeviceIfSilent; false (logged once) when it cannot be.
   bool openDevice();
-  // Starts decoding an MP3 music track on the worker; false, with the bytes handed back, when it
-  // is to be streamed instead.
+  // Starts decoding an MP3 music track whole, once, on the worker; it plays as soon as it is
+  // ready, and the sound thread then only copies its samples (at music volume 0 only counts them),
+  // so music at rest costs next to nothing. The game's 36 s mono track decodes to 6 350 400 bytes
+  // of 44.1 kHz 16-bit stereo. False, with the bytes handed back, when it would decode to more
+  // than 64 MiB: it is then streamed through SDL_mixer as it plays.
   bool startDecodedMusic(const std::string& fileName, std::vector<std::uint8_t>& bytes, bool loop);
   // On the worker thread: a decoded track (or the reason it failed) for the request `ticket`.
   void onMusicDecoded(std::uint64_t ticket, std::vector<std::uint8_t> pcm, std::string failure);

@@ -22,27 +22,8 @@ class Texture;
 
 namespace sdl {
 
-// Draws the engine's draw list with SDL_RenderGeometry, one call per batch (two triangles per quad).
-// The design area is stretched over the drawing surface (the whole output, or the rectangle a
-// window letterboxes) with the exact-fit rule: x and y scaled independently, y flipped (design space has its
-// origin bottom left). Engine textures are uploaded on first use and the SDL_Texture is kept in the texture's
-// backend slot, so it goes when the texture goes; a texture uploaded by another renderer is uploaded again
-// for this one.
-//
-// On SDL's software renderer, a textured quad that stands upright (no skew, no turn, no mirror)
-// and has one colour is drawn with SDL_RenderCopy instead: SDL 2.26's software geometry path
-// reads outside such a picture and crashes for some sizes (a picture drawn at its own pixel size
-// on a wider canvas, the board's background). The copy is made from the picture already resized
-// to the quad's size (kept in a ScaledPictureCache), and a picture with no transparent pixel is
-// copied without blending.
-//
-// On SDL's software renderer, a turned or skewed quad (a snow flake, a wobbling button) is drawn
-// straight into the output surface by drawQuadAsSdlSoftware, which gives SDL's own pixels
-// without its slow general path; what it does not draw as SDL would goes to SDL_RenderGeometry.
-//
-// With setDrawsChangesOnly, the software renderer keeps the last frame on its output and redraws
-// only the tiles where this frame's quads differ from the last one's (a falling flake, a shrinking
-// card, the clock's label), each tile cleared and drawn again from every quad over it, in order.
+// Draws the engine's draw list through SDL, on the software renderer by its own faster paths where
+// they give SDL's pixels; how each path works and why it is there is in docs/drawing.md.
 class SdlDrawListRenderer {
  public:
   // `renderer` is not owned and must outlive this object. `output`: the surface a renderer made
