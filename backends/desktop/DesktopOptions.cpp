@@ -123,14 +123,15 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
 }
 
 std::string desktopUsage() {
-  return std::string("usage: velmora [options]\n"
+  const std::string levels = "1 to " + std::to_string(kLevelCount);
+  return "usage: velmora [options]\n"
          "  --window WxH    window size in pixels (default 1280x768)\n"
          "  --fullscreen    start in full screen (F11 switches at any time)\n"
          "  --renderer R    auto (default: the GPU, or software where OpenGL would be\n"
          "                  drawn in software anyway), gpu or software\n"
          "  --assets DIR    the game's asset folder (default: the installed one)\n"
-         "  --level N       open level N (1 to ") +
-         std::to_string(kLevelCount) +
+         "  --level N       open level N (" +
+         levels +
          ") instead of the first screen\n"
          "  --timer         play that level in timer mode\n"
          "  --demo          show a small built-in scene instead of the game\n"
