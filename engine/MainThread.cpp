@@ -1,5 +1,7 @@
 #include "engine/MainThread.hpp"
 
+#include "engine/ProcessReset.hpp"
+
 #include <mutex>
 #include <vector>
 
@@ -54,5 +56,12 @@ int mainThreadQueueSize() {
   const std::lock_guard<std::mutex> lock(q.mutex);
   return static_cast<int>(q.work.size());
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kMainThreadQueueReset{ResetStage::Rest, &clearMainThreadQueue};
+
+}  // namespace
 
 }  // namespace engine
