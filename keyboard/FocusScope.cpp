@@ -93,9 +93,9 @@ void describeTitle(FocusScope& scope) {
 void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   scope.levels = &levels;
   const int page = std::clamp(CureentPageLavelScene2, 1, kLevelPageCount);
-  scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kLevelPageCount) + ", " +
-                (IsTimerMode ? "timer" : "arcade") + " mode, " + std::to_string(NativeInterface::GetCoins()) +
-                " coins";
+  scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kLevelPageCount) +
+                ", " + (IsTimerMode ? "timer" : "arcade") + " mode, " +
+                std::to_string(NativeInterface::GetCoins()) + " coins";
   for (int n = (page - 1) * kLevelsPerPage + 1; n <= page * kLevelsPerPage && n < 100; ++n) {
     if (levels.levelButtons[n] == nullptr) {
       continue;

@@ -152,7 +152,8 @@ TEST_F(FrameChangesTest, AsksForTheWholeFrameWhenPartsWillNotDo) {
   std::vector<Placed> halfChanged = spread;
   halfChanged.push_back(small);
   EXPECT_TRUE(frame(halfChanged)) << "half of the tiles changed";
-  EXPECT_LE(testing_support::tileShare(changes_.rectangles(), kWidth, kHeight), FrameChanges::kMostChangedShare);
+  EXPECT_LE(testing_support::tileShare(changes_.rectangles(), kWidth, kHeight),
+            FrameChanges::kMostChangedShare);
   EXPECT_FALSE(frame({{&card_, 0, 0, kHeight}, small})) << "most of the output changed";
 }
 
