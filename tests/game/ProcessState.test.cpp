@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/PlayerState.hpp"
@@ -20,6 +21,7 @@
 #include "engine/MainThread.hpp"
 #include "engine/MemorySettingsBackend.hpp"
 #include "engine/MessageBox.hpp"
+#include "engine/NullAudioEngine.hpp"
 #include "engine/ParticleDescriptionCache.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/StaticCall.hpp"
@@ -35,16 +37,6 @@ namespace {
 class SilentMessageBox final : public engine::MessageBox {
  public:
   void show(const std::string&, const std::string&) override {}
-};
-
-class QuietAudio final : public engine::AudioEngine {
- public:
-  void playBackgroundMusic(const std::string&, bool) override {}
-  void stopBackgroundMusic() override {}
-  unsigned int playEffect(const std::string&, bool, float, float, float) override { return 0; }
-  void stopEffect(unsigned int) override {}
-  void pauseAll() override {}
-  void resumeAll() override {}
 };
 
 class PlainDecoder final : public engine::ImageDecoder {
@@ -81,8 +73,13 @@ TEST_F(ProcessStateTest, NothingARunChangedSurvivesTheReset) {
                                                   [](std::span<const engine::StaticCallArg>) {});
        },
        [] { return !engine::StaticCall::hasClass("org/velmora/Probe"); }},
-      {"the installed audio engine", [] { engine::AudioEngine::install(std::make_unique<QuietAudio>()); },
-       [] { return dynamic_cast<QuietAudio*>(&engine::AudioEngine::getInstance()) == nullptr; }},
+      {"the installed audio engine",
+       [] {
+         auto audio = std::make_unique<engine::NullAudioEngine>();
+         audio->setEffectsVolume(0.25f);
+         engine::AudioEngine::install(std::move(audio));
+       },
+       [] { return engine::AudioEngine::getInstance().getEffectsVolume() == 1.0f; }},
       {"the installed message box", [] { engine::MessageBox::install(std::make_unique<SilentMessageBox>()); },
        [] { return dynamic_cast<SilentMessageBox*>(&engine::MessageBox::getInstance()) == nullptr; }},
       {"the installed image decoder", [] { engine::ImageDecoder::install(std::make_unique<PlainDecoder>()); },
