@@ -1,9 +1,9 @@
 #include "engine/MainThread.hpp"
 
-#include "engine/ProcessReset.hpp"
-
 #include <mutex>
 #include <vector>
+
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
