@@ -1,5 +1,6 @@
 #include "app/PlayerState.hpp"
 
+#include "engine/ProcessReset.hpp"
 #include "engine/SettingsStore.hpp"
 
 bool isEffectOn = true;
@@ -43,3 +44,10 @@ void applyFirstRunDefaults() {
   settings.setIntegerForKey(kTotaleCoinsKey, kFirstRunCoins);
   settings.flush();
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const engine::ProcessReset kPlayerStateReset{engine::ResetStage::Rest, &resetPlayerState};
+
+}  // namespace

@@ -11,6 +11,9 @@ inline constexpr int kBoardRows = 7;
 inline constexpr int kBoardColumns = 13;
 inline constexpr int kBoardCells = kBoardLayers * kBoardRows * kBoardColumns;
 inline constexpr int kLevelCount = 68;
+// The level select shows the levels four a page, in order.
+inline constexpr int kLevelsPerPage = 4;
+inline constexpr int kLevelPageCount = (kLevelCount + kLevelsPerPage - 1) / kLevelsPerPage;
 
 constexpr int cellIndex(int layer, int row, int column) {
   return layer * kBoardRows * kBoardColumns + row * kBoardColumns + column;

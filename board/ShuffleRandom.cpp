@@ -1,5 +1,7 @@
 #include "board/ShuffleRandom.hpp"
 
+#include "engine/ProcessReset.hpp"
+
 namespace {
 
 struct TestingSeed {
@@ -33,3 +35,11 @@ std::uint32_t shuffleGeneratorsMadeForTesting() {
 void setShuffleSeedForTesting(std::optional<std::uint32_t> seed) {
   testingSeed() = TestingSeed{seed, 0};
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const engine::ProcessReset kShuffleSeedReset{engine::ResetStage::Rest,
+                                             [] { setShuffleSeedForTesting(std::nullopt); }};
+
+}  // namespace

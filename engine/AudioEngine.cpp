@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/NullAudioEngine.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -39,5 +40,12 @@ void AudioEngine::setEffectsVolume(float volume) {
   effectsVolume_ = clampVolume(volume);
   onEffectsVolumeChanged(effectsVolume_);
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kAudioEngineReset{ResetStage::Rest, [] { AudioEngine::install(nullptr); }};
+
+}  // namespace
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -54,5 +55,12 @@ std::shared_ptr<const BitmapFontData> BitmapFontCache::load(const std::string& f
   fonts_.emplace(fileName, shared);
   return shared;
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kBitmapFontCacheReset{ResetStage::Rest, &BitmapFontCache::resetInstance};
+
+}  // namespace
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/DrawList.hpp"
 #include "engine/Layer.hpp"
 #include "engine/MainThread.hpp"
+#include "engine/ProcessReset.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Touch.hpp"
@@ -278,5 +279,12 @@ void Director::handleTouchCancelled(int id, Vec2 viewPoint) {
   Touch touch{id, viewPoint, convertToGL(viewPoint)};
   eventDispatcher_.dispatchTouchCancelled(touch);
 }
+
+namespace {
+
+// Scenes go first, while the services their nodes may call still exist.
+const ProcessReset kDirectorReset{ResetStage::Scenes, &Director::reset};
+
+}  // namespace
 
 }  // namespace engine

@@ -46,20 +46,6 @@ float DirtyRegion::coverage() const {
   return tiles_.empty() ? 0.0f : static_cast<float>(dirtyTiles_) / static_cast<float>(tiles_.size());
 }
 
-bool DirtyRegion::crosses(float left, float top, float right, float bottom) const {
-  if (dirtyTiles_ == 0 || right <= 0.0f || bottom <= 0.0f || left >= static_cast<float>(width_) ||
-      top >= static_cast<float>(height_) || left >= right || top >= bottom) {
-    return false;
-  }
-  for (const PixelRect& rect : rectangles()) {
-    if (left < static_cast<float>(rect.x + rect.width) && right > static_cast<float>(rect.x) &&
-        top < static_cast<float>(rect.y + rect.height) && bottom > static_cast<float>(rect.y)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 std::vector<PixelRect> DirtyRegion::rectangles() const {
   std::vector<PixelRect> done;
   // The rectangles of the row of tiles above that end on its bottom edge, still open for joining

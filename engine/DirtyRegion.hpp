@@ -24,9 +24,6 @@ class DirtyRegion {
   bool empty() const { return dirtyTiles_ == 0; }
   // The share of the output's tiles that are dirty, 0 to 1.
   float coverage() const;
-  // Whether the box from (left, top) to (right, bottom) overlaps a changed part of a tile, that
-  // is, one of the rectangles (touching its edge is not overlapping).
-  bool crosses(float left, float top, float right, float bottom) const;
   // The changed parts of the dirty tiles as rectangles: along each row of tiles, the parts of
   // tiles side by side join where the change reaches the edge between them; runs of equal span
   // in the rows below join into one where the change reaches the edge between the rows. Whole

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 #include "engine/RegularFileRead.hpp"
 
 namespace engine {
@@ -230,5 +231,12 @@ int FileUtils::getContentDensity() {
   const AssetManifest* manifest = getAssetManifest();
   return manifest != nullptr ? manifest->density : 1;
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kFileUtilsReset{ResetStage::Rest, &FileUtils::resetInstance};
+
+}  // namespace
 
 }  // namespace engine

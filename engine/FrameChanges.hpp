@@ -72,7 +72,6 @@ class FrameChanges {
   const std::vector<ShownQuad>& quads() const { return current_; }
   // After findChanges() said true: the parts of the output to draw again, and the tiles under them.
   const std::vector<PixelRect>& rectangles() const { return rectangles_; }
-  const DirtyRegion& region() const { return region_; }
 
  private:
   struct Frame {

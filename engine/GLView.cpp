@@ -1,5 +1,7 @@
 #include "engine/GLView.hpp"
 
+#include "engine/ProcessReset.hpp"
+
 namespace engine {
 namespace {
 
@@ -53,5 +55,12 @@ Vec2 GLView::convertToView(Vec2 glPoint) const {
   const Size design = getDesignResolutionSize();
   return {glPoint.x * getScaleX(), (design.height - glPoint.y) * getScaleY()};
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kContextAttrsReset{ResetStage::Rest, [] { GLView::setGLContextAttrs({}); }};
+
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/FileUtils.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -131,5 +132,12 @@ std::optional<PictureSize> ImageDecoder::readFileSize(const std::string& fileNam
   }
   return readSize(*bytes, reason);
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kImageDecoderReset{ResetStage::Rest, [] { ImageDecoder::install(nullptr); }};
+
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/ProcessReset.hpp"
+
 namespace engine {
 namespace {
 
@@ -54,5 +56,12 @@ int mainThreadQueueSize() {
   const std::lock_guard<std::mutex> lock(q.mutex);
   return static_cast<int>(q.work.size());
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kMainThreadQueueReset{ResetStage::Rest, &clearMainThreadQueue};
+
+}  // namespace
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/MessageBox.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -27,5 +28,12 @@ void MessageBox::install(std::unique_ptr<MessageBox> box) {
 void LoggingMessageBox::show(const std::string& title, const std::string& message) {
   log("Message box: %s: %s", title.c_str(), message.c_str());
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kMessageBoxReset{ResetStage::Rest, [] { MessageBox::install(nullptr); }};
+
+}  // namespace
 
 }  // namespace engine

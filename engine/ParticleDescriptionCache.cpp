@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -50,5 +51,12 @@ std::shared_ptr<const ParticleDescription> ParticleDescriptionCache::load(const 
   descriptions_.emplace(fileName, shared);
   return shared;
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kParticleDescriptionCacheReset{ResetStage::Rest, &ParticleDescriptionCache::resetInstance};
+
+}  // namespace
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/FileSettingsBackend.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -307,5 +308,12 @@ bool SettingsStore::flush() {
   dirty_ = false;
   return true;
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kSettingsStoreReset{ResetStage::Rest, &SettingsStore::resetInstance};
+
+}  // namespace
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -203,5 +204,12 @@ std::vector<StaticCallRecord> StaticCall::takeCallRecords() {
   taken.swap(registry().records);
   return taken;
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kStaticCallReset{ResetStage::Rest, &StaticCall::unregisterAll};
+
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/ImageDecoder.hpp"
 #include "engine/Log.hpp"
+#include "engine/ProcessReset.hpp"
 
 namespace engine {
 namespace {
@@ -109,5 +110,12 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
     textures_.erase(keyFor(fileName));
   }
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const ProcessReset kTextureCacheReset{ResetStage::Rest, &TextureCache::resetInstance};
+
+}  // namespace
 
 }  // namespace engine

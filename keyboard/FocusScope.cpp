@@ -9,6 +9,7 @@
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
 #include "board/CardFaces.hpp"
+#include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
@@ -27,9 +28,6 @@
 
 namespace keyboard {
 namespace {
-
-constexpr int kLevelsPerPage = 4;
-constexpr int kPageCount = 17;
 
 // A screen or popup of the game, not a plain layer (the level select's sliding page is one).
 bool isGameLayer(const engine::Node* node) {
@@ -94,10 +92,10 @@ void describeTitle(FocusScope& scope) {
 // the page shown are listed wherever its slide has them: they are where the page comes to rest.
 void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
   scope.levels = &levels;
-  const int page = std::clamp(CureentPageLavelScene2, 1, kPageCount);
-  scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kPageCount) + ", " +
-                (IsTimerMode ? "timer" : "arcade") + " mode, " + std::to_string(NativeInterface::GetCoins()) +
-                " coins";
+  const int page = std::clamp(CureentPageLavelScene2, 1, kLevelPageCount);
+  scope.title = "Level select, page " + std::to_string(page) + " of " + std::to_string(kLevelPageCount) +
+                ", " + (IsTimerMode ? "timer" : "arcade") + " mode, " +
+                std::to_string(NativeInterface::GetCoins()) + " coins";
   for (int n = (page - 1) * kLevelsPerPage + 1; n <= page * kLevelsPerPage && n < 100; ++n) {
     if (levels.levelButtons[n] == nullptr) {
       continue;

@@ -7,6 +7,7 @@
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
 #include "board/CardFaces.hpp"
+#include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/GLView.hpp"
@@ -23,9 +24,6 @@
 
 namespace keyboard {
 namespace {
-
-constexpr int kLevelsPerPage = 4;
-constexpr int kLastLevel = 68;
 
 engine::Vec2 centreOf(const engine::Rect& box) {
   return {box.minX() + box.size.width / 2.0f, box.minY() + box.size.height / 2.0f};
@@ -369,7 +367,7 @@ void KeyboardPlay::turnPage(const FocusScope& scope, bool forward) {
   const int slot = (focus_.level - 1) % kLevelsPerPage;
   const int row = slot / 2;
   const int level = (CureentPageLavelScene2 - 1) * kLevelsPerPage + row * 2 + (forward ? 0 : 1) + 1;
-  focus_.level = std::clamp(level, 1, kLastLevel);
+  focus_.level = std::clamp(level, 1, kLevelCount);
   announcer_.focusMoved("Page " + std::to_string(CureentPageLavelScene2) + ". " +
                         levelButtonLabel(focus_.level));
 }

@@ -4,6 +4,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
+#include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Layer.hpp"
 #include "keyboard/CardPlace.hpp"
@@ -12,8 +13,6 @@
 
 namespace keyboard {
 namespace {
-
-constexpr int kPageCount = 17;
 
 std::string counted(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -40,8 +39,8 @@ std::string statusLine(const FocusScope& scope) {
     return line + coins;
   }
   if (dynamic_cast<const LevelScreen*>(scope.screen) != nullptr) {
-    return "Page " + std::to_string(std::clamp(CureentPageLavelScene2, 1, kPageCount)) + " of " +
-           std::to_string(kPageCount) + (IsTimerMode ? ", timer mode. " : ", arcade mode. ") + coins;
+    return "Page " + std::to_string(std::clamp(CureentPageLavelScene2, 1, kLevelPageCount)) + " of " +
+           std::to_string(kLevelPageCount) + (IsTimerMode ? ", timer mode. " : ", arcade mode. ") + coins;
   }
   return coins;
 }

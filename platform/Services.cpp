@@ -1,5 +1,7 @@
 #include "platform/Services.hpp"
 
+#include "engine/ProcessReset.hpp"
+
 namespace platform {
 namespace {
 
@@ -62,5 +64,12 @@ void installAnalytics(std::unique_ptr<AnalyticsService> service) {
 void resetServices() {
   installed() = Installed{};
 }
+
+namespace {
+
+// Put back by resetProcessState().
+const engine::ProcessReset kServicesReset{engine::ResetStage::Services, &resetServices};
+
+}  // namespace
 
 }  // namespace platform

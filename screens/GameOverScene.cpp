@@ -2,6 +2,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
+#include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/Scene.hpp"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kLastLevel = 68;
 // Next, retry and level select act from this opacity and drop below it once pressed.
 constexpr std::uint8_t kReady = 254;
 constexpr std::uint8_t kPressed = 250;
@@ -55,12 +55,12 @@ bool GameOverScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
   }
   const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
   if (nextLevelButton->getBoundingBox().containsPoint(point) && nextLevelButton->getOpacity() >= kReady) {
-    if (WhichLevel == kLastLevel) {
+    if (WhichLevel == kLevelCount) {
       WhichLevel = 1;
       changeScene(LevelScreen::createScene());
       return true;
     }
-    if (WhichLevel < kLastLevel) {
+    if (WhichLevel < kLevelCount) {
       ++WhichLevel;
     }
     nextLevelButton->setOpacity(kPressed);

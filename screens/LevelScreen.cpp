@@ -4,6 +4,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
+#include "board/LevelLayout.hpp"
 #include "board/PlayAreaScene.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventDispatcher.hpp"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kLastLevelNumber = 68;
-constexpr int kLevelsPerPage = 4;
 constexpr float kPageWidth = 1024.0f;
 constexpr int kLevelButtonZOrder = 2;
 // Page buttons are touchable from this opacity; 0 on the first or last page.
@@ -80,7 +79,7 @@ bool LevelScreen::init() {
   pageLayer->setPosition(0.0f, 768.0f);
   addChild(pageLayer);
 
-  totleSubLevel = kLastLevelNumber;
+  totleSubLevel = kLevelCount;
   pageCount = totleSubLevel / kLevelsPerPage + (totleSubLevel % kLevelsPerPage != 0 ? 1 : 0);
   engine::log("Total Pages :%d", pageCount);
   createLevelButtons();
@@ -106,7 +105,7 @@ bool LevelScreen::init() {
     nextPageButton->setVisible(true);
   } else {
     pageLayer->setPosition(static_cast<float>(-posLayer), 768.0f);
-    if (CureentPageLavelScene2 == 17) {
+    if (CureentPageLavelScene2 == kLevelPageCount) {
       nextPageButton->setVisible(false);
     }
     prevPageButton->setVisible(true);
@@ -125,7 +124,7 @@ void LevelScreen::createLevelButtons() {
     const int slot = (n - 1) % kLevelsPerPage;
     char picture[32];
     std::snprintf(picture, sizeof picture, "level_%d.png", n);
-    // Four of the 68 pictures show at a time: each is read from its file when its page first
+    // One page of pictures shows at a time: each is read from its file when its page first
     // shows, not all of them now.
     engine::TextureCache::getInstance().addImageDeferred(picture);
     // pageLayer sits at (0, 768): its own origin is the design space's top-left corner.
@@ -136,7 +135,7 @@ void LevelScreen::createLevelButtons() {
 
 void LevelScreen::update(float) {
   prevPageButton->setOpacity(CureentPageLavelScene2 == 1 ? 0 : 255);
-  nextPageButton->setOpacity(CureentPageLavelScene2 == 17 ? 0 : 255);
+  nextPageButton->setOpacity(CureentPageLavelScene2 == kLevelPageCount ? 0 : 255);
 }
 
 void LevelScreen::onKeyReleased(engine::KeyCode key) {

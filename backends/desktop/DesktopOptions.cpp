@@ -1,16 +1,17 @@
 #include "backends/desktop/DesktopOptions.hpp"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "BuildInfo.hpp"
+#include "board/LevelLayout.hpp"
 
 namespace desktop {
 namespace {
 
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
-constexpr int kLevelCount = 68;
 
 bool parseSide(std::string_view text, int& value) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -71,7 +72,7 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
       options.assetDir = argv[++i];
     } else if (arg == "--level") {
       if (!hasValue || !parseLevel(argv[i + 1], options.level)) {
-        error = "--level needs a level number from 1 to 68";
+        error = "--level needs a level number from 1 to " + std::to_string(kLevelCount);
         return std::nullopt;
       }
       ++i;
@@ -122,13 +123,16 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, const char* const* a
 }
 
 std::string desktopUsage() {
+  const std::string levels = "1 to " + std::to_string(kLevelCount);
   return "usage: velmora [options]\n"
          "  --window WxH    window size in pixels (default 1280x768)\n"
          "  --fullscreen    start in full screen (F11 switches at any time)\n"
          "  --renderer R    auto (default: the GPU, or software where OpenGL would be\n"
          "                  drawn in software anyway), gpu or software\n"
          "  --assets DIR    the game's asset folder (default: the installed one)\n"
-         "  --level N       open level N (1 to 68) instead of the first screen\n"
+         "  --level N       open level N (" +
+         levels +
+         ") instead of the first screen\n"
          "  --timer         play that level in timer mode\n"
          "  --demo          show a small built-in scene instead of the game\n"
          "  --seed N        seed the random deal (0 to 4294967295), so runs repeat\n"

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/support/ChangedRectangles.hpp"
+
 namespace {
 
 using engine::DirtyRegion;
@@ -121,10 +123,10 @@ TEST(DirtyRegion, CoverageIsTheShareOfDirtyTiles) {
 
 namespace {
 
-// A box crosses the region exactly when it overlaps one of its rectangles: touching an edge is
-// not crossing, and the rest of a changed tile is not changed, so a quad beside a flake is not
-// drawn again for it.
-TEST(DirtyRegion, CrossesWhatOverlapsItsRectanglesOnly) {
+// A box overlaps the rectangles exactly where it overlaps the change and its pixel around:
+// touching an edge is not overlapping, and the rest of a changed tile is not changed, so a quad
+// beside a flake is not drawn again for it.
+TEST(DirtyRegion, RectanglesMeetOnlyBoxesOverTheChange) {
   constexpr int kTile = DirtyRegion::kTile;
   DirtyRegion region;
   region.reset(6 * kTile + 10, 4 * kTile);
@@ -147,10 +149,12 @@ TEST(DirtyRegion, CrossesWhatOverlapsItsRectanglesOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(region.crosses(c.box.left, c.box.top, c.box.right, c.box.bottom), c.crosses);
+    EXPECT_EQ(testing_support::crosses(region.rectangles(), c.box.left, c.box.top, c.box.right, c.box.bottom),
+              c.crosses);
   }
   region.reset(6 * kTile + 10, 4 * kTile);
-  EXPECT_FALSE(region.crosses(-100, -100, 1000, 1000)) << "an empty region crosses nothing";
+  EXPECT_FALSE(testing_support::crosses(region.rectangles(), -100, -100, 1000, 1000))
+      << "an empty region crosses nothing";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/DrawList.hpp"
 #include "engine/Texture.hpp"
+#include "tests/support/ChangedRectangles.hpp"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(FrameChangesTest, MarksWhatChangedAndNothingElse) {
     // The far corner's tile shows the background alone, the same in both frames.
     EXPECT_FALSE(covers(changes_.rectangles(), kWidth - 4, kHeight - 4, kWidth, kHeight))
         << "a tile nothing changed in is left alone";
-    EXPECT_EQ(changes_.region().crosses(kWidth - 8, kHeight - 8, kWidth, kHeight), false);
+    EXPECT_FALSE(testing_support::crosses(changes_.rectangles(), kWidth - 8, kHeight - 8, kWidth, kHeight));
   }
 }
 
@@ -151,7 +152,8 @@ TEST_F(FrameChangesTest, AsksForTheWholeFrameWhenPartsWillNotDo) {
   std::vector<Placed> halfChanged = spread;
   halfChanged.push_back(small);
   EXPECT_TRUE(frame(halfChanged)) << "half of the tiles changed";
-  EXPECT_LE(changes_.region().coverage(), FrameChanges::kMostChangedShare);
+  EXPECT_LE(testing_support::tileShare(changes_.rectangles(), kWidth, kHeight),
+            FrameChanges::kMostChangedShare);
   EXPECT_FALSE(frame({{&card_, 0, 0, kHeight}, small})) << "most of the output changed";
 }
 
