@@ -142,9 +142,14 @@ test('the game starts before the service worker, and a failed offline copy is tr
     try {
       await page.goto(copyServer.url + 'index.html');
       await waitForFirstFrame(page);
-      const asked = copyServer.served.map((t) => t.path);
-      assert.ok(asked.indexOf('/game.js') >= 0 && asked.indexOf('/game.js') < asked.indexOf('/sw.js'),
-                `the game is asked for before the service worker (${asked})`);
+      // The worker is registered after the first frame: its script is asked for a moment later.
+      const asked = () => copyServer.served.map((t) => t.path);
+      for (const end = Date.now() + 10000; !asked().includes('/sw.js');) {
+        assert.ok(Date.now() < end, `the service worker is asked for after the first frame (${asked()})`);
+        await page.waitForTimeout(50);
+      }
+      assert.ok(asked().indexOf('/game.js') >= 0 && asked().indexOf('/game.js') < asked().indexOf('/sw.js'),
+                `the game is asked for before the service worker (${asked()})`);
       for (const end = Date.now() + 10000; !warnings.some((w) => /offline copy/.test(w));) {
         assert.ok(Date.now() < end, `the failed install is logged (${warnings})`);
         await page.waitForTimeout(100);
