@@ -4,6 +4,7 @@
 
 #include "app/PlayerState.hpp"
 #include "board/ShuffleRandom.hpp"
+#include "engine/AssetArrival.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
 #include "engine/Director.hpp"
@@ -30,6 +31,7 @@ void resetProcessState() {
   engine::ParticleDescriptionCache::resetInstance();
   engine::BitmapFontCache::resetInstance();
   engine::clearMainThreadQueue();
+  engine::AssetArrival::getInstance().reset();
   engine::SettingsStore::resetInstance();
   engine::FileUtils::resetInstance();
   engine::GLView::setGLContextAttrs({});
