@@ -14,7 +14,8 @@ namespace {
 bool onItsWay(const std::string& fileName) {
   engine::FileUtils& files = engine::FileUtils::getInstance();
   const engine::AssetManifest* manifest = files.getAssetManifest();
-  return !engine::AssetArrival::getInstance().allHere() && manifest != nullptr && !files.getSearchPaths().empty() &&
+  return !engine::AssetArrival::getInstance().allHere() && manifest != nullptr &&
+         !files.getSearchPaths().empty() &&
          std::find(manifest->files.begin(), manifest->files.end(), fileName) != manifest->files.end();
 }
 
