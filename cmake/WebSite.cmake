@@ -1,4 +1,4 @@
-# Assembles the web page around a linked game.js/game.wasm/game.data in SITE: copies PAGE's files,
+# Assembles the web page around a linked game.js/game.wasm and its asset packages in SITE: copies PAGE's files,
 # the app icons from ASSETS, the screenshots from SCREENSHOTS (when given: the native build's, which
 # the manifest names), and writes sw.js with a cache version made of the assets' version line
 # and a hash of the built files, so any change to them makes the service worker take a new copy.
@@ -32,7 +32,7 @@ if(SCREENSHOTS)
 endif()
 
 set(built "")
-foreach(file game.wasm game.js game.data index.html console.js manifest.webmanifest ${PAGE}/sw.js.in)
+foreach(file game.wasm game.js game.data game-rest.data index.html console.js manifest.webmanifest ${PAGE}/sw.js.in)
   if(IS_ABSOLUTE ${file})
     file(SHA256 ${file} hash)
   else()

@@ -2,6 +2,7 @@
 
 #include "app/NativeInterface.hpp"
 #include "app/PlayerState.hpp"
+#include "engine/AssetArrival.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventDispatcher.hpp"
@@ -159,8 +160,12 @@ void MainScreen::onTouchMoved(engine::Touch*, engine::Event*) {}
 void MainScreen::onTouchEnded(engine::Touch*, engine::Event*) {}
 
 void MainScreen::RedirectLevel(float) {
-  engine::TextureCache::getInstance().removeAllTextures();
-  engine::Director::getInstance()->replaceScene(LevelScreen::createScene());
+  // The level select's pictures may still be on their way (the web page fetches them behind the
+  // title): the tap has been taken, and the screen changes once they are here.
+  engine::AssetArrival::getInstance().whenAllHere([] {
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Director::getInstance()->replaceScene(LevelScreen::createScene());
+  });
 }
 
 std::vector<NamedMember> MainScreen::namedMembers() const {

@@ -1,10 +1,25 @@
 #include "backends/web/WebAudioEngine.hpp"
 
+#include <algorithm>
+
 #include "backends/web/WebJs.hpp"
+#include "engine/AssetArrival.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 
 namespace web {
+namespace {
+
+// A sound the manifest lists that comes with the assets still on their way (the title's music).
+bool onItsWay(const std::string& fileName) {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  const engine::AssetManifest* manifest = files.getAssetManifest();
+  return !engine::AssetArrival::getInstance().allHere() && manifest != nullptr &&
+         !files.getSearchPaths().empty() &&
+         std::find(manifest->files.begin(), manifest->files.end(), fileName) != manifest->files.end();
+}
+
+}  // namespace
 
 WebAudioEngine::WebAudioEngine() {
   velmoraAudioInit();
@@ -12,7 +27,12 @@ WebAudioEngine::WebAudioEngine() {
 }
 
 std::string WebAudioEngine::resolve(const std::string& fileName) {
-  std::string path = engine::FileUtils::getInstance().fullPathForFilename(fileName);
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  std::string path = files.fullPathForFilename(fileName);
+  if (path.empty() && onItsWay(fileName)) {
+    // The page plays it once the rest of the assets has arrived (js/sound.js).
+    return files.getSearchPaths().front() + fileName;
+  }
   if (path.empty()) {
     if (missingLogged_.insert(fileName).second) {
       engine::logWarning("Couldn't play %s: no such file", fileName.c_str());

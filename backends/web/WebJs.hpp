@@ -13,7 +13,9 @@ char* velmoraCompareWholeFrame(const float* quads, int count);
 int velmoraPicturesDecoding(const float* quads, int count);
 void velmoraFrameShown(double milliseconds);
 
-void velmoraPreparePictures(const char* folder);
+void velmoraPreparePictures(const char* folder, int later);
+int velmoraAssetsComing();
+void velmoraShowAssetWait(int shown);
 int velmoraImageFind(const void* bytes, int length, int* width, int* height);
 int velmoraImageRead(int handle, void* pixels);
 

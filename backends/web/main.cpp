@@ -1,6 +1,7 @@
-// The web build's entry point: the page loads game.js, which unpacks the assets (js/asset_package.js)
-// and then runs main. main hands the pictures to the browser and returns; when they are ready the
-// game launches and the browser drives the frame loop from then on.
+// The web build's entry point: the page loads game.js, which unpacks the title's assets
+// (js/asset_package.js) and then runs main. main hands the pictures to the browser and returns;
+// when they are ready the game launches and the browser drives the frame loop from then on. The
+// rest of the assets arrive behind the title and their pictures go to the browser the same way.
 //
 // Page options (the address's query): `level=N` makes level N's board the first screen, and
 // `timer=1` with it plays that level against the clock.
@@ -14,6 +15,7 @@
 #include "backends/web/WebKeyboard.hpp"
 #include "backends/web/WebServices.hpp"
 #include "board/LevelLayoutTable.hpp"
+#include "engine/AssetArrival.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "game/AppEntry.hpp"
@@ -46,6 +48,16 @@ void openRequestedLevel(GameApp& app) {
 
 }  // namespace
 
+// The second asset package is unpacked (see js/asset_package.js): its pictures go to the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraRestUnpacked() {
+  velmoraPreparePictures(kAssetFolder, 1);
+}
+
+// Its pictures are ready too: whatever waited for the rest of the assets goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoraLaterPicturesReady() {
+  engine::AssetArrival::getInstance().arrived();
+}
+
 // The pictures are ready (see velmoraPreparePictures): the game starts.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
   // The backend lives as long as the page; the application object until velmoraAppShutdown.
@@ -66,6 +78,13 @@ int main() {
   files.setPackagedAssetPath(kAssetFolder);
   files.setWritablePath(kWritableFolder);
   web::installWebServices();
-  velmoraPreparePictures(kAssetFolder);
+  // The title comes before the rest of the assets: a screen that needs them waits, the page showing
+  // its loading state meanwhile.
+  if (velmoraAssetsComing() != 0) {
+    engine::AssetArrival& arrival = engine::AssetArrival::getInstance();
+    arrival.expectMore();
+    arrival.setWaitShown([](bool shown) { velmoraShowAssetWait(shown ? 1 : 0); });
+  }
+  velmoraPreparePictures(kAssetFolder, 0);
   return 0;
 }

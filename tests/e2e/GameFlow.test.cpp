@@ -2,6 +2,7 @@
 // the driver can see the target (the title screen, the level select and the popups report their
 // buttons' boxes in the state).
 #include "app/NativeInterface.hpp"
+#include "engine/AssetArrival.hpp"
 #include "screens/GameOverScene.hpp"
 #include "screens/LevelScreen.hpp"
 #include "screens/MainScreen.hpp"
@@ -262,6 +263,34 @@ TEST_F(GameFlow, HomeGoesBackToTheTitleWhereTouchesWorkAgain) {
   EXPECT_EQ(switched["volumes"]["music"].asNumber(), 0.0) << "touches work again after the home button";
   EXPECT_EQ(switched["screen"]["MainScreen"]["soundButton"]["picture"].asString(), "btn_sound_off.png");
   play();
+}
+
+// A page that is still fetching the level select's pictures: the play tap is taken as always (its
+// click, the screen's input off) and the level select opens at the first frame after they arrive;
+// the title's other buttons never wait.
+TEST_F(GameFlow, PlayBeforeTheRestOfTheAssetsArrivedOpensTheLevelSelectOnceTheyHave) {
+  engine::AssetArrival& arrival = engine::AssetArrival::getInstance();
+  std::vector<bool> shown;
+  arrival.setWaitShown([&shown](bool on) { shown.push_back(on); });
+  arrival.expectMore();
+  tapButton("MainScreen", "soundButton");
+  EXPECT_EQ(state()["volumes"]["music"].asNumber(), 0.0) << "the switches need nothing more";
+  EXPECT_TRUE(shown.empty());
+
+  const engine::Vec2 playPoint = buttonPoint("MainScreen", "playButton");
+  tapAt(playPoint);
+  tapAt(playPoint);
+  EXPECT_EQ(state()["sounds"].strings(), std::vector<std::string>{"btn.mp3"})
+      << "the play tap clicks at once, and once";
+  advance(3.0);
+  EXPECT_EQ(scene(), "MainScreen");
+  EXPECT_EQ(shown, std::vector<bool>{true}) << "the wait shows from the moment the screen would change";
+
+  arrival.arrived();
+  advance(2 * kFrame);
+  EXPECT_EQ(scene(), "LevelScreen") << "the screen changes at the frame after the arrival's";
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(state()["screen"]["LevelScreen"]["levelButtons"].size(), 68u);
 }
 
 TEST_F(GameFlow, TheSwitchesAreVolumesAndKeepTheirPictures) {

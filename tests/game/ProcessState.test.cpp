@@ -12,6 +12,7 @@
 
 #include "app/PlayerState.hpp"
 #include "board/ShuffleRandom.hpp"
+#include "engine/AssetArrival.hpp"
 #include "engine/AudioEngine.hpp"
 #include "engine/BitmapFontCache.hpp"
 #include "engine/Director.hpp"
@@ -139,6 +140,15 @@ TEST_F(ProcessStateTest, NothingARunChangedSurvivesTheReset) {
          engine::GLView::setGLContextAttrs({1, 2, 3, 4, 5, 6});
        },
        [] { return engine::GLView::getGLContextAttrs().redBits == engine::GLContextAttrs{}.redBits; }},
+      {"assets still on their way",
+       [] {
+         engine::AssetArrival::getInstance().expectMore();
+         engine::AssetArrival::getInstance().whenAllHere([] {});
+       },
+       [] {
+         const engine::AssetArrival& arrival = engine::AssetArrival::getInstance();
+         return arrival.allHere() && !arrival.anythingWaiting();
+       }},
       {"a process-wide player variable", [] { WhichLevel = 68; }, [] { return WhichLevel == 1; }},
       {"the shuffles' seed",
        [] {

@@ -23,6 +23,7 @@ import './suites/manifest.mjs';
 import './suites/keyboard.mjs';
 import './suites/dialogs.mjs';
 import './suites/reader.mjs';
+import './suites/loadorder.mjs';
 import './suites/focusring.mjs';
 import './suites/motion.mjs';
 import './suites/drawing.mjs';
@@ -32,7 +33,7 @@ import './suites/legibility.mjs';
 
 after(() => {
   const sizes = {};
-  for (const file of ['game.wasm', 'game.js', 'game.data', 'index.html', 'sw.js', 'manifest.webmanifest']) {
+  for (const file of ['game.wasm', 'game.js', 'game.data', 'game-rest.data', 'index.html', 'sw.js', 'manifest.webmanifest']) {
     const full = path.join(site, file);
     if (fs.existsSync(full)) sizes[file] = fs.statSync(full).size;
   }

@@ -4,13 +4,15 @@
 mergeInto(LibraryManager.library, {
   // Before the game starts, every PNG and JPEG under `folder` becomes an image element the browser
   // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
-  // its path or its bytes; then velmoraPicturesReady runs. Nothing is held decoded that no texture
-  // uses, and no picture's pixels go into the game's memory unless it asks (velmoraImageRead).
-  // The files are listed and handed over a few at a time, each batch in its own task (the first
-  // after the one that runs main), so that a slow phone never holds the page for long; a lookup
-  // by bytes compares only the files of the same length.
+  // its path or its bytes; then velmoraPicturesReady runs (velmoraLaterPicturesReady when `later`:
+  // the pictures of the asset package that came after the title, added to those prepared before).
+  // Nothing is held decoded that no texture uses, and no picture's pixels go into the game's
+  // memory unless it asks (velmoraImageRead). The files are listed and handed over a few at a
+  // time, each batch in its own task (the first after the one that runs main), so that a slow
+  // phone never holds the page for long; a lookup by bytes compares only the files of the same
+  // length.
   velmoraPreparePictures__deps: ['$Velmora'],
-  velmoraPreparePictures: function(folderPointer) {
+  velmoraPreparePictures: function(folderPointer, later) {
     var folder = UTF8ToString(folderPointer);
     var files = [];
     var walk = function(path) {
@@ -18,11 +20,12 @@ mergeInto(LibraryManager.library, {
         if (name == '.' || name == '..') return;
         var full = path + '/' + name;
         if (FS.isDir(FS.stat(full).mode)) walk(full);
-        else if (/\.(png|jpe?g)$/i.test(name)) files.push(full);
+        else if (/\.(png|jpe?g)$/i.test(name) && !(full in Velmora.pictureAt)) files.push(full);
       });
     };
-    Velmora.picturesBySize = {};
-    if (Module['setStatus']) Module['setStatus']('Preparing the pictures…');
+    if (!Velmora.picturesBySize) Velmora.picturesBySize = {};
+    if (!later && Module['setStatus']) Module['setStatus']('Preparing the pictures…');
+    var ready = later ? '_velmoraLaterPicturesReady' : '_velmoraPicturesReady';
     var waiting = [];
     var prepare = function(path) {
       return new Promise(function(resolve) {
@@ -57,7 +60,12 @@ mergeInto(LibraryManager.library, {
         setTimeout(batch, 0);
         return;
       }
-      Promise.all(waiting).then(function() { setTimeout(function() { Module['_velmoraPicturesReady'](); }, 0); });
+      Promise.all(waiting).then(function() {
+        setTimeout(function() {
+          if (later) Module['velmoraLaterAssets'].ready = true;
+          Module[ready]();
+        }, 0);
+      });
     };
     setTimeout(list, 0);
   },

@@ -38,6 +38,16 @@ mergeInto(LibraryManager.library, {
       var known = audio.buffers[path];
       if (known !== undefined) return Promise.resolve(known);
       var promise;
+      // A sound of the package that comes behind the title (the music) is decoded once it is here.
+      var later = Module['velmoraLaterAssets'];
+      if (later && !later.here && !FS.analyzePath(path).exists) {
+        promise = later.arrival.then(function() {
+          delete audio.buffers[path];
+          return VelmoraAudio.buffer(audio, path);
+        });
+        audio.buffers[path] = promise;
+        return promise;
+      }
       try {
         var bytes = FS.readFile(path);
         promise = audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))

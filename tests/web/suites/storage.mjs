@@ -70,7 +70,7 @@ test('a new version takes a full copy and deletes the old one', { skip }, async 
       const cache = await caches.open('velmora-next');
       return (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
     });
-    for (const file of ['/game.data', '/game.js', '/game.wasm', '/index.html']) {
+    for (const file of ['/game.data', '/game-rest.data', '/game.js', '/game.wasm', '/index.html']) {
       assert.ok(kept.includes(file), `the new copy holds ${file} (${kept}; served ${
         copyServer.served.map((t) => t.path + ':' + t.status).join(' ')})`);
     }
@@ -169,7 +169,8 @@ test('the game starts before the service worker, and a failed offline copy is tr
         const [name] = await caches.keys();
         return (await (await caches.open(name)).keys()).map((request) => new URL(request.url).pathname).sort();
       });
-      for (const file of ['/game.data', '/game.js', '/game.wasm', '/index.html', '/icon_maskable_512.png']) {
+      for (const file of ['/game.data', '/game-rest.data', '/game.js', '/game.wasm', '/index.html',
+                          '/icon_maskable_512.png']) {
         assert.ok(kept.includes(file), `the copy holds ${file} (${kept})`);
       }
       assert.deepEqual(problems, [], 'no page errors');

@@ -3,8 +3,18 @@
 
 import assert from 'node:assert/strict';
 
-export async function waitForFirstFrame(page) {
+// The title's first frame has been drawn; the assets that come behind the title may still be on
+// their way.
+export async function waitForTitleFrame(page) {
   await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+}
+
+// The first frame has been drawn and every asset is here (the game's files all readable and its
+// pictures with the browser).
+export async function waitForFirstFrame(page) {
+  await waitForTitleFrame(page);
+  await page.waitForFunction(() => Module.velmoraLaterAssets.ready, null,
+                             { timeout: 30000 });
   if (page.url().includes('level=')) await dismissFirstHelp(page);
 }
 
