@@ -7,6 +7,9 @@ namespace engine {
 // The widths per height a drawing surface may have. The game lays itself out on 1024 x 768 and
 // squeezes its screens to 0.8 across, so its pictures are drawn square on a 5:3 surface and stay
 // within 10 % of their shape from 1.5 to 1.83; the lower end keeps a little room for rounding.
+// The web page places its canvas by the same rule before the game starts (web/index.html), so that
+// nothing moves at the first frame: a change here goes there too (the browser tests' layout-shift
+// check fails otherwise).
 inline constexpr double kMinSurfaceAspect = 1.52;
 inline constexpr double kMaxSurfaceAspect = 1.83;
 

@@ -128,7 +128,7 @@ std::string desktopUsage() {
          "  --window WxH    window size in pixels (default 1280x768)\n"
          "  --fullscreen    start in full screen (F11 switches at any time)\n"
          "  --renderer R    auto (default: the GPU, or software where OpenGL would be\n"
-         "                  drawn in software anyway), gpu or software\n"
+         "                  drawn in software anyway; --verbose says which), gpu or software\n"
          "  --assets DIR    the game's asset folder (default: the installed one)\n"
          "  --level N       open level N (" +
          levels +

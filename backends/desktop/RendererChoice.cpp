@@ -2,6 +2,9 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <initializer_list>
 
 #include "engine/Log.hpp"
@@ -42,6 +45,31 @@ bool glWouldBeSoftware(SDL_Window* window) {
   (void)window;
   return false;
 #endif
+}
+
+bool namesSoftwareRasteriser(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  constexpr std::array<std::string_view, 4> kSoftwareNames = {"llvmpipe", "softpipe", "swrast",
+                                                              "software rasterizer"};
+  return std::any_of(kSoftwareNames.begin(), kSoftwareNames.end(),
+                     [&lower](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
+
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::string_view(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+    return {};
+  }
+  // The renderer has made its context current; glGetString needs nothing else, and asking SDL for it
+  // keeps the program from linking OpenGL itself.
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  return name != nullptr ? std::string(reinterpret_cast<const char*>(name)) : std::string();
 }
 
 SDL_Renderer* makeRenderer(bool software, const RendererMaker& make, std::string& error) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace desktop {
 
@@ -12,6 +13,16 @@ namespace desktop {
 // software GL driver gives nothing SDL's own software renderer does not, and costs a compiler's worth of
 // memory and a tenth of a second to start. False wherever it cannot tell (other video drivers).
 bool glWouldBeSoftware(SDL_Window* window);
+
+// Whether an OpenGL renderer string (GL_RENDERER) names one of Mesa's software rasterisers
+// (llvmpipe, softpipe, swrast, the last reporting itself as "Software Rasterizer"), in any case and
+// anywhere in the string (zink over llvmpipe is still drawn by the processor). An empty string,
+// where it could not be read, names none.
+bool namesSoftwareRasteriser(std::string_view glRenderer);
+
+// The GL_RENDERER string of the OpenGL context an accelerated SDL renderer just made is drawing
+// with; empty when the renderer is not an OpenGL one or the string cannot be read.
+std::string glRendererName(SDL_Renderer* renderer);
 
 // Makes one of the two kinds of renderer (software or accelerated): null, with SDL's reason in
 // `reason`, when it cannot be made.

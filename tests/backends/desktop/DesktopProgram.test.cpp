@@ -285,6 +285,67 @@ TEST_F(DesktopProgram, ARendererThatCannotBeMadeGivesWayToTheOther) {
   }
 }
 
+// The line --verbose shows on which renderer the window draws with, or empty.
+std::string rendererLine(const std::string& errors) {
+  const std::size_t start = errors.find("Drawing with SDL's ");
+  return start == std::string::npos ? std::string() : errors.substr(start, errors.find('\n', start) - start);
+}
+
+// The default choice gives OpenGL up wherever the processor would draw it: an X server without
+// direct rendering (Xvfb), and a video driver whose OpenGL is Mesa's llvmpipe (SDL's offscreen
+// one here, which has no X server to ask). --verbose says which renderer it took and why; one asked
+// for is taken as asked.
+TEST_F(DesktopProgramOnADisplay, TheDefaultRendererIsSoftwareWhereOpenGlIsDrawnByTheProcessor) {
+  const auto run = [this](const char* renderer, const char* videoDriver) {
+    Program program({"--renderer", renderer, "--measure-startup", "--verbose"}, dataHome(),
+                    errorsFile("errors.txt"), "", [videoDriver] {
+                      if (videoDriver != nullptr) {
+                        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+                      }
+                      // The GL driver, unloaded at the end, leaves allocations the leak checker
+                      // can no longer name.
+                      const char* options = getenv("ASAN_OPTIONS");
+                      setenv("ASAN_OPTIONS",
+                             (std::string(options != nullptr ? options : "") + ":detect_leaks=0").c_str(), 1);
+                    });
+    EXPECT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_TRUE(contains(program.errors(), "first frame shown")) << program.errors();
+    return rendererLine(program.errors());
+  };
+  struct Case {
+    const char* renderer;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"auto",
+                "Drawing with SDL's software renderer \"software\" (software chosen: the display offers no "
+                "direct rendering, so OpenGL would be drawn by the processor)"},
+           Case{"software",
+                "Drawing with SDL's software renderer \"software\" (software chosen: asked for with "
+                "--renderer software)"},
+       }) {
+    SCOPED_TRACE(c.renderer);
+    EXPECT_EQ(run(c.renderer, nullptr), c.expected);
+  }
+  const std::string gpu = run("gpu", nullptr);
+  EXPECT_TRUE(contains(gpu, "Drawing with SDL's accelerated renderer \"opengl\" on ")) << gpu;
+  EXPECT_TRUE(contains(gpu, "(accelerated chosen: asked for with --renderer gpu)")) << gpu;
+
+  // What OpenGL is without X: the renderer string, when it can be made at all.
+  const std::string offscreenGpu = run("gpu", "offscreen");
+  const std::string on = "renderer \"opengl\" on ";
+  const std::size_t named = offscreenGpu.find(on);
+  if (named == std::string::npos || !contains(offscreenGpu, "llvmpipe")) {
+    GTEST_SKIP() << "no llvmpipe behind SDL's offscreen driver here: " << offscreenGpu;
+  }
+  const std::string glName =
+      offscreenGpu.substr(named + on.size(), offscreenGpu.find(" (accelerated chosen") - named - on.size());
+  EXPECT_EQ(run("auto", "offscreen"),
+            "Drawing with SDL's software renderer \"software\" (software chosen: "
+            "OpenGL here is " +
+                glName + ", a software rasteriser)");
+}
+
 // A user the system does not know, for a game with no home at all.
 uid_t unknownUser() {
   uid_t user = 54321;

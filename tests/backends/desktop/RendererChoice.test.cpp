@@ -71,4 +71,31 @@ TEST(RendererChoice, TheOtherKindIsTriedBeforeGivingUpAndTheErrorNamesBoth) {
   engine::setLogToStderr(true);
 }
 
+// The renderer strings Mesa and the GPU vendors' drivers report; only Mesa's software rasterisers
+// make the default choice give OpenGL up.
+TEST(RendererChoice, OnlyASoftwareRasteriserInTheRendererStringCountsAsSoftware) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"LLVMPIPE (LLVM 11.0.1, 128 bits)", true},
+      {"softpipe", true},
+      {"Gallium 0.4 on softpipe", true},
+      {"swrast", true},
+      {"Software Rasterizer", true},  // Mesa's classic swrast
+      {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"virgl (ANGLE (Intel, Mesa Intel(R) Xe Graphics (TGL GT2), OpenGL 4.6))", false},
+      {"SVGA3D; build: RELEASE;  LLVM;", false},
+      {"", false},  // the string could not be read: keep OpenGL
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(desktop::namesSoftwareRasteriser(c.glRenderer), c.software) << '"' << c.glRenderer << '"';
+  }
+}
+
 }  // namespace

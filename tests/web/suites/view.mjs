@@ -1,7 +1,8 @@
 // Browser tests of the view: the page's canvas on the landscape surface the game chose, for the
 // viewports of phones, tablets and desktops, a rotation in the middle of a board both ways, the
 // portrait hint (on a phone only), the safe area, pinch zoom on the letterbox but not on the game,
-// and taps that reach every heads-up button after each change.
+// taps that reach every heads-up button after each change, and a page that does not move when the
+// game starts drawing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import path from 'node:path';
@@ -386,3 +387,59 @@ test('a pinch on the letterbox zooms the page, and one on the game does not', { 
     await context.close();
   }
 });
+
+// The page's layout shift (the sum of every shift not caused by input, as the browser's layout
+// instability score counts it) from its first byte to the title screen, and the shifts themselves.
+// The loading screen's changing text counts as well as the canvas.
+// With `insets`, the page is on a notched phone whose safe area leaves them out.
+async function layoutShiftToTitle(options, insets) {
+  const { context, page, problems } = await newPage(options);
+  await page.addInitScript(() => {
+    window.velmoraShifts = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.hadRecentInput) continue;
+        window.velmoraShifts.push({ value: entry.value, at: Math.round(entry.startTime),
+                                    moved: entry.sources.map((source) => source.node?.id || source.node?.nodeName) });
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+  try {
+    if (insets) await (await context.newCDPSession(page)).send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await page.goto(server.url + 'index.html');
+    await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
+    await waitForState(page, 'the title screen', onScreen('MainScreen'));
+    // The observer hears of a shift after the frame that made it is painted.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const shifts = await page.evaluate(() => window.velmoraShifts);
+    assert.deepEqual(problems, [], 'no page errors');
+    return { score: shifts.reduce((sum, shift) => sum + shift.value, 0), shifts };
+  } finally {
+    await context.close();
+  }
+}
+
+// The canvas has its place and size from the page's first layout: the game, once it draws, puts it
+// on the same pixels, so nothing on the page moves between the loading screen and the title.
+// The notched phone's safe area (as in the test above) is measured before the first paint too.
+const kLandscapePhone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true };
+for (const [what, options, insets] of [
+  ['a portrait phone', { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75, isMobile: true }],
+  ['a landscape phone', kLandscapePhone],
+  ['a notched landscape phone', kLandscapePhone, { left: 47, right: 47, bottom: 21 }],
+  ['a desktop window', { viewport: { width: 1280, height: 768 }, deviceScaleFactor: 1 }],
+]) {
+  test(`${what}: nothing on the page moves when the game starts`, { skip }, async (context_) => {
+    let measured;
+    try {
+      measured = await layoutShiftToTitle(options, insets);
+    } catch (error) {
+      if (!insets || !/setSafeAreaInsetsOverride/.test(error.message)) throw error;
+      context_.skip(`no safe-area emulation in this Chromium (${error.message})`);
+      return;
+    }
+    const { score, shifts } = measured;
+    (figures.layoutShift ??= {})[what] = Math.round(score * 1e4) / 1e4;
+    assert.ok(score < 0.01, `the layout shift ${score} stays under 0.01: ${JSON.stringify(shifts)}`);
+  });
+}
