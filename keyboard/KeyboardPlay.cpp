@@ -20,6 +20,7 @@
 #include "screens/HintPopup.hpp"
 #include "screens/LevelScreen.hpp"
 #include "screens/PauseScene.hpp"
+#include "toolkit/WorldBox.hpp"
 
 namespace keyboard {
 namespace {
@@ -199,7 +200,7 @@ void KeyboardPlay::refresh() {
   announcer_.flush(NativeInterface::GetCoins());
   if (index >= 0) {
     // A kept scope's boxes are those of its build; the focused element may have moved since.
-    focusBox_ = worldBoxOf(scope.elements[static_cast<size_t>(index)].node);
+    focusBox_ = toolkit::worldBoxOf(*scope.elements[static_cast<size_t>(index)].node);
   }
   if (ringShown_ && index >= 0) {
     const FocusElement& element = scope.elements[static_cast<size_t>(index)];
