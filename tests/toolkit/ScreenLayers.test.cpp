@@ -86,7 +86,8 @@ TEST_F(ScreenLayersTest, TheKeysGoToTheFrontMostPopupNotClosingElseTheScreen) {
       EXPECT_EQ(toolkit::isClosing(*popup), closing);
       popups.push_back(popup);
     }
-    EXPECT_EQ(toolkit::frontOwner(screen, popups), c.owner < 0 ? screen : popups[static_cast<size_t>(c.owner)]);
+    EXPECT_EQ(toolkit::frontOwner(screen, popups),
+              c.owner < 0 ? screen : popups[static_cast<size_t>(c.owner)]);
   }
   const Screen* stays = engine::createNode<Screen>("Done");
   EXPECT_FALSE(toolkit::isClosing(*stays)) << "a popup that does not close in steps is never closing";

@@ -25,8 +25,9 @@ TEST_F(WorldBoxTest, IsUprightUnderAMirroredParentAndTakesCornersThroughAMap) {
   EXPECT_FLOAT_EQ(world.size.height, 40.0f);
 
   // A y-down window 768 high: the box's top edge comes from the highest corner.
-  const engine::Rect window =
-      toolkit::worldBoxOf(*child, [](engine::Vec2 p) { return engine::Vec2{p.x, 768.0f - p.y}; });
+  const engine::Rect window = toolkit::worldBoxOf(*child, [](engine::Vec2 p) {
+    return engine::Vec2{p.x, 768.0f - p.y};
+  });
   EXPECT_FLOAT_EQ(window.origin.x, 70.0f);
   EXPECT_FLOAT_EQ(window.origin.y, 668.0f);
   EXPECT_FLOAT_EQ(window.size.width, 20.0f);
