@@ -135,11 +135,11 @@ void KeyboardPlay::onTouchStarted() {
 }
 
 void KeyboardPlay::onFrameEnded() {
-  refresh();
+  refresh(Look::FrameEnd);
 }
 
-void KeyboardPlay::refresh() {
-  const FocusScope* kept = &scopes_.current();
+void KeyboardPlay::refresh(Look look) {
+  const FocusScope* kept = look == Look::FrameEnd ? &scopes_.current() : &scopes_.fresh();
   int index = kept->indexOf(focus_);
   if (index < 0 && focus_.kind == FocusTarget::Kind::Card && !scopes_.builtLast()) {
     // A card that left gives way to the nearest one, by where the cards stand now.
