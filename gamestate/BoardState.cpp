@@ -7,7 +7,7 @@
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
 #include "gamestate/NodeBox.hpp"
-#include "gamestate/RunningScreen.hpp"
+#include "gamestate/RunningBoard.hpp"
 #include "platform/JsonOut.hpp"
 
 namespace gamestate {

@@ -1,8 +1,6 @@
 #include "gamestate/NodeBox.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 #include "engine/Director.hpp"
@@ -10,29 +8,17 @@
 #include "engine/Node.hpp"
 #include "engine/Sprite.hpp"
 #include "platform/JsonOut.hpp"
+#include "toolkit/WorldBox.hpp"
 
 namespace gamestate {
 
 engine::Rect windowBox(const engine::Node& node) {
   const engine::Director* director = engine::Director::peekInstance();
   const engine::GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
-  const engine::Rect box = node.getBoundingBox();
-  const engine::AffineTransform toWorld =
-      node.getParent() != nullptr ? node.getParent()->getNodeToWorldTransform() : engine::AffineTransform{};
-  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-  bool first = true;
-  for (const engine::Vec2 corner :
-       {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
-        engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
-    const engine::Vec2 world = toWorld.apply(corner);
-    const engine::Vec2 pixel = view != nullptr ? view->convertToView(world) : world;
-    left = first ? pixel.x : std::min(left, pixel.x);
-    right = first ? pixel.x : std::max(right, pixel.x);
-    top = first ? pixel.y : std::min(top, pixel.y);
-    bottom = first ? pixel.y : std::max(bottom, pixel.y);
-    first = false;
+  if (view == nullptr) {
+    return toolkit::worldBoxOf(node);
   }
-  return {{left, top}, {right - left, bottom - top}};
+  return toolkit::worldBoxOf(node, [view](engine::Vec2 world) { return view->convertToView(world); });
 }
 
 void writeBox(platform::JsonOut& json, const engine::Node& node) {

@@ -4,10 +4,10 @@
 #include "engine/Layer.hpp"
 #include "engine/Sprite.hpp"
 #include "gamestate/NodeBox.hpp"
-#include "gamestate/RunningScreen.hpp"
 #include "platform/JsonOut.hpp"
 #include "screens/LevelScreen.hpp"
 #include "toolkit/NamedMembers.hpp"
+#include "toolkit/ScreenLayers.hpp"
 
 namespace gamestate {
 namespace {
@@ -51,7 +51,7 @@ void writeScreen(platform::JsonOut& json, const engine::Layer& screen) {
 
 void writePopups(platform::JsonOut& json) {
   json.beginArray();
-  for (const engine::Layer* popup : popupsOf(runningScreen())) {
+  for (const engine::Layer* popup : toolkit::popupsOf(toolkit::runningScreen())) {
     json.value(popup->getDescription());
   }
   json.endArray();
@@ -59,8 +59,8 @@ void writePopups(platform::JsonOut& json) {
 
 void writeClosingPopups(platform::JsonOut& json) {
   json.beginArray();
-  for (const engine::Layer* popup : popupsOf(runningScreen())) {
-    if (isClosing(*popup)) {
+  for (const engine::Layer* popup : toolkit::popupsOf(toolkit::runningScreen())) {
+    if (toolkit::isClosing(*popup)) {
       json.value(popup->getDescription());
     }
   }
@@ -68,7 +68,7 @@ void writeClosingPopups(platform::JsonOut& json) {
 }
 
 void writeScreens(platform::JsonOut& json) {
-  const engine::Layer* screen = runningScreen();
+  const engine::Layer* screen = toolkit::runningScreen();
   if (screen == nullptr) {
     json.null();
     return;
@@ -76,7 +76,7 @@ void writeScreens(platform::JsonOut& json) {
   json.beginObject();
   json.key(screen->getDescription());
   writeScreen(json, *screen);
-  for (const engine::Layer* popup : popupsOf(screen)) {
+  for (const engine::Layer* popup : toolkit::popupsOf(screen)) {
     json.key(popup->getDescription());
     writeScreen(json, *popup);
   }

@@ -11,9 +11,9 @@
 #include "engine/SettingsStore.hpp"
 #include "gamestate/BoardState.hpp"
 #include "gamestate/KeyboardState.hpp"
-#include "gamestate/RunningScreen.hpp"
 #include "gamestate/ScreenState.hpp"
 #include "platform/JsonOut.hpp"
+#include "toolkit/ScreenLayers.hpp"
 
 namespace gamestate {
 namespace {
@@ -28,7 +28,7 @@ void writeSize(platform::JsonOut& json, engine::Size size) {
 
 void writeScene(platform::JsonOut& json) {
   const engine::Scene* scene = director() != nullptr ? director()->getRunningScene() : nullptr;
-  const engine::Layer* screen = runningScreen();
+  const engine::Layer* screen = toolkit::runningScreen();
   if (screen != nullptr) {
     json.value(screen->getDescription());
   } else if (scene != nullptr) {

@@ -25,20 +25,12 @@
 #include "screens/MainScreen.hpp"
 #include "screens/PauseScene.hpp"
 #include "toolkit/NamedMembers.hpp"
+#include "toolkit/ScreenLayers.hpp"
+#include "toolkit/WorldBox.hpp"
 
 namespace keyboard {
 namespace {
 
-// A screen or popup of the game, not a plain layer (the level select's sliding page is one).
-bool isGameLayer(const engine::Node* node) {
-  const auto* layer = dynamic_cast<const engine::Layer*>(node);
-  return layer != nullptr && layer->getDescription() != "Layer";
-}
-
-// A popup closes in steps: it starts to shrink, then it leaves the scene.
-bool isClosing(const engine::Node* popup) {
-  return popup->isScheduled("RemoveClass") || popup->isScheduled("Deleteclass");
-}
 
 const char* onOff(bool on) {
   return on ? "on" : "off";
@@ -64,7 +56,8 @@ void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
       return std::string_view(m.name) == button.name;
     });
     if (member == members.end() || member->node == nullptr || !member->node->isVisible() ||
-        member->node->getOpacity() == 0 || !hasArea(clippedTo(worldBoxOf(member->node), surfaceBox()))) {
+        member->node->getOpacity() == 0 ||
+        !hasArea(clippedTo(toolkit::worldBoxOf(*member->node), surfaceBox()))) {
       continue;
     }
     FocusElement element;
@@ -72,7 +65,7 @@ void addButtons(FocusScope& scope, std::initializer_list<Spoken> spoken) {
     element.target.button = button.name;
     element.target.owner = scope.owner->getDescription();
     element.node = member->node;
-    element.box = worldBoxOf(member->node);
+    element.box = toolkit::worldBoxOf(*member->node);
     element.label = button.label + ", button";
     scope.elements.push_back(std::move(element));
   }
@@ -106,7 +99,7 @@ void describeLevelSelect(FocusScope& scope, LevelScreen& levels) {
     element.target.level = n;
     element.target.owner = levels.getDescription();
     element.node = levels.levelButtons[n];
-    element.box = worldBoxOf(levels.levelButtons[n]);
+    element.box = toolkit::worldBoxOf(*levels.levelButtons[n]);
     element.label = levelButtonLabel(n);
     scope.elements.push_back(std::move(element));
   }
@@ -197,7 +190,7 @@ void describeBoard(FocusScope& scope, PlayAreaScene& board, ReachMemo* memo) {
     element.target.kind = FocusTarget::Kind::Card;
     element.target.cell = placed.cell;
     element.node = placed.card;
-    element.box = worldBoxOf(placed.card);
+    element.box = toolkit::worldBoxOf(*placed.card);
     element.layer = placed.cell.layer;
     const bool free = board.cardPicked[placed.cell.layer][placed.cell.row][placed.cell.column] == 0 &&
                       placed.card->getOpacity() == PlayAreaScene::kFreeOpacity;
@@ -289,40 +282,12 @@ int FocusScope::indexOfButton(const std::string& name) const {
 }
 
 engine::Layer* FocusScope::ownerNow() const {
-  for (auto popup = popups.rbegin(); popup != popups.rend(); ++popup) {
-    if (!isClosing(*popup)) {
-      return *popup;
-    }
-  }
-  return screen;
+  return toolkit::frontOwner(screen, popups);
 }
 
 engine::Rect surfaceBox() {
   const engine::Director* director = engine::Director::peekInstance();
   return {{0.0f, 0.0f}, director != nullptr ? director->getWinSize() : engine::Size{}};
-}
-
-engine::Rect worldBoxOf(const engine::Node* node) {
-  const engine::Rect box = node->getBoundingBox();
-  const engine::AffineTransform toWorld =
-      node->getParent() != nullptr ? node->getParent()->getNodeToWorldTransform() : engine::AffineTransform{};
-  float left = 0, bottom = 0, right = 0, top = 0;
-  bool first = true;
-  for (const engine::Vec2 corner :
-       {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
-        engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
-    const engine::Vec2 world = toWorld.apply(corner);
-    if (first) {
-      left = right = world.x;
-      bottom = top = world.y;
-      first = false;
-    }
-    left = std::min(left, world.x);
-    right = std::max(right, world.x);
-    bottom = std::min(bottom, world.y);
-    top = std::max(top, world.y);
-  }
-  return {{left, bottom}, {right - left, top - bottom}};
 }
 
 std::string cardLabel(const PlayAreaScene& board, const CardCell& cell) {
@@ -338,25 +303,11 @@ std::string cardLabel(const PlayAreaScene& board, const CardCell& cell) {
 
 FocusScope currentFocusScope(ReachMemo* reaches) {
   FocusScope scope;
-  const engine::Director* director = engine::Director::peekInstance();
-  const engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  if (scene == nullptr) {
-    return scope;
-  }
-  for (engine::Node* child : scene->getChildren()) {
-    if (isGameLayer(child)) {
-      scope.screen = static_cast<engine::Layer*>(child);
-      break;
-    }
-  }
+  scope.screen = toolkit::runningScreen();
   if (scope.screen == nullptr) {
     return scope;
   }
-  for (engine::Node* child : scope.screen->getChildren()) {
-    if (isGameLayer(child)) {
-      scope.popups.push_back(static_cast<engine::Layer*>(child));
-    }
-  }
+  scope.popups = toolkit::popupsOf(scope.screen);
   scope.owner = scope.ownerNow();
   if (scope.owner != scope.screen) {
     describePopup(scope, *scope.owner);

@@ -63,9 +63,6 @@ FocusScope currentFocusScope(ReachMemo* reaches = nullptr);
 // The part of design space the game's surface shows: a touch can land nowhere else.
 engine::Rect surfaceBox();
 
-// A node's hit-test box in design space.
-engine::Rect worldBoxOf(const engine::Node* node);
-
 // What a level button says: its number and the tiles its picture shows ("Level 3, 140 tiles, button").
 std::string levelButtonLabel(int level);
 

@@ -21,6 +21,7 @@
 #include "screens/HintPopup.hpp"
 #include "screens/LevelScreen.hpp"
 #include "screens/PauseScene.hpp"
+#include "toolkit/WorldBox.hpp"
 
 namespace keyboard {
 namespace {
@@ -132,11 +133,11 @@ void KeyboardPlay::onTouchStarted() {
 }
 
 void KeyboardPlay::onFrameEnded() {
-  refresh();
+  refresh(Look::FrameEnd);
 }
 
-void KeyboardPlay::refresh() {
-  const FocusScope* kept = &scopes_.current();
+void KeyboardPlay::refresh(Look look) {
+  const FocusScope* kept = look == Look::FrameEnd ? &scopes_.current() : &scopes_.fresh();
   int index = kept->indexOf(focus_);
   if (index < 0 && focus_.kind == FocusTarget::Kind::Card && !scopes_.builtLast()) {
     // A card that left gives way to the nearest one, by where the cards stand now.
@@ -197,7 +198,7 @@ void KeyboardPlay::refresh() {
   announcer_.flush(NativeInterface::GetCoins());
   if (index >= 0) {
     // A kept scope's boxes are those of its build; the focused element may have moved since.
-    focusBox_ = worldBoxOf(scope.elements[static_cast<size_t>(index)].node);
+    focusBox_ = toolkit::worldBoxOf(*scope.elements[static_cast<size_t>(index)].node);
   }
   if (ringShown_ && index >= 0) {
     const FocusElement& element = scope.elements[static_cast<size_t>(index)];

@@ -54,8 +54,10 @@ class KeyboardPlay : public engine::KeyboardListener {
  private:
   // Brings the focus up to date with the game (a new owner starts on its first element, a screen
   // whose popup closed on what had the focus before; a focused card that left gives way to the
-  // nearest one), says what changed and places the ring.
-  void refresh();
+  // nearest one), says what changed and places the ring. A key or a reader of the game's state
+  // works on a scope built for it; the look at the end of each frame may take the kept one.
+  enum class Look { Asked, FrameEnd };
+  void refresh(Look look = Look::Asked);
   // Notes a new running screen: a board's level is the one played last.
   void noteScreen(const FocusScope& scope);
   // Where the focus starts when `scope`'s owner takes it.
@@ -86,7 +88,8 @@ class KeyboardPlay : public engine::KeyboardListener {
   // after a pair), or empty when it would pick it.
   static std::string whyNoPick(const FocusScope& scope, int index);
 
-  // The scope each frame looks at, built again only when the game changed what it lists.
+  // The scope the end of each frame looks at, built again only when the game changed what it
+  // lists: building it every frame doubles the time of the random-touch soak under the sanitizers.
   FocusCache scopes_;
   FocusTarget focus_;
   const void* owner_ = nullptr;

@@ -131,3 +131,7 @@ void CoinScene::onVideoFinished(const std::string& placement, platform::VideoFin
 std::vector<NamedMember> CoinScene::namedMembers() const {
   return {{"videoButton", videoButton}, {"closeButton", closeButton}, {"overlaySprite", overlaySprite}};
 }
+
+bool CoinScene::isClosing() const {
+  return isScheduled("RemoveClass") || isScheduled("Deleteclass");
+}

@@ -6,6 +6,7 @@
 
 #include "engine/Layer.hpp"
 #include "platform/RewardedVideo.hpp"
+#include "toolkit/ClosingPopup.hpp"
 #include "toolkit/NamedMembers.hpp"
 
 namespace engine {
@@ -16,10 +17,15 @@ struct Touch;
 
 // The coin popup over the paused board: each rewarded video watched to its end pays 20 coins,
 // shown at once on the board's coin label. It must be a child of the board.
-class CoinScene : public engine::Layer, public platform::RewardedVideoListener, public NamedMembers {
+class CoinScene : public engine::Layer,
+                  public platform::RewardedVideoListener,
+                  public NamedMembers,
+                  public ClosingPopup {
  public:
   // The members a player sees and touches, by name (see NamedMembers).
   std::vector<NamedMember> namedMembers() const override;
+  // From the first closing step being due to the popup leaving its screen.
+  bool isClosing() const override;
 
   static CoinScene* create();
   ~CoinScene() override;

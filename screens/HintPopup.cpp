@@ -54,3 +54,7 @@ void HintPopup::Deleteclass(float) {
 std::vector<NamedMember> HintPopup::namedMembers() const {
   return {{"closeButton", closeButton}, {"overlaySprite", overlaySprite}};
 }
+
+bool HintPopup::isClosing() const {
+  return isScheduled("RemoveClass") || isScheduled("Deleteclass");
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/ClosingPopup.hpp"
 #include "toolkit/NamedMembers.hpp"
 
 namespace engine {
@@ -14,10 +15,12 @@ struct Touch;
 
 // The help popup: the rules of the game as one picture over the paused board, and a close button.
 // The board knows it is open by its tag.
-class HintPopup : public engine::Layer, public NamedMembers {
+class HintPopup : public engine::Layer, public NamedMembers, public ClosingPopup {
  public:
   // The members a player sees and touches, by name (see NamedMembers).
   std::vector<NamedMember> namedMembers() const override;
+  // From the first closing step being due to the popup leaving its screen.
+  bool isClosing() const override;
 
   static HintPopup* create();
 

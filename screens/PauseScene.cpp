@@ -69,3 +69,7 @@ void PauseScene::Deleteclass(float) {
 std::vector<NamedMember> PauseScene::namedMembers() const {
   return {{"resumeButton", resumeButton}, {"retryButton", retryButton}, {"overlaySprite", overlaySprite}};
 }
+
+bool PauseScene::isClosing() const {
+  return isScheduled("RemoveClass") || isScheduled("Deleteclass");
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Layer.hpp"
+#include "toolkit/ClosingPopup.hpp"
 #include "toolkit/NamedMembers.hpp"
 
 namespace engine {
@@ -14,10 +15,12 @@ struct Touch;
 
 // The pause popup over the paused board: resume lets the level go on where it stopped, retry
 // starts the same level again with a new deal.
-class PauseScene : public engine::Layer, public NamedMembers {
+class PauseScene : public engine::Layer, public NamedMembers, public ClosingPopup {
  public:
   // The members a player sees and touches, by name (see NamedMembers).
   std::vector<NamedMember> namedMembers() const override;
+  // From the first closing step being due to the popup leaving its screen.
+  bool isClosing() const override;
 
   static PauseScene* create();
 
