@@ -31,7 +31,6 @@
 namespace keyboard {
 namespace {
 
-
 const char* onOff(bool on) {
   return on ? "on" : "off";
 }
