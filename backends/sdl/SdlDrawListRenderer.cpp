@@ -129,7 +129,7 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, SDL_Surface* ou
   assert(renderer_ != nullptr);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  drawsTurnedQuads_ = software_ && sdlSoftwareQuadMatchesThisSdl();
+  drawsTurnedQuads_ = software_;
 }
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;

@@ -372,12 +372,6 @@ bool sameColour(const SDL_Color& a, const SDL_Color& b) {
 
 }  // namespace
 
-bool sdlSoftwareQuadMatchesThisSdl() {
-  SDL_version linked;
-  SDL_GetVersion(&linked);
-  return linked.major == 2 && linked.minor == 26;
-}
-
 bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4],
                            const PicturePixels& picture, bool additive) {
   SDL_Surface* surface = target.surface;
