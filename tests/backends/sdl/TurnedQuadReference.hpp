@@ -35,14 +35,8 @@ inline void drawTurnedQuadReference(const sdl::SoftwareTarget& target, const SDL
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   };
   const SDL_Color& colour = corners[0].color;
-  const sdl::QuadBlend blend{colour.r,
-                             colour.g,
-                             colour.b,
-                             colour.a,
-                             colour.r != 255 || colour.g != 255 || colour.b != 255,
-                             colour.a != 255,
-                             additive,
-                             target.surface->format->Amask != 0u};
+  const sdl::QuadBlend blend = sdl::QuadBlend::of(colour.r, colour.g, colour.b, colour.a, additive,
+                                                  target.surface->format->Amask != 0u);
   SDL_Rect clip{0, 0, 0, 0};
   const SDL_Rect whole{0, 0, target.surface->w, target.surface->h};
   if (!SDL_IntersectRect(&target.clip, &whole, &clip)) {
