@@ -66,6 +66,7 @@ constexpr std::size_t kMostTurnedPicturePixels = 640 * 480;
 // What the uploads share with the uploads they made: the renderer's resized copies, and which
 // uploads are held.
 struct UploadedPicture::Owner {
+  explicit Owner(ScaledPictureCache& cache) : resized(cache) {}
   ScaledPictureCache& resized;
   std::unordered_set<UploadedPicture*> held;
 };
