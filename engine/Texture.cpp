@@ -30,9 +30,7 @@ Texture::Texture(std::string key, int width, int height, int density)
   assert(width_ > 0 && height_ > 0);
 }
 
-Texture::~Texture() {
-  releaseBackendHandle();
-}
+Texture::~Texture() = default;
 
 const Image& Texture::getImage() const {
   if (released_) {
@@ -49,7 +47,7 @@ const Image& Texture::getImage() const {
   return image_;
 }
 
-void Texture::releaseImage() {
+void Texture::releaseImage() const {
   if (source_ != Source::File || released_) {
     return;
   }
@@ -57,18 +55,10 @@ void Texture::releaseImage() {
   released_ = true;
 }
 
-void Texture::setBackendHandle(void* handle, BackendDeleter deleter) {
-  releaseBackendHandle();
-  backendHandle_ = handle;
-  backendDeleter_ = std::move(deleter);
-}
-
-void Texture::releaseBackendHandle() {
-  if (backendHandle_ != nullptr && backendDeleter_) {
-    backendDeleter_(backendHandle_);
-  }
-  backendHandle_ = nullptr;
-  backendDeleter_ = nullptr;
+void Texture::setBackendSlot(std::unique_ptr<BackendSlot> slot) const {
+  // The old one goes first: it may free what the new one's backend reuses.
+  backendSlot_.reset();
+  backendSlot_ = std::move(slot);
 }
 
 }  // namespace engine

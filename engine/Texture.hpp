@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Image.hpp"
@@ -8,7 +8,8 @@
 namespace engine {
 
 // A picture ready to draw. It keeps its pixels (the software renderer draws from them) and one
-// opaque handle a backend may attach, such as its GPU texture, freed with the texture. Its size
+// slot a backend may fill with its own object for it, such as its GPU texture, freed with the
+// texture. Its size
 // in design units is its size in pixels divided by the density it was made at.
 //
 // A picture read from a file may let its pixels go once a backend holds its own copy of them
@@ -39,19 +40,23 @@ class Texture {
   // be read gives an image without pixels (logged once), which draws as nothing.
   const Image& getImage() const;
 
-  // Frees the pixels of a picture read from a file; those made in memory are kept.
-  void releaseImage();
+  // Frees the pixels of a picture read from a file; those made in memory are kept. Const as
+  // getImage is: the pixels are a cache of the file.
+  void releaseImage() const;
   bool canReleaseImage() const { return source_ == Source::File; }
   bool isImageReleased() const { return released_; }
 
-  // The backend's own object for this picture. Setting a new one frees the old with its deleter.
-  using BackendDeleter = std::function<void(void*)>;
-  void setBackendHandle(void* handle, BackendDeleter deleter);
-  void* getBackendHandle() const { return backendHandle_; }
+  // What a backend keeps beside the picture; it goes with the texture, or when replaced.
+  class BackendSlot {
+   public:
+    virtual ~BackendSlot() = default;
+  };
+  // Setting a new one frees the old. Const: the slot is a cache beside the picture, and filling
+  // or emptying it does not change what the texture shows.
+  void setBackendSlot(std::unique_ptr<BackendSlot> slot) const;
+  BackendSlot* getBackendSlot() const { return backendSlot_.get(); }
 
  private:
-  void releaseBackendHandle();
-
   std::string key_;
   // Filled again on demand by the const getImage, as a cache of the file would be.
   mutable Image image_;
@@ -60,8 +65,7 @@ class Texture {
   int height_;
   int density_;
   Source source_;
-  void* backendHandle_ = nullptr;
-  BackendDeleter backendDeleter_;
+  mutable std::unique_ptr<BackendSlot> backendSlot_;
 };
 
 }  // namespace engine

@@ -372,12 +372,6 @@ bool sameColour(const SDL_Color& a, const SDL_Color& b) {
 
 }  // namespace
 
-bool sdlSoftwareQuadMatchesThisSdl() {
-  SDL_version linked;
-  SDL_GetVersion(&linked);
-  return linked.major == 2 && linked.minor == 26;
-}
-
 bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corners[4],
                            const PicturePixels& picture, bool additive) {
   SDL_Surface* surface = target.surface;
@@ -447,14 +441,8 @@ bool drawQuadAsSdlSoftware(const SoftwareTarget& target, const SDL_Vertex corner
   }
 
   const SDL_Color& colour = corners[0].color;
-  const QuadBlend blend{colour.r,
-                        colour.g,
-                        colour.b,
-                        colour.a,
-                        colour.r != 255 || colour.g != 255 || colour.b != 255,
-                        colour.a != 255,
-                        additive,
-                        surface->format->Amask != 0u};
+  const QuadBlend blend =
+      QuadBlend::of(colour.r, colour.g, colour.b, colour.a, additive, surface->format->Amask != 0u);
   for (const auto& t : kTriangles) {
     blitTriangle(surface, target.clip, d[t[0]], d[t[1]], d[t[2]], s[t[0]], s[t[1]], s[t[2]], picture, blend);
   }

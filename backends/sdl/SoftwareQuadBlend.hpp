@@ -20,6 +20,11 @@ struct QuadBlend {
   bool additive;
   bool keepsAlpha;  // the surface has an alpha channel
 
+  // The blend of a quad of colour r, g, b, a (white and opaque skip their multiplications).
+  static QuadBlend of(unsigned r, unsigned g, unsigned b, unsigned a, bool additive, bool keepsAlpha) {
+    return QuadBlend{r, g, b, a, r != 255u || g != 255u || b != 255u, a != 255u, additive, keepsAlpha};
+  }
+
   std::uint32_t apply(const std::uint8_t* texel, std::uint32_t under) const {
     if (texel[3] == 0u) {
       // Nothing of it shows (a flake's corners): what is under stays, less a missing alpha channel.

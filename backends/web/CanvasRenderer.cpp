@@ -1,6 +1,7 @@
 #include "backends/web/CanvasRenderer.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -14,15 +15,30 @@ namespace web {
 
 namespace {
 
-void deletePageTexture(void* handle) {
-  velmoraTextureDelete(static_cast<int>(reinterpret_cast<std::uintptr_t>(handle)));
+// The page's texture of a picture, by its id; deleted on the page with the picture.
+class PageTexture : public engine::Texture::BackendSlot {
+ public:
+  explicit PageTexture(int id) : id_(id) {}
+  ~PageTexture() override { velmoraTextureDelete(id_); }
+  PageTexture(const PageTexture&) = delete;
+  PageTexture& operator=(const PageTexture&) = delete;
+  int id() const { return id_; }
+
+ private:
+  int id_;
+};
+
+// The page's id of the picture's texture, 0 when it has none.
+int pageIdOf(const engine::Texture& texture) {
+  const auto* page = dynamic_cast<const PageTexture*>(texture.getBackendSlot());
+  return page != nullptr ? page->id() : 0;
 }
 
 }  // namespace
 
 int CanvasRenderer::pageTextureFor(const engine::Texture& texture) {
-  if (void* handle = texture.getBackendHandle()) {
-    return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle));
+  if (const int held = pageIdOf(texture); held != 0) {
+    return held;
   }
   int id = 0;
   if (texture.canReleaseImage()) {
@@ -53,9 +69,7 @@ int CanvasRenderer::pageTextureFor(const engine::Texture& texture) {
     }
     id = velmoraTextureCreate(image.pixels.data(), image.width, image.height, image.premultiplied ? 1 : 0);
   }
-  // The handle is the page's id; the texture is const to the renderer but owns its handle.
-  const_cast<engine::Texture&>(texture).setBackendHandle(
-      reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)), deletePageTexture);
+  texture.setBackendSlot(std::make_unique<PageTexture>(id));
   return id;
 }
 
@@ -133,8 +147,7 @@ bool CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize,
                           int canvasHeight, bool waitForPictures) {
   // The page decodes the pictures, so where they are clear is not known here.
   changes_.take(list, designSize, canvasWidth, canvasHeight, [](const engine::Texture& texture) {
-    return engine::ShownPicture{
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.getBackendHandle())), nullptr};
+    return engine::ShownPicture{static_cast<std::uint64_t>(pageIdOf(texture)), nullptr};
   });
   if (velmoraCanvasKept() == 0) {
     changes_.invalidate();

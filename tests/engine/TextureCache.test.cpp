@@ -108,12 +108,24 @@ TEST_F(TextureCacheTest, AMissingOrUndecodablePictureIsNullAndLoggedOnce) {
             (std::vector<std::string>{"Couldn't load the picture card_0.png: no image decoder"}));
 }
 
+// A backend's slot that counts how many of its kind were freed.
+class CountedSlot : public engine::Texture::BackendSlot {
+ public:
+  explicit CountedSlot(int& freed) : freed_(freed) {}
+  ~CountedSlot() override { ++freed_; }
+
+ private:
+  int& freed_;
+};
+
 TEST_F(TextureCacheTest, PurgingKeepsTexturesThatAreStillHeld) {
   int freedHandles = 0;
   std::shared_ptr<engine::Texture> held = cache().addImage("card_0.png");  // as a sprite holds it
   ASSERT_NE(held, nullptr);
-  held->setBackendHandle(&freedHandles, [&freedHandles](void*) { ++freedHandles; });
-  cache().addImage("card_1.png")->setBackendHandle(&freedHandles, [&freedHandles](void*) { ++freedHandles; });
+  auto heldSlot = std::make_unique<CountedSlot>(freedHandles);
+  const engine::Texture::BackendSlot* heldSlotAddress = heldSlot.get();
+  held->setBackendSlot(std::move(heldSlot));
+  cache().addImage("card_1.png")->setBackendSlot(std::make_unique<CountedSlot>(freedHandles));
   ASSERT_EQ(cache().getTextureCount(), 2u);
 
   cache().removeUnusedTextures();
@@ -126,7 +138,7 @@ TEST_F(TextureCacheTest, PurgingKeepsTexturesThatAreStillHeld) {
   EXPECT_EQ(cache().getTextureCount(), 0u);
   EXPECT_EQ(freedHandles, 1) << "the held texture is not freed";
   EXPECT_EQ(held->getPixelsWide(), 4) << "the held texture stays whole";
-  EXPECT_EQ(held->getBackendHandle(), &freedHandles);
+  EXPECT_EQ(held->getBackendSlot(), heldSlotAddress);
 
   const std::shared_ptr<engine::Texture> reloaded = cache().addImage("card_0.png");
   ASSERT_NE(reloaded, nullptr);
@@ -149,8 +161,8 @@ TEST_F(TextureCacheTest, PicturesMadeInMemoryAndReplacedHandles) {
   EXPECT_EQ(cache().textureForKey("made:glyphs"), texture);
   EXPECT_EQ(cache().addImage("made:empty", engine::Image{}), nullptr);
 
-  texture->setBackendHandle(&first, [&first](void*) { ++first; });
-  texture->setBackendHandle(&second, [&second](void*) { ++second; });
+  texture->setBackendSlot(std::make_unique<CountedSlot>(first));
+  texture->setBackendSlot(std::make_unique<CountedSlot>(second));
   EXPECT_EQ(first, 1) << "a replaced handle is freed";
   EXPECT_EQ(second, 0);
   cache().removeTextureForKey("made:glyphs");

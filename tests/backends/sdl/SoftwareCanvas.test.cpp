@@ -287,7 +287,7 @@ TEST_F(TexturedSceneTest, ATextureMayOutliveTheCanvasOrGoBeforeIt) {
   {
     sdl::SoftwareCanvas canvas(64, 64);
     canvas.draw(list, kDesign);
-    ASSERT_NE(card->getTexture()->getBackendHandle(), nullptr);
+    ASSERT_NE(card->getTexture()->getBackendSlot(), nullptr);
   }
   // The canvas is gone and SDL freed its textures; a new canvas uploads the picture again.
   sdl::SoftwareCanvas again(64, 64);
@@ -426,7 +426,7 @@ TEST_F(TexturedSceneTest, APictureUnseenForLongGivesUpItsUploadAndComesBackWhenS
   EXPECT_EQ(window.drawer().heldPictureCount(), 2u) << "three frames unseen are not yet too many";
   window.drawer().draw(list, kDesign);
   EXPECT_EQ(window.drawer().heldPictureCount(), 1u) << "the hidden card's upload went";
-  EXPECT_EQ(card->getTexture()->getBackendHandle(), nullptr);
+  EXPECT_EQ(card->getTexture()->getBackendSlot(), nullptr);
   EXPECT_TRUE(card->getTexture()->isImageReleased());
 
   card->setVisible(true);
@@ -451,7 +451,7 @@ TEST_F(TexturedSceneTest, APictureUnseenForLongGivesUpItsUploadAndComesBackWhenS
   for (int frame = 0; frame < 10; ++frame) {
     window.drawer().draw(list, kDesign);
   }
-  EXPECT_NE(made->getTexture()->getBackendHandle(), nullptr);
+  EXPECT_NE(made->getTexture()->getBackendSlot(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Our own drawing of turned and skewed quads stands in for SDL's software geometry, so it must give
-// SDL's very pixels: every case is drawn both ways on the same background and compared whole.
+// Our own drawing of turned and skewed quads stands in for SDL's software geometry: every case is
+// drawn by it, by the plain reference of its rules (which it must match exactly) and by SDL (which
+// it must match but for a few pixels along the quad's edges), on the same background.
 #include "backends/sdl/SoftwareQuad.hpp"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/backends/sdl/TurnedQuadReference.hpp"
 #include "tests/support/SurfaceRows.hpp"
 
 namespace {
@@ -256,13 +260,21 @@ SDL_Rect clipOnSurface(const Case& c) {
   return clip;
 }
 
+// The three drawings of one case, as whole pixels.
+struct Drawings {
+  bool ours = false;  // whether ours drew it (false: it is left to SDL, and ours touched nothing)
+  std::vector<std::uint32_t> bySdl;
+  std::vector<std::uint32_t> byOurs;
+  std::vector<std::uint32_t> byReference;
+};
+
 class SoftwareQuad : public ::testing::Test {
  protected:
-  // Draws the case both ways in `format`; true when ours drew it (false: it is left to SDL).
-  bool drawBothWays(const Case& c, Uint32 format, std::vector<std::uint32_t>& bySdl,
-                    std::vector<std::uint32_t>& ours) {
+  // Draws the case by SDL, by ours and, when ours drew it, by the reference, in `format`.
+  static Drawings drawThreeWays(const Case& c, Uint32 format) {
     const std::vector<std::uint8_t> pixels = picture(c.pictureWidth, c.pictureHeight);
     const std::array<SDL_Vertex, 4> quad = corners(c);
+    Drawings drawings;
 
     SDL_Surface* sdlSurface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
     testing_support::fillEveryByteVarying(sdlSurface);
@@ -277,67 +289,94 @@ class SoftwareQuad : public ::testing::Test {
     const int indices[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(renderer, texture, quad.data(), 4, indices, 6);
     SDL_RenderFlush(renderer);
-    bySdl = copy(sdlSurface);
+    drawings.bySdl = copy(sdlSurface);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(sdlSurface);
 
-    SDL_Surface* ourSurface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-    testing_support::fillEveryByteVarying(ourSurface);
-    const sdl::SoftwareTarget target{ourSurface, c.viewport.w > 0 ? c.viewport.x : 0,
-                                     c.viewport.w > 0 ? c.viewport.y : 0, clipOnSurface(c)};
-    const bool drew = sdl::drawQuadAsSdlSoftware(
-        target, quad.data(), sdl::PicturePixels{pixels.data(), c.pictureWidth, c.pictureHeight}, c.additive);
-    ours = copy(ourSurface);
-    SDL_FreeSurface(ourSurface);
-    return drew;
+    const sdl::PicturePixels source{pixels.data(), c.pictureWidth, c.pictureHeight};
+    const auto drawOnBackground = [&](const auto& drawQuad) {
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+      testing_support::fillEveryByteVarying(surface);
+      drawQuad(sdl::SoftwareTarget{surface, c.viewport.w > 0 ? c.viewport.x : 0,
+                                   c.viewport.w > 0 ? c.viewport.y : 0, clipOnSurface(c)});
+      std::vector<std::uint32_t> drawn = copy(surface);
+      SDL_FreeSurface(surface);
+      return drawn;
+    };
+    drawings.byOurs = drawOnBackground([&](const sdl::SoftwareTarget& target) {
+      drawings.ours = sdl::drawQuadAsSdlSoftware(target, quad.data(), source, c.additive);
+    });
+    drawings.byReference = drawOnBackground([&](const sdl::SoftwareTarget& target) {
+      if (drawings.ours) {
+        testing_support::drawTurnedQuadReference(target, quad.data(), source, c.additive);
+      }
+    });
+    return drawings;
   }
 
   static std::vector<std::uint32_t> copy(const SDL_Surface* surface) {
     return testing_support::surfaceRows<std::uint32_t>(*surface);
   }
 
-  // Expects the two drawings equal, naming the first pixel that is not.
-  static void expectSame(const std::vector<std::uint32_t>& bySdl, const std::vector<std::uint32_t>& ours) {
-    ASSERT_EQ(bySdl.size(), ours.size());
-    int differ = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < bySdl.size(); ++i) {
-      if (bySdl[i] != ours[i] && differ++ == 0) {
-        first = i;
+  // Expects ours to be the reference's pixels exactly and SDL's but for at most `unlikeSdl`
+  // pixels, naming the first pixel that differs.
+  static void expectDrawnAlike(const Drawings& drawings, int unlikeSdl) {
+    const auto differences = [](const std::vector<std::uint32_t>& expected,
+                                const std::vector<std::uint32_t>& ours, const char* whose) {
+      int differ = 0;
+      std::size_t first = 0;
+      for (std::size_t i = 0; i < expected.size() && i < ours.size(); ++i) {
+        if (expected[i] != ours[i] && differ++ == 0) {
+          first = i;
+        }
       }
+      std::ostringstream report;
+      if (differ != 0) {
+        report << differ << " pixels unlike " << whose << "; the first at (" << first % kSize << ", "
+               << first / kSize << "): " << std::hex << expected[first] << " against ours " << ours[first];
+      }
+      return std::pair<int, std::string>(differ, report.str());
+    };
+    ASSERT_EQ(drawings.byOurs.size(), drawings.byReference.size());
+    ASSERT_EQ(drawings.byOurs.size(), drawings.bySdl.size());
+    const auto [unlikeReference, referenceReport] =
+        differences(drawings.byReference, drawings.byOurs, "the reference's");
+    EXPECT_EQ(unlikeReference, 0) << referenceReport;
+    if (drawings.ours) {
+      const auto [unlike, sdlReport] = differences(drawings.bySdl, drawings.byOurs, "SDL's");
+      EXPECT_LE(unlike, unlikeSdl) << sdlReport;
     }
-    EXPECT_EQ(differ, 0) << "pixels unlike SDL's; the first at (" << first % kSize << ", " << first / kSize
-                         << "): SDL " << std::hex << bySdl[first] << ", ours " << ours[first];
   }
 
-  void SetUp() override {
-    if (!sdl::sdlSoftwareQuadMatchesThisSdl()) {
-      GTEST_SKIP() << "the linked SDL is not 2.26, whose software drawing ours follows";
-    }
+  // The pixels along the quad's outline: where an SDL that places edges otherwise may differ.
+  static int outlinePixels(const Case& c) {
+    return static_cast<int>(std::ceil(2.0f * (c.width + c.height) + 2.0f * std::fabs(c.skew))) + 4;
+  }
+
+  static std::string formatName(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB888 ? ", XRGB surface" : ", ARGB surface";
   }
 };
 
-TEST_F(SoftwareQuad, GivesSdlsPixelsForFlakesButtonsAndClips) {
+TEST_F(SoftwareQuad, DrawsFlakesButtonsAndClipsByItsRules) {
   for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
     for (const Case& c : namedCases()) {
-      SCOPED_TRACE(c.name + (format == SDL_PIXELFORMAT_RGB888 ? ", XRGB surface" : ", ARGB surface"));
-      std::vector<std::uint32_t> bySdl;
-      std::vector<std::uint32_t> ours;
-      EXPECT_TRUE(drawBothWays(c, format, bySdl, ours)) << "a turned quad like this should be drawn by ours";
-      expectSame(bySdl, ours);
+      SCOPED_TRACE(c.name + formatName(format));
+      const Drawings drawings = drawThreeWays(c, format);
+      EXPECT_TRUE(drawings.ours) << "a turned quad like this should be drawn by ours";
+      expectDrawnAlike(drawings, outlinePixels(c));
     }
   }
 }
 
-TEST_F(SoftwareQuad, GivesSdlsPixelsForHundredsOfRandomQuads) {
+TEST_F(SoftwareQuad, DrawsHundredsOfRandomQuadsByItsRules) {
   int drawn = 0;
   for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
     for (const Case& c : randomCases()) {
-      SCOPED_TRACE(c.name + (format == SDL_PIXELFORMAT_RGB888 ? ", XRGB surface" : ", ARGB surface"));
-      std::vector<std::uint32_t> bySdl;
-      std::vector<std::uint32_t> ours;
-      drawn += drawBothWays(c, format, bySdl, ours) ? 1 : 0;
-      expectSame(bySdl, ours);
+      SCOPED_TRACE(c.name + formatName(format));
+      const Drawings drawings = drawThreeWays(c, format);
+      drawn += drawings.ours ? 1 : 0;
+      expectDrawnAlike(drawings, outlinePixels(c));
       if (HasFailure()) {
         return;
       }
@@ -346,14 +385,13 @@ TEST_F(SoftwareQuad, GivesSdlsPixelsForHundredsOfRandomQuads) {
   EXPECT_GT(drawn, 700) << "nearly every random quad should be drawn by ours, not left to SDL";
 }
 
-TEST_F(SoftwareQuad, GivesSdlsPixelsForRowsOfEveryLength) {
+TEST_F(SoftwareQuad, DrawsRowsOfEveryLengthByItsRules) {
   for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
     for (const Case& c : rowLengthCases()) {
-      SCOPED_TRACE(c.name + (format == SDL_PIXELFORMAT_RGB888 ? ", XRGB surface" : ", ARGB surface"));
-      std::vector<std::uint32_t> bySdl;
-      std::vector<std::uint32_t> ours;
-      EXPECT_TRUE(drawBothWays(c, format, bySdl, ours)) << "a turned quad like this should be drawn by ours";
-      expectSame(bySdl, ours);
+      SCOPED_TRACE(c.name + formatName(format));
+      const Drawings drawings = drawThreeWays(c, format);
+      EXPECT_TRUE(drawings.ours) << "a turned quad like this should be drawn by ours";
+      expectDrawnAlike(drawings, outlinePixels(c));
     }
   }
 }

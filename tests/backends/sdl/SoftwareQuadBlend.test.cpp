@@ -46,8 +46,7 @@ const std::vector<Colour> kColours = {
 
 // The blend drawQuadAsSdlSoftware makes of a colour.
 sdl::QuadBlend blendOf(const Colour& c, bool additive, bool keepsAlpha) {
-  return sdl::QuadBlend{c.r,        c.g,      c.b,       c.a, c.r != 255 || c.g != 255 || c.b != 255,
-                        c.a != 255, additive, keepsAlpha};
+  return sdl::QuadBlend::of(c.r, c.g, c.b, c.a, additive, keepsAlpha);
 }
 
 std::string modeName(const Colour& c, bool additive, bool keepsAlpha) {
