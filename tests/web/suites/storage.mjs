@@ -142,6 +142,12 @@ test('the game starts before the service worker, and a failed offline copy is tr
     try {
       await page.goto(copyServer.url + 'index.html');
       await waitForFirstFrame(page);
+      // The worker is registered once the game has started, so its script may be asked for just
+      // after the first frame.
+      for (const end = Date.now() + 10000; !copyServer.served.some((t) => t.path === '/sw.js');) {
+        assert.ok(Date.now() < end, `the service worker is asked for (${copyServer.served.map((t) => t.path)})`);
+        await page.waitForTimeout(100);
+      }
       const asked = copyServer.served.map((t) => t.path);
       assert.ok(asked.indexOf('/game.js') >= 0 && asked.indexOf('/game.js') < asked.indexOf('/sw.js'),
                 `the game is asked for before the service worker (${asked})`);
