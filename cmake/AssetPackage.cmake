@@ -2,8 +2,9 @@
 # another, in path order) and writes INDEX, a script that names each file's place in it, under the
 # virtual folder FOLDER, with the file STAMP added as FOLDER/.assets-version. The page's loader
 # (backends/web/js/asset_package.js) unpacks it from that index. A file of the same name in
-# PICTURES (the pictures as WebP, tools/webpictures) is packed in place of the asset's own bytes.
-foreach(var ASSETS PICTURES STAMP FOLDER DATA INDEX)
+# PICTURES (if given: the pictures as WebP, tools/webpictures) is packed in place of the asset's
+# own bytes.
+foreach(var ASSETS STAMP FOLDER DATA INDEX)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "AssetPackage.cmake needs -D${var}=...")
   endif()
@@ -15,7 +16,7 @@ set(sources "")
 set(entries "")
 set(offset 0)
 foreach(name IN LISTS names)
-  if(EXISTS ${PICTURES}/${name})
+  if(PICTURES AND EXISTS ${PICTURES}/${name})
     list(APPEND sources ${PICTURES}/${name})
   else()
     list(APPEND sources ${ASSETS}/${name})

@@ -122,9 +122,9 @@ TEST(WebPicture, LossyStaysCloseToASmoothPictureAndIsSmallerThanLossless) {
 TEST(WebPicture, RefusesWhatIsNoStraightAlphaPicture) {
   engine::Image premultiplied = cardLike();
   premultiplied.premultiplied = true;
-  engine::Image short_ = cardLike();
-  short_.pixels.pop_back();
-  for (const engine::Image* image : {&premultiplied, &short_}) {
+  engine::Image cutShort = cardLike();
+  cutShort.pixels.pop_back();
+  for (const engine::Image* image : {&premultiplied, &cutShort}) {
     std::string reason;
     EXPECT_FALSE(webpictures::encodeWebPicture(*image, WebPictureKind::Lossless, reason));
     EXPECT_FALSE(reason.empty());
