@@ -46,7 +46,7 @@ class ImageDecoder {
                                          std::string& reason);
 
   // The size a PNG, JPEG or WebP picture declares in its header, without decoding it. nullopt with the
-  // reason for bytes that are neither.
+  // reason for bytes that are none of these.
   virtual std::optional<PictureSize> readSize(std::span<const std::uint8_t> bytes, std::string& reason);
   // Reads the file through FileUtils and reads its size.
   std::optional<PictureSize> readFileSize(const std::string& fileName, std::string& reason);
