@@ -1,5 +1,5 @@
 // webpictures: the asset folder's pictures as the web package carries them.
-//   webpictures ASSETS OUT   writes into OUT (made afresh) a WebP file, under the same name, for
+//   webpictures ASSETS OUT   writes into OUT (made anew) a WebP file, under the same name, for
 //                            each PNG and JPEG that ASSETS/manifest.txt lists and that WebP makes
 //                            smaller; the web package takes those bytes in place of the source's.
 #include <cstdio>
@@ -96,17 +96,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: webpictures ASSETS OUT\n");
     return 2;
   }
+  // Made beside the folder and put in its place at the end, so a web build never packs a half-made one.
   const std::filesystem::path out = argv[2];
+  std::filesystem::path part = out;
+  part += ".part";
   std::error_code failure;
-  std::filesystem::remove_all(out, failure);
-  if (failure || !std::filesystem::create_directories(out, failure)) {
-    std::fprintf(stderr, "webpictures: Couldn't make %s afresh: %s\n", out.c_str(),
-                 failure.message().c_str());
+  std::filesystem::remove_all(part, failure);
+  if (failure || !std::filesystem::create_directories(part, failure)) {
+    std::fprintf(stderr, "webpictures: Couldn't make %s: %s\n", part.c_str(), failure.message().c_str());
     return 1;
   }
-  if (!convert(argv[1], out)) {
-    // No half-made folder for the web package to take.
-    std::filesystem::remove_all(out, failure);
+  if (!convert(argv[1], part)) {
+    std::filesystem::remove_all(part, failure);
+    return 1;
+  }
+  std::filesystem::remove_all(out, failure);
+  if (!failure) {
+    std::filesystem::rename(part, out, failure);
+  }
+  if (failure) {
+    std::fprintf(stderr, "webpictures: Couldn't put %s in place: %s\n", out.c_str(),
+                 failure.message().c_str());
     return 1;
   }
   return 0;
