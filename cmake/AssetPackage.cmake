@@ -3,7 +3,9 @@
 # `#` lines aside) and the file STAMP added as .assets-version, the title screen's share, and
 # REST_DATA with all the others, fetched behind the title. Writes INDEX, a script that names each
 # file's package and place in it, under the virtual folder FOLDER. The page's loader
-# (backends/web/js/asset_package.js) unpacks them from that index.
+# (backends/web/js/asset_package.js) unpacks them from that index. A file of the same name in
+# PICTURES (if given: the pictures as WebP, tools/webpictures) is packed in place of the asset's
+# own bytes.
 cmake_policy(SET CMP0057 NEW)
 foreach(var ASSETS FIRST STAMP FOLDER DATA REST_DATA INDEX)
   if(NOT DEFINED ${var})
@@ -30,12 +32,16 @@ set(found_stems "")
 foreach(name IN LISTS names)
   get_filename_component(stem ${name} NAME_WLE)
   get_filename_component(folder ${name} DIRECTORY)
+  set(source ${ASSETS}/${name})
+  if(PICTURES AND EXISTS ${PICTURES}/${name})
+    set(source ${PICTURES}/${name})
+  endif()
   if(folder STREQUAL "" AND stem IN_LIST first_stems)
-    list(APPEND first_sources ${ASSETS}/${name})
+    list(APPEND first_sources ${source})
     list(APPEND first_entries ${name})
     list(APPEND found_stems ${stem})
   else()
-    list(APPEND rest_sources ${ASSETS}/${name})
+    list(APPEND rest_sources ${source})
     list(APPEND rest_entries ${name})
   endif()
 endforeach()

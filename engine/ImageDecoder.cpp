@@ -72,6 +72,45 @@ std::optional<PictureSize> jpegSize(std::span<const std::uint8_t> bytes) {
   return std::nullopt;
 }
 
+std::uint32_t littleEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t i = count; i > 0; --i) {
+    value = (value << 8) | bytes[at + i - 1];
+  }
+  return value;
+}
+
+std::optional<PictureSize> webpSize(std::span<const std::uint8_t> bytes) {
+  // "RIFF", the length, "WEBP", then the first chunk's name and length; its data starts at 20.
+  if (bytes.size() < 30 || !std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") ||
+      !std::equal(bytes.begin() + 8, bytes.begin() + 12, "WEBP")) {
+    return std::nullopt;
+  }
+  const auto chunk = bytes.subspan(12, 4);
+  if (std::equal(chunk.begin(), chunk.end(), "VP8 ")) {
+    // Lossy: a 3-byte frame tag, the start code, then 14 bits of width and of height.
+    if (bytes[23] != 0x9d || bytes[24] != 0x01 || bytes[25] != 0x2a) {
+      return std::nullopt;
+    }
+    return PictureSize{static_cast<int>(littleEndian(bytes, 26, 2) & 0x3fff),
+                       static_cast<int>(littleEndian(bytes, 28, 2) & 0x3fff)};
+  }
+  if (std::equal(chunk.begin(), chunk.end(), "VP8L")) {
+    // Lossless: a signature byte, then the width and the height less one, 14 bits each.
+    if (bytes[20] != 0x2f) {
+      return std::nullopt;
+    }
+    const std::uint32_t bits = littleEndian(bytes, 21, 4);
+    return PictureSize{static_cast<int>((bits & 0x3fff) + 1), static_cast<int>(((bits >> 14) & 0x3fff) + 1)};
+  }
+  if (std::equal(chunk.begin(), chunk.end(), "VP8X")) {
+    // Extended: 4 bytes of flags, then the canvas's width and height less one, 24 bits each.
+    return PictureSize{static_cast<int>(littleEndian(bytes, 24, 3) + 1),
+                       static_cast<int>(littleEndian(bytes, 27, 3) + 1)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ImageDecoder& ImageDecoder::getInstance() {
@@ -118,8 +157,11 @@ std::optional<PictureSize> ImageDecoder::readSize(std::span<const std::uint8_t> 
   if (!size) {
     size = jpegSize(bytes);
   }
+  if (!size) {
+    size = webpSize(bytes);
+  }
   if (!size || size->width <= 0 || size->height <= 0) {
-    reason = "no PNG or JPEG header with a size";
+    reason = "no PNG, JPEG or WebP header with a size";
     return std::nullopt;
   }
   return size;

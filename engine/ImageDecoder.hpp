@@ -16,8 +16,9 @@ struct PictureSize {
   int height = 0;
 };
 
-// Turns PNG or JPEG bytes into an Image. The engine decodes nothing itself: a backend installs a
-// decoder built on its image library. Until then every decode fails with "no image decoder".
+// Turns picture bytes (PNG or JPEG; the web's also WebP) into an Image. The engine decodes nothing itself: a
+// backend installs a decoder built on its image library. Until then every decode fails with "no image
+// decoder".
 class ImageDecoder {
  public:
   static ImageDecoder& getInstance();
@@ -44,8 +45,8 @@ class ImageDecoder {
   std::optional<Image> decodeFileAtLeast(const std::string& fileName, PictureSize atLeast,
                                          std::string& reason);
 
-  // The size a PNG or JPEG picture declares in its header, without decoding it. nullopt with the
-  // reason for bytes that are neither.
+  // The size a PNG, JPEG or WebP picture declares in its header, without decoding it. nullopt with the
+  // reason for bytes that are none of these.
   virtual std::optional<PictureSize> readSize(std::span<const std::uint8_t> bytes, std::string& reason);
   // Reads the file through FileUtils and reads its size.
   std::optional<PictureSize> readFileSize(const std::string& fileName, std::string& reason);

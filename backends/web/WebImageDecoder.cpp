@@ -10,7 +10,7 @@ std::optional<engine::Image> WebImageDecoder::decode(std::span<const std::uint8_
   int height = 0;
   const int handle = velmoraImageFind(bytes.data(), static_cast<int>(bytes.size()), &width, &height);
   if (handle == 0) {
-    reason = "the browser could not decode it (not a PNG or JPEG of the asset package)";
+    reason = "the browser could not decode it (not a picture of the asset package)";
     return std::nullopt;
   }
   engine::Image image;

@@ -210,7 +210,7 @@ TEST_F(TextureCacheTest, ADeferredPictureIsTheCachedOneOrNullWhenItsSizeCannotBe
   EXPECT_EQ(engine::takeLogLines(),
             (std::vector<std::string>{
                 "Couldn't load the picture missing.png: not found",
-                "Couldn't load the picture card_1.png: no PNG or JPEG header with a size",
+                "Couldn't load the picture card_1.png: no PNG, JPEG or WebP header with a size",
             }));
   EXPECT_EQ(cache().getTextureCount(), 1u);
 }

@@ -2,7 +2,8 @@
 // an image element before the game starts, found by path or by bytes, read back only on demand.
 // The C++ side calls these functions by their C names.
 mergeInto(LibraryManager.library, {
-  // Before the game starts, every PNG and JPEG under `folder` becomes an image element the browser
+  // Before the game starts, every picture file under `folder` (named .png or .jpg, whichever format
+  // its bytes hold: the web package carries most as WebP) becomes an image element the browser
   // has loaded but decodes only when drawn (and may drop again under memory pressure), found by
   // its path or its bytes; then velmoraPicturesReady runs (velmoraLaterPicturesReady when `later`:
   // the pictures of the asset package that came after the title, added to those prepared before).
@@ -23,6 +24,13 @@ mergeInto(LibraryManager.library, {
         else if (/\.(png|jpe?g)$/i.test(name) && !(full in Velmora.pictureAt)) files.push(full);
       });
     };
+    // The format its bytes hold, which the name need not tell: WebP (RIFF....WEBP), PNG or JPEG.
+    var typeOf = function(bytes) {
+      var text = function(from, to) { return String.fromCharCode.apply(null, bytes.subarray(from, to)); };
+      if (bytes.length >= 12 && text(0, 4) == 'RIFF' && text(8, 12) == 'WEBP') return 'image/webp';
+      if (bytes.length >= 4 && bytes[0] == 0x89 && text(1, 4) == 'PNG') return 'image/png';
+      return 'image/jpeg';
+    };
     if (!Velmora.picturesBySize) Velmora.picturesBySize = {};
     if (!later && Module['setStatus']) Module['setStatus']('Preparing the pictures…');
     var ready = later ? '_velmoraLaterPicturesReady' : '_velmoraPicturesReady';
@@ -30,7 +38,7 @@ mergeInto(LibraryManager.library, {
     var prepare = function(path) {
       return new Promise(function(resolve) {
         var bytes = FS.readFile(path);
-        var type = /\.png$/i.test(path) ? 'image/png' : 'image/jpeg';
+        var type = typeOf(bytes);
         var image = new Image();
         image.onload = function() {
           Velmora.pictureAt[path] = image;

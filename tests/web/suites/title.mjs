@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { skip, server, sharedPage, figures, outputFolder } from '../support/browser.mjs';
 import { waitForFirstFrame, waitForState, onScreen, popupClasses, settled, inputs, tapBox, freePair } from '../support/game.mjs';
 import { meanColour, mediansAt, checkColours, kNightTop, kButtonGreen, kPanelTop, kPanelBottom, kSnowHill, kOverlay }
@@ -185,6 +186,65 @@ test('a picture read back on demand has the pixels the browser decodes', { skip 
     assert.deepEqual(await readBack(file, x, y), pixel, `${file} at ${x}, ${y}`);
   }
   assert.equal(await readBack('missing.png', 0, 0), null, 'a missing file reads as nothing');
+  assert.deepEqual(problems, [], 'no page errors');
+});
+
+// The package carries the pictures as WebP under their own names. The browser's decoding of each
+// is its source's (the native build's PNG or JPEG, decoded by the same browser): exactly for the
+// lossless ones, within a bound for the photo-like backgrounds.
+const sourceAssets = process.env.VELMORA_SOURCE_ASSETS ||
+  fileURLToPath(new URL('../../../out/release/assets', import.meta.url));
+const noSources = fs.existsSync(path.join(sourceAssets, 'manifest.txt')) ? false
+  : `no native asset folder at ${sourceAssets} (VELMORA_SOURCE_ASSETS names another)`;
+test('every picture the page holds is its source, exactly or within the lossy bound', { skip: skip || noSources },
+     async () => {
+  const { page, problems } = await sharedPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const folder = '/home/web_user/velmora/Resources/';
+  const names = await page.evaluate((folder) => FS.readdir(folder).filter((n) => /\.(png|jpe?g)$/i.test(n)).sort(),
+                                    folder);
+  assert.ok(names.length > 100, `the package holds the pictures (${names.length} found)`);
+  // Each picture as the page holds it and its source, both decoded by the page, channel by channel.
+  const compare = (name, source) => page.evaluate(async ({ folder, name, source }) => {
+    const pixels = async (bytes, what) => {
+      try {
+        const bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+        const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d', { willReadFrequently: true });
+        context.drawImage(bitmap, 0, 0);
+        return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+      } catch (e) {
+        throw new Error(`${name} ${what}: ${e}`);
+      }
+    };
+    const bytes = FS.readFile(folder + name);
+    const text = (from, to) => String.fromCharCode(...bytes.subarray(from, to));
+    const held = await pixels(bytes, 'as the page holds it');
+    const original = await pixels(Uint8Array.from(atob(source), (c) => c.charCodeAt(0)), 'as its source');
+    let largest = 0, sum = 0;
+    if (held.width != original.width || held.height != original.height) largest = 256;
+    else for (let i = 0; i < held.data.length; ++i) {
+      const d = Math.abs(held.data[i] - original.data[i]);
+      if (d > largest) largest = d;
+      sum += d;
+    }
+    return { webp: text(0, 4) == 'RIFF' && text(8, 12) == 'WEBP', largest, mean: sum / held.data.length };
+  }, { folder, name, source });
+  figures.pictures = {};
+  let webp = 0;
+  for (const name of names) {
+    const result = await compare(name, fs.readFileSync(path.join(sourceAssets, name)).toString('base64'));
+    if (result.webp) ++webp;
+    const lossy = /\.jpe?g$/i.test(name);
+    if (lossy || result.largest > 0) figures.pictures[name] = { ...result, mean: Number(result.mean.toFixed(3)) };
+    if (lossy) {
+      assert.ok(result.largest <= 40 && result.mean <= 1.25,
+                `${name}: largest difference ${result.largest}, mean ${result.mean.toFixed(3)}`);
+    } else {
+      assert.equal(result.largest, 0, `${name} (lossless) differs from its source`);
+    }
+  }
+  assert.ok(webp > names.length / 2, `most pictures are carried as WebP (${webp} of ${names.length})`);
   assert.deepEqual(problems, [], 'no page errors');
 });
 
