@@ -133,10 +133,17 @@ async function oneRun(browser, url) {
       const visit = await openToFirstFrame(first.page, url);
       figures.firstVisitMs = visit.firstFrameMs;
       figures.shiftPortraitPhone = visit.shift;
-      await first.page.waitForFunction(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return !!registration?.active && registration.active.state === 'activated';
-      }, null, { timeout: kFrameTimeout, polling: 500 });
+      // Asked again and again from here: waitForFunction takes the promise an async test returns
+      // for a true answer, so it would not wait.
+      for (const end = Date.now() + kFrameTimeout; ;) {
+        const activated = await first.page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          return !!registration?.active && registration.active.state === 'activated';
+        });
+        if (activated) break;
+        if (Date.now() > end) throw new Error('the offline copy was not made on the first visit');
+        await first.page.waitForTimeout(500);
+      }
       check(first.problems, 'first visit');
       await first.page.close();
       const repeat = await slowPage(context);
