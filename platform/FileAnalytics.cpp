@@ -18,7 +18,8 @@ namespace {
 // Events waiting for a dispatch that never comes must not grow without end.
 constexpr size_t kMaxQueued = 1000;
 
-bool writeAll(int fd, const std::string& text) {
+// Writes as much of `text` as the file takes and says how much that was; errno tells why it stopped.
+size_t writeUpTo(int fd, const std::string& text) {
   size_t written = 0;
   while (written < text.size()) {
     const ssize_t count = write(fd, text.data() + written, text.size() - written);
@@ -26,11 +27,15 @@ bool writeAll(int fd, const std::string& text) {
       continue;
     }
     if (count <= 0) {
-      return false;
+      break;
     }
     written += static_cast<size_t>(count);
   }
-  return true;
+  return written;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  return writeUpTo(fd, text) == text.size();
 }
 
 // The whole lines among the last `keep` bytes of the open file `fd` of `size` bytes.
@@ -133,17 +138,7 @@ void FileAnalytics::dispatch() {
     }
     return;
   }
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      break;
-    }
-    written += static_cast<size_t>(count);
-  }
+  const size_t written = writeUpTo(fd, text);
   const int writeError = errno;
   if (written < text.size()) {
     size_t whole = 0;
