@@ -12,10 +12,10 @@
 // Prints each run and the median with the smallest and largest, and writes them to OUTPUT as JSON
 // (default: out/web/bench/web-load.json) for bench/report.
 import { createRequire } from 'node:module';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { findChromium } from '../tests/web/chromium.mjs';
 import { startServer } from '../tests/web/server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -47,17 +47,6 @@ if (fs.existsSync(path.join(site, 'game.js')) &&
   console.error(`web_load: ${site} is the browser tests' build (its test hooks cost time); measure ` +
                 'the production page of scripts/web build');
   process.exit(2);
-}
-
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // try the next name
-    }
-  }
-  return '';
 }
 
 let chromium;

@@ -1,10 +1,10 @@
 // The browser the tests drive: headless Chromium (Debian's, from PATH) through playwright-core, on
 // the site folder given on the command line, served from a local server on 127.0.0.1.
 import { before, after } from 'node:test';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { findChromium } from '../chromium.mjs';
 import { startServer } from '../server.mjs';
 import { chromium } from 'playwright-core';
 
@@ -12,17 +12,6 @@ export const site = path.resolve(process.argv[2] || '');
 if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node run.mjs SITE_FOLDER (a folder holding the built index.html)');
   process.exit(2);
-}
-
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // try the next name
-    }
-  }
-  return '';
 }
 
 const executablePath = findChromium();
