@@ -29,9 +29,9 @@ class TextureCache {
   // With it on, addImage(fileName) too registers a picture file by its size alone, and nothing
   // decodes it unless its pixels are asked for: for a backend that draws pictures straight from
   // their files (the browser decodes and draws them itself). Off by default. With it on, a name
-  // once found keeps the file it was found as while the search paths stay the same (that
-  // backend's files stay where they were unpacked), so a board's hundreds of sprites do not each
-  // look their file up again.
+  // once found keeps the file it was found as while the search paths stay the same, so a board's
+  // hundreds of sprites do not each look their file up again (a file gone since, with the
+  // unpacked copy it was in, is read from behind it, as FileUtils finds any such path).
   void setDefersPixels(bool defers) { defersPixels_ = defers; }
   bool defersPixels() const { return defersPixels_; }
   // Adds a picture made in memory under `key` (replacing one with that key); density as above.

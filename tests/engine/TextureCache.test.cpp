@@ -274,6 +274,15 @@ TEST_F(TextureCacheTest, DeferringPixelsFindsANameThatArrivesLaterAndFollowsTheS
   EXPECT_EQ(searched->getKey(), unpacked / "card_0.png") << "new search paths find the name anew";
   EXPECT_EQ(searched->getPixelsWide(), 8);
 
+  // The unpacked copy given up (its files gone, the search paths as they were): the picture is
+  // still the packaged one, its size and its pixels.
+  cache().removeAllTextures();
+  std::filesystem::remove(unpacked / "card_0.png");
+  const std::shared_ptr<engine::Texture> behind = cache().addImage("card_0.png");
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(behind->getPixelsWide(), 4);
+  EXPECT_EQ(behind->getImage().pixels.size(), 4u * 6 * 4);
+
   engine::FileUtils::getInstance().setSearchPaths({});
   EXPECT_EQ(cache().addImage("card_0.png")->getKey(), assets / "card_0.png");
 }
