@@ -116,7 +116,8 @@ async function mainThreadShare(page, cdp, from, to) {
 // canvas (the end of the first "velmora-frame" measure).
 function mainThreadTasks(trace) {
   const events = JSON.parse(trace.toString('utf8')).traceEvents;
-  const frame = events.find((e) => e.name === 'velmora-frame' && e.ph === 'e');
+  const frame = events.filter((e) => e.name === 'velmora-frame' && e.ph === 'e')
+    .reduce((first, e) => (!first || e.ts < first.ts ? e : first), null);
   if (!frame) throw new Error('the level start: no game frame in the trace');
   const thread = `${frame.pid}:${frame.tid}`;
   // The page's own document from its navigation on (not the blank page before it).
