@@ -8,7 +8,11 @@
 //  - the repeat visit: the same profile once its offline copy is made, the same clock;
 //  - the layout shift from the page opened to the title on a portrait phone, a landscape phone
 //    (844 x 390) and a desktop window (1280 x 768), each on a fresh profile;
-//  - the title's main-thread share from 20 to 25 s after its first frame, in the desktop window.
+//  - the title's main-thread share from 20 to 25 s after its first frame, in the desktop window;
+//  - the level start: the page opened at ?level=1 in the desktop window with the CPU slowed 4
+//    times and no network throttling (the downloads do not run on the page's thread), its longest
+//    task and its tasks over 50 ms from the page opened to the board's first frame, read from
+//    Chromium's trace of the page's main thread.
 // Prints each run and the median with the smallest and largest, and writes them to OUTPUT as JSON
 // (default: out/web/bench/web-load.json) for bench/report.
 import { createRequire } from 'node:module';
@@ -107,6 +111,52 @@ async function mainThreadShare(page, cdp, from, to) {
   return (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp) * 100;
 }
 
+// The page's main-thread tasks from a Chromium trace, as [start, duration] in microseconds on the
+// trace's clock (a task run inside another is part of it), and when the first game frame was on the
+// canvas (the end of the first "velmora-frame" measure).
+function mainThreadTasks(trace) {
+  const events = JSON.parse(trace.toString('utf8')).traceEvents;
+  const frame = events.filter((e) => e.name === 'velmora-frame' && e.ph === 'e')
+    .reduce((first, e) => (!first || e.ts < first.ts ? e : first), null);
+  if (!frame) throw new Error('the level start: no game frame in the trace');
+  const thread = `${frame.pid}:${frame.tid}`;
+  // The page's own document from its navigation on (not the blank page before it).
+  const opened = events.find((e) => e.name === 'navigationStart' && e.pid === frame.pid);
+  const tasks = [];
+  let end = -Infinity;
+  for (const e of events.filter((e) => e.ph === 'X' && `${e.pid}:${e.tid}` === thread &&
+                                       (e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask'))
+                        .sort((a, b) => a.ts - b.ts || b.dur - a.dur)) {
+    if (e.ts < end || (opened && e.ts + e.dur < opened.ts)) continue;
+    tasks.push([e.ts, e.dur]);
+    end = e.ts + e.dur;
+  }
+  return { tasks, firstFrameAt: frame.ts };
+}
+
+// The page opened at ?level=1 on a fresh profile with the CPU slowed: the longest task and the
+// count of tasks over 50 ms from the page opened to the board's first frame (the task that draws
+// it included).
+async function levelStart(browser, url) {
+  const context = await browser.newContext(kShapes.desktop);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: kSlowdown });
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(String(error)));
+    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'blink.user_timing'] });
+    await page.goto(url + '?level=1', { timeout: kFrameTimeout });
+    await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: kFrameTimeout });
+    const { tasks, firstFrameAt } = mainThreadTasks(await browser.stopTracing());
+    check(problems, 'level start');
+    const before = tasks.filter(([start]) => start <= firstFrameAt).map(([, duration]) => duration / 1000);
+    return { levelStartLongestTaskMs: Math.max(0, ...before), levelStartLongTasks: before.filter((ms) => ms > 50).length };
+  } finally {
+    await context.close();
+  }
+}
+
 function check(problems, what) {
   if (problems.length > 0) throw new Error(`${what}: page errors ${JSON.stringify(problems)}`);
 }
@@ -156,6 +206,7 @@ async function oneRun(browser, url) {
       await context.close();
     }
   }
+  Object.assign(figures, await levelStart(browser, url));
   return figures;
 }
 

@@ -18,6 +18,7 @@ struct LogState {
   std::set<std::string, std::less<>> seenOnce;
   bool toStderr = true;
   LogLevel stderrLevel = LogLevel::Debug;
+  LogWriter writer = nullptr;
 };
 
 LogState& state() {
@@ -41,7 +42,11 @@ void dropOldestHalf(LogState& s) {
 void emit(LogLevel level, std::string_view line) {
   LogState& s = state();
   if (s.toStderr && level >= s.stderrLevel) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (s.writer != nullptr) {
+      s.writer(line);
+    } else {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
   }
   if (s.ends.size() >= kMaxKeptLines) {
     dropOldestHalf(s);
@@ -148,6 +153,10 @@ std::vector<std::string> takeLogLines() {
 
 void setLogToStderr(bool enabled) {
   state().toStderr = enabled;
+}
+
+void setLogWriter(LogWriter writer) {
+  state().writer = writer;
 }
 
 void setStderrLogLevel(LogLevel lowest) {

@@ -41,6 +41,12 @@ void setLogToStderr(bool enabled);
 // kept in memory are all of them.
 void setStderrLogLevel(LogLevel lowest);
 
+// Writes each line standard error would show (no newline) instead of standard error; nullptr
+// goes back to standard error. For a platform whose standard error is slow: the browser's turns
+// the output into text a character at a time before the page's console gets it.
+using LogWriter = void (*)(std::string_view line);
+void setLogWriter(LogWriter writer);
+
 // Forgets the lines kept and the once-only texts seen (for tests).
 void resetLog();
 

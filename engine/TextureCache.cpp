@@ -33,6 +33,25 @@ std::string TextureCache::keyFor(const std::string& fileName) const {
   return path.empty() ? fileName : path;
 }
 
+std::string TextureCache::deferredKeyFor(const std::string& fileName) {
+  const FileUtils& files = FileUtils::getInstance();
+  std::vector<std::string> folders = files.getSearchPaths();
+  folders.push_back(files.getPackagedAssetPath());
+  if (folders != foundInFolders_) {
+    foundPaths_.clear();
+    foundInFolders_ = std::move(folders);
+  }
+  if (const auto found = foundPaths_.find(fileName); found != foundPaths_.end()) {
+    return found->second;
+  }
+  std::string path = files.fullPathForFilename(fileName);
+  if (path.empty()) {
+    return fileName;  // not remembered: the file may arrive later (a second asset package)
+  }
+  foundPaths_.emplace(fileName, path);
+  return path;
+}
+
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
   if (defersPixels_) {
     return addImageDeferred(fileName);
@@ -55,7 +74,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& fileName) {
 }
 
 std::shared_ptr<Texture> TextureCache::addImageDeferred(const std::string& fileName) {
-  const std::string key = keyFor(fileName);
+  const std::string key = defersPixels_ ? deferredKeyFor(fileName) : keyFor(fileName);
   const auto found = textures_.find(key);
   if (found != textures_.end()) {
     return found->second;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Image.hpp"
 #include "engine/Texture.hpp"
@@ -27,7 +28,10 @@ class TextureCache {
   std::shared_ptr<Texture> addImageDeferred(const std::string& fileName);
   // With it on, addImage(fileName) too registers a picture file by its size alone, and nothing
   // decodes it unless its pixels are asked for: for a backend that draws pictures straight from
-  // their files (the browser decodes and draws them itself). Off by default.
+  // their files (the browser decodes and draws them itself). Off by default. With it on, a name
+  // once found keeps the file it was found as while the search paths stay the same, so a board's
+  // hundreds of sprites do not each look their file up again (a file gone since, with the
+  // unpacked copy it was in, is read from behind it, as FileUtils finds any such path).
   void setDefersPixels(bool defers) { defersPixels_ = defers; }
   bool defersPixels() const { return defersPixels_; }
   // Adds a picture made in memory under `key` (replacing one with that key); density as above.
@@ -47,8 +51,14 @@ class TextureCache {
  private:
   TextureCache() = default;
   std::string keyFor(const std::string& fileName) const;
+  // keyFor through the names already found, while pixels are deferred.
+  std::string deferredKeyFor(const std::string& fileName);
 
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  // While pixels are deferred: each name found, with its full path, and the folders it was
+  // searched in (a change of them forgets every name).
+  std::map<std::string, std::string, std::less<>> foundPaths_;
+  std::vector<std::string> foundInFolders_;
   bool defersPixels_ = false;
 };
 

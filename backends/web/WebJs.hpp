@@ -35,6 +35,7 @@ void velmoraRatingPrompt(const char* title, const char* message, const char* rat
                          const char* cancel, void* pending);
 char* velmoraPageOption(const char* name);
 void velmoraAnalyticsEvent(const char* jsonLine);
+void velmoraLogLine(const char* text, int length);
 void velmoraMessageBox(const char* title, const char* message);
 
 int velmoraPrefersReducedMotion();

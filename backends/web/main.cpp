@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "backends/web/WebBackend.hpp"
 #include "backends/web/WebJs.hpp"
@@ -74,6 +75,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraPicturesReady() {
 }
 
 int main() {
+  engine::setLogWriter(
+      [](std::string_view line) { velmoraLogLine(line.data(), static_cast<int>(line.size())); });
   engine::FileUtils& files = engine::FileUtils::getInstance();
   files.setPackagedAssetPath(kAssetFolder);
   files.setWritablePath(kWritableFolder);

@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
+
+// What the log writer below was given, each line followed by a newline as standard error shows it.
+std::string& written() {
+  static std::string text;
+  return text;
+}
+void writeLine(std::string_view line) {
+  written().append(line).append("\n");
+}
 
 class LogTest : public ::testing::Test {
  protected:
@@ -11,6 +23,7 @@ class LogTest : public ::testing::Test {
     engine::setLogToStderr(false);
   }
   void TearDown() override {
+    engine::setLogWriter(nullptr);
     engine::setStderrLogLevel(engine::LogLevel::Debug);
     engine::setLogToStderr(true);
   }
@@ -65,24 +78,32 @@ TEST_F(LogTest, StandardErrorShowsTheLevelsAskedForAndTheLogKeepsEveryLine) {
       {engine::LogLevel::Warning, "Couldn't read x.png\nmissing y\nno window\n"},
       {engine::LogLevel::Error, "no window\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.lowest));
-    engine::resetLog();
-    engine::setStderrLogLevel(c.lowest);
-    testing::internal::CaptureStderr();
-    engine::log("a[%d] = %d", 0, 7);
-    engine::logNumbered("visible=", 3);
-    engine::logLine("");
-    engine::logOnce("found");
-    engine::logWarning("Couldn't read %s", "x.png");
-    engine::logWarningOnce("missing %s", "y");
-    engine::logWarningOnce("missing %s", "y");
-    engine::logError("no window");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown);
-    EXPECT_EQ(engine::takeLogLines(),
-              (std::vector<std::string>{"a[0] = 7", "visible=3", "", "found", "Couldn't read x.png",
-                                        "missing y", "no window"}))
-        << "every line is kept, shown or not, and a once-only warning once";
+  // A writer (the browser's) takes exactly what standard error would show, and standard error
+  // shows nothing then.
+  for (const bool toWriter : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.lowest));
+      SCOPED_TRACE(toWriter ? "to a writer" : "to standard error");
+      engine::resetLog();
+      engine::setStderrLogLevel(c.lowest);
+      engine::setLogWriter(toWriter ? writeLine : nullptr);
+      written().clear();
+      testing::internal::CaptureStderr();
+      engine::log("a[%d] = %d", 0, 7);
+      engine::logNumbered("visible=", 3);
+      engine::logLine("");
+      engine::logOnce("found");
+      engine::logWarning("Couldn't read %s", "x.png");
+      engine::logWarningOnce("missing %s", "y");
+      engine::logWarningOnce("missing %s", "y");
+      engine::logError("no window");
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), toWriter ? "" : c.shown);
+      EXPECT_EQ(written(), toWriter ? c.shown : "");
+      EXPECT_EQ(engine::takeLogLines(),
+                (std::vector<std::string>{"a[0] = 7", "visible=3", "", "found", "Couldn't read x.png",
+                                          "missing y", "no window"}))
+          << "every line is kept, shown or not, and a once-only warning once";
+    }
   }
 }
 

@@ -248,4 +248,43 @@ TEST_F(TextureCacheTest, DeferringPixelsLoadsFilesByTheirSizeAndDecodesThemOnlyW
   EXPECT_EQ(decodes.decodes, 2) << "switched off, a file is decoded when it is loaded";
 }
 
+// The browser's backend keeps each name it found, so a board's sprites look their files up once;
+// what it must not keep is a name it did not find (the second asset package brings it later) or a
+// name found in folders the game searches no longer.
+TEST_F(TextureCacheTest, DeferringPixelsFindsANameThatArrivesLaterAndFollowsTheSearchPaths) {
+  engine::ImageDecoder::install(std::make_unique<SizedTestDecoder>());
+  cache().setDefersPixels(true);
+
+  EXPECT_EQ(cache().addImage("late.png"), nullptr);
+  assets.write("late.png", TestImageDecoder::encode(3, 5, 0, 0, 255, 255));
+  const std::shared_ptr<engine::Texture> late = cache().addImage("late.png");
+  ASSERT_NE(late, nullptr) << "a name missing once is looked for again";
+  EXPECT_EQ(late->getPixelsHigh(), 5);
+
+  const std::shared_ptr<engine::Texture> packaged = cache().addImage("card_0.png");
+  ASSERT_NE(packaged, nullptr);
+  cache().removeAllTextures();
+  EXPECT_EQ(cache().addImage("card_0.png")->getKey(), assets / "card_0.png") << "forgotten, found again";
+
+  TempFolder unpacked;
+  unpacked.write("card_0.png", TestImageDecoder::encode(8, 2, 0, 0, 0, 255));
+  engine::FileUtils::getInstance().setSearchPaths({unpacked.path()});
+  const std::shared_ptr<engine::Texture> searched = cache().addImage("card_0.png");
+  ASSERT_NE(searched, nullptr);
+  EXPECT_EQ(searched->getKey(), unpacked / "card_0.png") << "new search paths find the name anew";
+  EXPECT_EQ(searched->getPixelsWide(), 8);
+
+  // The unpacked copy given up (its files gone, the search paths as they were): the picture is
+  // still the packaged one, its size and its pixels.
+  cache().removeAllTextures();
+  std::filesystem::remove(unpacked / "card_0.png");
+  const std::shared_ptr<engine::Texture> behind = cache().addImage("card_0.png");
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(behind->getPixelsWide(), 4);
+  EXPECT_EQ(behind->getImage().pixels.size(), 4u * 6 * 4);
+
+  engine::FileUtils::getInstance().setSearchPaths({});
+  EXPECT_EQ(cache().addImage("card_0.png")->getKey(), assets / "card_0.png");
+}
+
 }  // namespace

@@ -1,7 +1,14 @@
 // The platform side in the page, linked with --js-library: links, sharing, the rating prompt, the
-// page's address options, analytics and message boxes.
+// page's address options, analytics, message boxes and the game's log.
 // The C++ side calls these functions by their C names.
 mergeInto(LibraryManager.library, {
+  // A line of the game's log, `length` bytes, to where standard error goes (the page's console,
+  // see console.js), a line at a time as standard error would give it, without its character by
+  // character path.
+  velmoraLogLine: function(pointer, length) {
+    UTF8ToString(pointer, length).split('\n').forEach(function(line) { err(line); });
+  },
+
   // Opens a link in a new tab. With noopener the browser answers null even when the tab opened,
   // so only a refusal by throwing counts as a failure.
   velmoraOpenLink: function(linkPointer) {

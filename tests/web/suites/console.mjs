@@ -40,6 +40,48 @@ test('the game logs at debug level while it plays, and only trouble is a warning
   await context.close();
 });
 
+// The debug lines wait for a task of their own (a board writes some 150 as it is built): none is
+// lost or moved, and a warning still comes at once, after the lines written before it.
+test('the console keeps the order of the lines the game wrote, a warning after the lines before it', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  await page.goto(server.url + 'index.html');
+  await waitForFirstFrame(page);
+  const seen = await page.evaluate(() => new Promise((done) => {
+    const lines = [];
+    const kept = {};
+    for (const level of ['debug', 'warn', 'error']) {
+      kept[level] = console[level];
+      console[level] = (text) => {
+        if (String(text).startsWith('order ') || String(text).startsWith("Couldn't order")) lines.push(`${level} ${text}`);
+      };
+    }
+    const written = [];
+    for (let i = 0; i < 400; ++i) {
+      velmoraConsole.line(`order ${i}`);
+      if (i === 2) {
+        written.push(lines.length);  // nothing yet: the debug lines wait
+        velmoraConsole.line("Couldn't order 2");
+        written.push(lines.length);  // the warning and the three lines before it
+      }
+    }
+    const check = () => {
+      if (lines.length < 401) return setTimeout(check, 10);
+      Object.assign(console, kept);
+      done({ written, lines });
+    };
+    check();
+  }));
+  assert.deepEqual(seen.written, [0, 4]);
+  const expected = [];
+  for (let i = 0; i < 400; ++i) {
+    expected.push(`debug order ${i}`);
+    if (i === 2) expected.push("warn Couldn't order 2");
+  }
+  assert.deepEqual(seen.lines, expected);
+  assert.deepEqual(problems, [], 'no page errors');
+  await context.close();
+});
+
 // A touch the browser cancels (the system took it: a gesture, an alert) cannot itself be cancelled:
 // the page lets it through and the console stays clean; the game goes on taking touches.
 test('a cancelled touch leaves the console clean and the next taps still play', { skip }, async () => {
