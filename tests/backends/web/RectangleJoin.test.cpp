@@ -41,17 +41,24 @@ TEST(RectangleJoin, RectanglesJoinWhereTheBoxRoundThemAddsNoMoreThanTheSlack) {
       {"side by side: the box adds nothing", {{0, 0, 10, 10}, {10, 0, 10, 10}}, 0, {{0, 0, 20, 10}}},
       // The box is 30 x 10 = 300 pixels for 200 of the two: 100 more.
       {"a gap the slack just takes", {{0, 0, 10, 10}, {20, 0, 10, 10}}, 100, {{0, 0, 30, 10}}},
-      {"a gap one pixel past the slack", {{0, 0, 10, 10}, {20, 0, 10, 10}}, 99, {{0, 0, 10, 10}, {20, 0, 10, 10}}},
+      {"a gap one pixel past the slack",
+       {{0, 0, 10, 10}, {20, 0, 10, 10}},
+       99,
+       {{0, 0, 10, 10}, {20, 0, 10, 10}}},
       // Overlapping by half: the two cover 150 pixels, the box 200.
       {"an overlap counts once", {{0, 0, 10, 10}, {5, 5, 10, 10}}, 75, {{0, 0, 15, 15}}},
-      {"diagonal neighbours with a slack too small", {{0, 0, 10, 10}, {10, 10, 10, 10}}, 199,
+      {"diagonal neighbours with a slack too small",
+       {{0, 0, 10, 10}, {10, 10, 10, 10}},
+       199,
        {{0, 0, 10, 10}, {10, 10, 10, 10}}},
       // The first two join; their box then reaches the third, which neither reached alone.
       {"a joined box takes one it passed over",
        {{0, 0, 10, 10}, {40, 0, 10, 10}, {10, 0, 30, 10}},
        0,
        {{0, 0, 50, 10}}},
-      {"far apart stay apart", {{0, 0, 8, 8}, {500, 300, 8, 8}, {1000, 700, 8, 8}}, 4096,
+      {"far apart stay apart",
+       {{0, 0, 8, 8}, {500, 300, 8, 8}, {1000, 700, 8, 8}},
+       4096,
        {{0, 0, 8, 8}, {500, 300, 8, 8}, {1000, 700, 8, 8}}},
       {"empty ones go", {{0, 0, 0, 10}, {3, 3, 4, 4}, {9, 9, 5, 0}}, 0, {{3, 3, 4, 4}}},
   };
