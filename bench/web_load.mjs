@@ -12,7 +12,10 @@
 //  - the level start: the page opened at ?level=1 in the desktop window with the CPU slowed 4
 //    times and no network throttling (the downloads do not run on the page's thread), its longest
 //    task and its tasks over 50 ms from the page opened to the board's first frame, read from
-//    Chromium's trace of the page's main thread.
+//    Chromium's trace of the page's main thread;
+//  - the title's frames a second from 20 to 25 s after its first frame at pixel ratio 3 (a
+//    landscape phone, 844 x 390) and 2 (1280 x 768), on a fresh profile each, with neither the
+//    network nor the CPU slowed: frames the game drew, not animation frames the browser ran.
 // Prints each run and the median with the smallest and largest, and writes them to OUTPUT as JSON
 // (default: out/web/bench/web-load.json) for bench/report.
 import { createRequire } from 'node:module';
@@ -35,6 +38,11 @@ const kShapes = {
 // The span of the title's main thread, in seconds after its first frame: all the snow is down.
 const kShareFrom = 20;
 const kShareTo = 25;
+// The shapes of the title's frame rate at high pixel ratios.
+const kFrameRateShapes = {
+  titleFramesRatio3: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  titleFramesRatio2: { viewport: { width: 1280, height: 768 }, deviceScaleFactor: 2 },
+};
 // A first visit on the slow network takes about 20 s; a run that has no frame after this failed.
 const kFrameTimeout = 180000;
 
@@ -210,6 +218,34 @@ async function oneRun(browser, url) {
   return figures;
 }
 
+// The frames a second the title draws from kShareFrom to kShareTo s after its first frame, on each
+// of kFrameRateShapes, counted from the game's own frames (window.velmoraFramesDrawn) over the
+// page's clock.
+async function titleFrameRates(browser, url) {
+  const figures = {};
+  for (const [name, shape] of Object.entries(kFrameRateShapes)) {
+    const context = await browser.newContext(shape);
+    try {
+      const page = await context.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(String(error)));
+      await page.goto(url, { timeout: kFrameTimeout });
+      await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: kFrameTimeout });
+      const count = () => page.evaluate(() => ({ frames: window.velmoraFramesDrawn, at: performance.now(),
+                                                 since: (performance.now() - window.velmoraFirstFrameAt) / 1000 }));
+      await page.waitForTimeout(Math.max(0, (kShareFrom - (await count()).since) * 1000));
+      const before = await count();
+      await page.waitForTimeout((kShareTo - kShareFrom) * 1000);
+      const after = await count();
+      figures[name] = (after.frames - before.frames) / ((after.at - before.at) / 1000);
+      check(problems, name);
+    } finally {
+      await context.close();
+    }
+  }
+  return figures;
+}
+
 function spread(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length / 2;
@@ -229,6 +265,7 @@ let failed = false;
 try {
   for (let run = 1; run <= runs; ++run) {
     const figures = await oneRun(browser, server.url + 'index.html');
+    Object.assign(figures, await titleFrameRates(browser, server.url + 'index.html'));
     console.log(`web_load: run ${run} of ${runs}: ${JSON.stringify(figures)}`);
     all.push(figures);
   }

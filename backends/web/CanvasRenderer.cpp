@@ -6,6 +6,7 @@
 #include <span>
 
 #include "backends/web/CanvasQuad.hpp"
+#include "backends/web/RectangleJoin.hpp"
 #include "backends/web/WebJs.hpp"
 #include "engine/DrawList.hpp"
 #include "engine/Log.hpp"
@@ -154,6 +155,7 @@ bool CanvasRenderer::draw(const engine::DrawList& list, engine::Size designSize,
   }
   const bool changesOnly = changes_.findChanges();
   redrawn_ = changesOnly ? changes_.rectangles() : std::vector<engine::PixelRect>{};
+  joinCloseRectangles(redrawn_, kJoinSlack);
   if (changesOnly && redrawn_.empty()) {
     return true;  // the canvas shows this frame already
   }

@@ -20,6 +20,9 @@ class CanvasRenderer {
  public:
   // Floats the page reads per quad (see velmoraDrawQuads).
   static constexpr int kFloatsPerQuad = 16;
+  // Changed rectangles are joined where the box round them adds no more than this many pixels
+  // (see joinCloseRectangles): a rectangle costs the page about as much as copying these.
+  static constexpr long long kJoinSlack = 4096;
 
   // Draws `list`, its design area stretched over the whole canvas (exact fit). With
   // `waitForPictures`, a frame whose picture files the browser has not decoded yet is not drawn

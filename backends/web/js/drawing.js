@@ -56,6 +56,7 @@ mergeInto(LibraryManager.library, {
   velmoraTextureDelete: function(id) {
     delete Velmora.textures[id];
     VelmoraDrawing.forgetTints(id);
+    VelmoraDrawing.forgetUnderlay(id);
   },
 
   $VelmoraDrawing__deps: ['$Velmora'],
@@ -130,7 +131,10 @@ mergeInto(LibraryManager.library, {
       if (VelmoraDrawing.watching) return;
       VelmoraDrawing.watching = true;
       var canvas = Velmora.getCanvas();
-      var stale = function() { VelmoraDrawing.stale = true; };
+      var stale = function() {
+        VelmoraDrawing.stale = true;
+        VelmoraDrawing.forgetUnderlay(0);
+      };
       // The game hears of a lost context too: a still screen draws nothing unless asked.
       var lost = function() {
         stale();
@@ -190,6 +194,98 @@ mergeInto(LibraryManager.library, {
       context.fillStyle = '#000';
       context.fillRect(x, y, width, height);
     },
+
+    // The first quad of every redrawn part of a frame goes onto black: on the title and a board
+    // that is the background, the same frame after frame, which would be resized again under
+    // every changed rectangle. Once the same first quad, covering the canvas, comes in a second
+    // frame, it is drawn once onto a black canvas of the page canvas's size (the underlay), and
+    // each part whose run starts with it copies its pixels from there, pixel for pixel, instead
+    // of being cleared and drawn over: the very pixels the quad drawn onto the cleared part
+    // gives, since the underlay is drawn by the same call on a canvas of the same kind, and is
+    // opaque. One underlay is kept, the size of the canvas.
+    underlay: null,     // { canvas, quad: the 16 floats it was drawn from, width, height }
+    candidate: null,    // { quad, frame: when it was first seen }: the first quad not drawn to an underlay yet
+    underlays: 0,       // underlays made, for the tests
+
+    sameQuad: function(kept, first) {
+      var q = HEAPF32;
+      for (var i = 0; i < 16; ++i) {
+        if (kept[i] !== q[first + i]) return false;
+      }
+      return true;
+    },
+
+    // Whether the quad at HEAPF32[first] stands upright and covers a canvas of width x height,
+    // give or take half a pixel (its corners come through float arithmetic): only such a quad (a
+    // background) is drawn to an underlay, so that parts starting with different quads never
+    // take turns at it. Where it falls short the underlay is black, as a cleared part would be.
+    coversCanvas: function(first, width, height) {
+      var q = HEAPF32;
+      if (q[first + 8] != 0 || q[first + 9] != 0) return false;
+      var sw = q[first] == 0 ? 1 : q[first + 5], sh = q[first] == 0 ? 1 : q[first + 6];
+      var left = q[first + 11], top = q[first + 12];
+      var right = left + q[first + 7] * sw, bottom = top + q[first + 10] * sh;
+      return Math.min(left, right) <= 0.5 && Math.max(left, right) >= width - 0.5 &&
+             Math.min(top, bottom) <= 0.5 && Math.max(top, bottom) >= height - 0.5;
+    },
+
+    // The underlay to copy the quad at HEAPF32[first] from onto a canvas of width x height, made
+    // now if the quad was already first in an earlier frame; null when there is none.
+    underlayFor: function(first, width, height) {
+      if (!VelmoraDrawing.coversCanvas(first, width, height)) return null;
+      var underlay = VelmoraDrawing.underlay;
+      if (underlay && underlay.width == width && underlay.height == height &&
+          VelmoraDrawing.sameQuad(underlay.quad, first)) {
+        return underlay;
+      }
+      var candidate = VelmoraDrawing.candidate;
+      if (!candidate || !VelmoraDrawing.sameQuad(candidate.quad, first) || candidate.width != width ||
+          candidate.height != height) {
+        // Seen for the first time: a quad that moves is never drawn to an underlay.
+        VelmoraDrawing.candidate = {
+          quad: HEAPF32.slice(first, first + 16), frame: Velmora.frames, width: width, height: height,
+        };
+        return null;
+      }
+      if (candidate.frame == Velmora.frames) return null;  // not still for a whole frame yet
+      var canvas = underlay ? underlay.canvas : document.createElement('canvas');
+      canvas.width = width;  // also clears a reused canvas and resets its context
+      canvas.height = height;
+      var context = canvas.getContext('2d', { alpha: false });
+      VelmoraDrawing.clear(context, 0, 0, width, height);
+      VelmoraDrawing.drawQuads(context, first, 1);
+      VelmoraDrawing.underlay = { canvas: canvas, quad: candidate.quad, width: width, height: height };
+      VelmoraDrawing.candidate = null;
+      ++VelmoraDrawing.underlays;
+      return VelmoraDrawing.underlay;
+    },
+
+    // Lets the underlay go when its picture (texture `id`) goes, or with any id 0 (the canvas
+    // may have lost what it held, and the underlay with it).
+    forgetUnderlay: function(id) {
+      var underlay = VelmoraDrawing.underlay;
+      if (underlay && (id == 0 || underlay.quad[0] == id)) {
+        underlay.canvas.width = 0;  // its pixels go now, not at the next collection
+        VelmoraDrawing.underlay = null;
+      }
+      var candidate = VelmoraDrawing.candidate;
+      if (candidate && (id == 0 || candidate.quad[0] == id)) VelmoraDrawing.candidate = null;
+    },
+
+    // Draws `count` quads from HEAPF32[first...] on the page's `context` within x, y, width,
+    // height (the whole canvas, or a rectangle it is clipped to) over what was there: the first
+    // from its underlay where it has one, else onto the part cleared to black.
+    drawPart: function(context, first, count, x, y, width, height) {
+      var canvas = Velmora.getCanvas();
+      var underlay = count > 0 ? VelmoraDrawing.underlayFor(first, canvas.width, canvas.height) : null;
+      if (!underlay) {
+        VelmoraDrawing.clear(context, x, y, width, height);
+        VelmoraDrawing.drawQuads(context, first, count);
+        return;
+      }
+      context.drawImage(underlay.canvas, x, y, width, height, x, y, width, height);
+      VelmoraDrawing.drawQuads(context, first + 16, count - 1);
+    },
   },
 
   // 1 when the canvas still holds the last frame drawn on it, 0 when it may have lost it since.
@@ -201,26 +297,26 @@ mergeInto(LibraryManager.library, {
     return kept ? 1 : 0;
   },
 
-  // Clears the whole canvas to black before a frame drawn whole.
-  velmoraDrawBegin__deps: ['$Velmora', '$VelmoraDrawing'],
+  // A frame drawn whole comes next (velmoraDrawQuads).
+  velmoraDrawBegin__deps: ['$VelmoraDrawing'],
   velmoraDrawBegin: function() {
-    var canvas = Velmora.getCanvas();
     VelmoraDrawing.lastRectangles = 0;
-    VelmoraDrawing.clear(Velmora.getContext(), 0, 0, canvas.width, canvas.height);
   },
 
-  // Draws `count` quads of 16 floats each: texture id (0: a plain colour), blend (1: additive),
-  // alpha 0..1, source rectangle x y w h in texture pixels, the canvas transform a b c d e f, and
-  // the colour r g b 0..255 the picture is multiplied by.
+  // Draws a whole frame of `count` quads of 16 floats each over the whole canvas (cleared to
+  // black first, or its first quad copied from its underlay): texture id (0: a plain colour),
+  // blend (1: additive), alpha 0..1, source rectangle x y w h in texture pixels, the canvas
+  // transform a b c d e f, and the colour r g b 0..255 the picture is multiplied by.
   velmoraDrawQuads__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraDrawQuads: function(data, count) {
-    VelmoraDrawing.drawQuads(Velmora.getContext(), data >> 2, count);
+    var canvas = Velmora.getCanvas();
+    VelmoraDrawing.drawPart(Velmora.getContext(), data >> 2, count, 0, 0, canvas.width, canvas.height);
   },
 
   // Draws a frame in `count` rectangles of the canvas alone, the rest keeping the last frame. The
   // rectangles at `rects` are 4 ints each (x, y, width, height in whole canvas pixels, so a clip
-  // has no soft edge); rectangle i is cleared to black and gets the next runs[i] quads of
-  // `data` (as velmoraDrawQuads takes them), clipped to it. Each rectangle is a clip of its own:
+  // has no soft edge); rectangle i gets the next runs[i] quads of `data` (as velmoraDrawQuads
+  // takes them and on black as it draws them), clipped to it. Each rectangle is a clip of its own:
   // Chromium drew some quads wrongly under one clip made of many rectangles.
   velmoraDrawInRectangles__deps: ['$Velmora', '$VelmoraDrawing'],
   velmoraDrawInRectangles: function(rects, runs, count, data) {
@@ -236,8 +332,7 @@ mergeInto(LibraryManager.library, {
       context.beginPath();
       context.rect(x, y, width, height);
       context.clip();
-      VelmoraDrawing.clear(context, x, y, width, height);
-      VelmoraDrawing.drawQuads(context, first, quads);
+      VelmoraDrawing.drawPart(context, first, quads, x, y, width, height);
       context.restore();
       first += quads * 16;
     }
@@ -246,7 +341,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // For the tests: draws `count` quads (as velmoraDrawQuads takes them) on a black canvas of the
-  // page canvas's size and compares it with the page canvas, pixel for pixel. Returns a malloc'd
+  // page canvas's size, each straight from its picture (no underlay), and compares it with the
+  // page canvas, pixel for pixel. Returns a malloc'd
   // JSON object: width, height, differing (pixels with any colour channel different), largest (the
   // largest difference of one channel) and box ([left, top, right, bottom] around the differing
   // pixels, or null).

@@ -135,8 +135,12 @@ function watchCanvases() {
     if (String(name).toLowerCase() === 'canvas') made.push(new WeakRef(element));
     return element;
   };
+  // The underlay the still background is copied from is one canvas of the game canvas's size,
+  // kept while the background shows: it is no tinted copy, and is not counted.
   window.velmoraTestCanvases = () => {
-    const alive = [document.getElementById('canvas'), ...made.map((ref) => ref.deref()).filter(Boolean)];
+    const underlay = VelmoraDrawing.underlay && VelmoraDrawing.underlay.canvas;
+    const alive = [document.getElementById('canvas'),
+                   ...made.map((ref) => ref.deref()).filter((canvas) => canvas && canvas !== underlay)];
     const others = alive.slice(1);
     return { count: alive.length, otherMB: others.reduce((sum, c) => sum + c.width * c.height * 4, 0) / 1048576 };
   };

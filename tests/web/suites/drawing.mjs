@@ -45,6 +45,9 @@ async function screenDiffersFromCanvas(page) {
 }
 
 const partialFrames = (page) => page.evaluate(() => VelmoraDrawing.partialFrames);
+// How many times the still background was drawn to an underlay that the redrawn parts copy it from
+// (the frame drawn whole for the comparison draws every quad straight from its picture).
+const underlays = (page) => page.evaluate(() => VelmoraDrawing.underlays);
 
 // How far a board's canvas may be from the frame drawn whole (see above): no channel more than
 // this many levels off, in no more than this share of the pixels.
@@ -102,6 +105,7 @@ test('the title\'s snow drawn in changed rectangles shows what a whole frame sho
       const run = await checkEachFrame(page, `the title at ${deviceScaleFactor}x`, { limit: 40, tolerance: exact });
       assert.equal(run.drawn, run.stepped, `the falling snow draws every frame (${JSON.stringify(run)})`);
       assert.ok(run.partial > run.drawn / 2, `most snow frames draw only what changed (${JSON.stringify(run)})`);
+      assert.equal(await underlays(page), 1, 'the still background is drawn to its underlay once');
       await holdFrames(page, false);
       assert.deepEqual(problems, [], 'no page errors');
     } finally {
@@ -156,6 +160,8 @@ test('a board taking a pair, before and after a resize, shows what a whole frame
       const after = await checkEachFrame(page, `the particles after the pair ${what}`,
                                          { limit: 30, tolerance: kBoardTolerance });
       assert.ok(after.compared > 0, `the pair's particles are drawn and compared (${JSON.stringify(after)})`);
+      assert.equal(await underlays(page), size ? 2 : 1,
+                   `the board's background is drawn to an underlay once${size ? ', and again at its new size' : ''}`);
       await stepFrames(page, 60);
       await expectWholeFrame(page, `${what}, the board without the pair`, kBoardTolerance);
       if (!size) {
