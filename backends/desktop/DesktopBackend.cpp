@@ -205,9 +205,12 @@ bool DesktopBackend::open() {
 }
 
 SDL_Renderer* DesktopBackend::makeWindowRenderer() {
-  std::string unmade;  // the accelerated renderer is known not to be made, for this reason
-  const RendererMaker make = [this, &unmade](bool inSoftware, std::string& reason) -> SDL_Renderer* {
-    if (!inSoftware && !unmade.empty()) {
+  // Where the accelerated renderer is known not to be made, and why: it is not tried again.
+  bool knownUnmade = false;
+  std::string unmade;
+  const RendererMaker make = [this, &knownUnmade, &unmade](bool inSoftware,
+                                                           std::string& reason) -> SDL_Renderer* {
+    if (!inSoftware && knownUnmade) {
       reason = unmade;
       return nullptr;
     }
@@ -252,6 +255,7 @@ SDL_Renderer* DesktopBackend::makeWindowRenderer() {
     const AutomaticChoice choice = chooseFromProbe(probe);
     software = choice.software;
     why = choice.why;
+    knownUnmade = probe.kind == OpenGlProbeResult::Kind::Unmade;
     unmade = choice.unmade;
     if (madeHere != nullptr && software) {
       SDL_DestroyRenderer(madeHere);
