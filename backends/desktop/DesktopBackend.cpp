@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "backends/desktop/GoneWindowMessages.hpp"
 #include "backends/desktop/RendererChoice.hpp"
 #include "backends/desktop/SdlKeys.hpp"
 #include "backends/desktop/WindowIcon.hpp"
@@ -137,7 +136,6 @@ bool DesktopBackend::open() {
     return false;
   }
   videoStarted_ = true;
-  ignoreMessagesToGoneWindows();
   // Without a display SDL falls back to drivers that show nothing; a game nobody can see would run
   // for ever. Only when asked for by name (SDL_VIDEODRIVER) are they used.
   const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";

@@ -25,24 +25,21 @@ int passOnAllButGoneWindowMessages(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void ignoreMessagesToGoneWindows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) {
-    return;
-  }
-  // SDL has loaded the X library already; borrowing its function keeps us from linking it.
+  // Loaded for good: the handler lives in it from now to the end. SDL loads the same library later,
+  // and borrowing its function keeps us from linking it.
   void* xlib = SDL_LoadObject("libX11.so.6");
   if (xlib == nullptr) {
     return;
   }
   using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
   auto setHandler = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
-  if (setHandler != nullptr) {
-    const ErrorHandler before = setHandler(passOnAllButGoneWindowMessages);
-    if (before != passOnAllButGoneWindowMessages) {
-      handlerBefore = before;
-    }
+  if (setHandler == nullptr) {
+    return;
   }
-  SDL_UnloadObject(xlib);
+  const ErrorHandler before = setHandler(passOnAllButGoneWindowMessages);
+  if (before != passOnAllButGoneWindowMessages) {
+    handlerBefore = before;
+  }
 }
 
 #else

@@ -20,6 +20,7 @@
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/EndSignals.hpp"
+#include "backends/desktop/GoneWindowMessages.hpp"
 #include "backends/desktop/OpenGlProbe.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
 #include "backends/desktop/TerminalLog.hpp"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   if (options->renderer == desktop::RendererChoice::Auto) {
     glProbe = desktop::startOpenGlProbe();
   }
+  desktop::ignoreMessagesToGoneWindows();
   // Before the backend starts SDL and its threads.
   desktop::EndSignals endSignals;
   desktop::DesktopBackend backend(*options);
