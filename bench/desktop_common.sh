@@ -17,7 +17,9 @@ start_xvfb() {
     return 1
   fi
   # Xvfb picks a free display itself and writes its number once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1280x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  # -noreset: the server would reset whenever its last client goes, refusing connections meanwhile
+  # (the next launch, or the game starting while a poll of ours has just closed its own).
+  Xvfb -displayfd 3 -screen 0 1280x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do
     grep -q . "$work/display" 2>/dev/null && break

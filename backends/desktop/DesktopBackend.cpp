@@ -181,55 +181,10 @@ bool DesktopBackend::open() {
   }
   SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
   setWindowIcon(window_);
-  const RendererMaker make = [this](bool inSoftware, std::string& reason) {
-    // Without the hint SDL would show the software renderer's frames through an OpenGL one.
-    if (inSoftware) {
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    SDL_Renderer* made =
-        inSoftware ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
-                   : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (made == nullptr) {
-      reason = SDL_GetError();
-    }
-    return made;
-  };
-  bool software = options_.renderer == RendererChoice::Software;
-  std::string why = software ? "asked for with --renderer software" : "asked for with --renderer gpu";
-  if (options_.renderer == RendererChoice::Auto) {
-    why = "the display offers direct rendering";
-    if (glWouldBeSoftware(window_)) {
-      software = true;
-      why = "the display offers no direct rendering, so OpenGL would be drawn by the processor";
-    }
-  }
-  std::string failure;
-  renderer_ = makeRenderer(software, make, failure);
-  if (options_.renderer == RendererChoice::Auto && !software && renderer_ != nullptr) {
-    // Direct rendering may still end in Mesa's software rasteriser (no GPU driver for this card, a
-    // virtual machine): there OpenGL costs dozens of times the work of SDL's own software renderer.
-    const std::string gl = glRendererName(renderer_);
-    if (namesSoftwareRasteriser(gl)) {
-      SDL_DestroyRenderer(renderer_);
-      software = true;
-      why = "OpenGL here is " + gl + ", a software rasteriser";
-      renderer_ = makeRenderer(true, make, failure);
-    } else if (!gl.empty()) {
-      why += " and OpenGL here is not a software rasteriser";
-    }
-  }
+  renderer_ = makeWindowRenderer();
   if (renderer_ == nullptr) {
-    engine::logError("Couldn't make a renderer: %s", failure.c_str());
     return false;
   }
-  SDL_RendererInfo made{};
-  const bool madeSoftware =
-      SDL_GetRendererInfo(renderer_, &made) == 0 && (made.flags & SDL_RENDERER_SOFTWARE) != 0;
-  const std::string drawnBy = madeSoftware ? std::string() : glRendererName(renderer_);
-  engine::log("Drawing with SDL's %s renderer \"%s\"%s%s (%s chosen: %s%s)",
-              madeSoftware ? "software" : "accelerated", made.name != nullptr ? made.name : "",
-              drawnBy.empty() ? "" : " on ", drawnBy.c_str(), software ? "software" : "accelerated",
-              why.c_str(), madeSoftware == software ? "" : ", but it could not be made");
   const SDL_Point drawable = clampWindowSize(shown, SDL_GetWindowDisplayIndex(window_), renderer_);
   if (drawable.x != shown.x || drawable.y != shown.y) {
     engine::logWarning("A %d x %d window is more than this screen and renderer can show: opening %d x %d",
@@ -247,6 +202,84 @@ bool DesktopBackend::open() {
   // Nothing but the game draws into the window's surface, so a frame can start from the last one.
   drawer_->setDrawsChangesOnly(true);
   return true;
+}
+
+SDL_Renderer* DesktopBackend::makeWindowRenderer() {
+  // Where the accelerated renderer is known not to be made, and why: it is not tried again.
+  bool knownUnmade = false;
+  std::string unmade;
+  const RendererMaker make = [this, &knownUnmade, &unmade](bool inSoftware,
+                                                           std::string& reason) -> SDL_Renderer* {
+    if (!inSoftware && knownUnmade) {
+      reason = unmade;
+      return nullptr;
+    }
+    // Without the hint SDL would show the software renderer's frames through an OpenGL one.
+    if (inSoftware) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    SDL_Renderer* made =
+        inSoftware ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
+                   : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (made == nullptr) {
+      reason = SDL_GetError();
+    }
+    return made;
+  };
+  bool software = options_.renderer == RendererChoice::Software;
+  std::string why = software ? "asked for with --renderer software" : "asked for with --renderer gpu";
+  SDL_Renderer* renderer = nullptr;
+  if (options_.renderer == RendererChoice::Auto) {
+    // Direct rendering may still end in Mesa's software rasteriser (no GPU driver for this card, a
+    // virtual machine): there OpenGL costs dozens of times the work of SDL's own software renderer.
+    OpenGlProbeResult probe{OpenGlProbeResult::Kind::NoDirectRendering, ""};
+    SDL_Renderer* madeHere = nullptr;
+    if (glWouldBeSoftware(window_)) {
+      if (glProbe_ != nullptr) {
+        glProbe_->abandon();
+      }
+    } else if (glProbe_ != nullptr) {
+      probe = readOpenGlProbe(glProbe_->wait());
+    } else {
+      std::string reason;
+      madeHere = make(false, reason);
+      probe = madeHere != nullptr
+                  ? OpenGlProbeResult{OpenGlProbeResult::Kind::Drawn, glRendererName(madeHere)}
+                  : OpenGlProbeResult{OpenGlProbeResult::Kind::Unmade, reason};
+    }
+    glProbe_.reset();
+    if (probe.kind == OpenGlProbeResult::Kind::Failed) {
+      engine::logWarning("Couldn't look at OpenGL here (%s): drawing with the software renderer",
+                         probe.text.c_str());
+    }
+    const AutomaticChoice choice = chooseFromProbe(probe);
+    software = choice.software;
+    why = choice.why;
+    knownUnmade = probe.kind == OpenGlProbeResult::Kind::Unmade;
+    unmade = choice.unmade;
+    if (madeHere != nullptr && software) {
+      SDL_DestroyRenderer(madeHere);
+    } else {
+      renderer = madeHere;
+    }
+  }
+  std::string failure;
+  if (renderer == nullptr) {
+    renderer = makeRenderer(software, make, failure);
+  }
+  if (renderer == nullptr) {
+    engine::logError("Couldn't make a renderer: %s", failure.c_str());
+    return nullptr;
+  }
+  SDL_RendererInfo made{};
+  const bool madeSoftware =
+      SDL_GetRendererInfo(renderer, &made) == 0 && (made.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const std::string drawnBy = madeSoftware ? std::string() : glRendererName(renderer);
+  engine::log("Drawing with SDL's %s renderer \"%s\"%s%s (%s chosen: %s%s)",
+              madeSoftware ? "software" : "accelerated", made.name != nullptr ? made.name : "",
+              drawnBy.empty() ? "" : " on ", drawnBy.c_str(), software ? "software" : "accelerated",
+              why.c_str(), madeSoftware == software ? "" : ", but it could not be made");
+  return renderer;
 }
 
 void DesktopBackend::close() {

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "backends/desktop/ChildAnswer.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/EndSignals.hpp"
 #include "backends/desktop/InputScript.hpp"
@@ -67,10 +68,15 @@ class DesktopBackend {
   void showOnceAFrameIsShown(std::function<void()> show);
   // Ends the loop on SIGTERM and SIGINT (see EndSignals); null: SDL's own handling.
   void setEndSignals(EndSignals* signals) { endSignals_ = signals; }
+  // The default renderer's look at OpenGL, started in a child before SDL (startOpenGlProbe), so that
+  // the GL driver it loads goes with the child. Without one, the look is taken in this process, and
+  // the driver stays loaded (a program that started SDL before the backend, as the window tests do).
+  void useOpenGlProbe(std::unique_ptr<ChildAnswer> probe) { glProbe_ = std::move(probe); }
 
  private:
   bool open();
   void close();
+  SDL_Renderer* makeWindowRenderer();
   void loop(engine::Application& app);
   void handle(const SDL_Event& event, engine::Application& app);
   void drawFrame();
@@ -105,6 +111,7 @@ class DesktopBackend {
   ScriptPlayer script_;
   StartupTimer startup_;
   EndSignals* endSignals_ = nullptr;
+  std::unique_ptr<ChildAnswer> glProbe_;
   std::function<void()> afterFrameShown_;
 };
 

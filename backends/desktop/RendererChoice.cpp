@@ -72,6 +72,28 @@ std::string glRendererName(SDL_Renderer* renderer) {
   return name != nullptr ? std::string(reinterpret_cast<const char*>(name)) : std::string();
 }
 
+AutomaticChoice chooseFromProbe(const OpenGlProbeResult& probe) {
+  using Kind = OpenGlProbeResult::Kind;
+  switch (probe.kind) {
+    case Kind::NoDirectRendering:
+      return {true, "the display offers no direct rendering, so OpenGL would be drawn by the processor", ""};
+    case Kind::Drawn:
+      if (namesSoftwareRasteriser(probe.text)) {
+        return {true, "OpenGL here is " + probe.text + ", a software rasteriser", ""};
+      }
+      return {false,
+              probe.text.empty()
+                  ? "the display offers direct rendering"
+                  : "the display offers direct rendering and OpenGL here is not a software rasteriser",
+              ""};
+    case Kind::Unmade:
+      return {false, "the display offers direct rendering", probe.text};
+    case Kind::Failed:
+      break;
+  }
+  return {true, "OpenGL could not be looked at: " + probe.text, ""};
+}
+
 SDL_Renderer* makeRenderer(bool software, const RendererMaker& make, std::string& error) {
   const auto kindOf = [](bool isSoftware) { return isSoftware ? "software" : "accelerated"; };
   std::string firstReason;

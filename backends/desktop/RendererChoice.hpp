@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "backends/desktop/OpenGlProbe.hpp"
+
 namespace desktop {
 
 // Whether OpenGL in this window would be drawn by the processor anyway: an X server that offers
@@ -23,6 +25,16 @@ bool namesSoftwareRasteriser(std::string_view glRenderer);
 // The GL_RENDERER string of the OpenGL context an accelerated SDL renderer just made is drawing
 // with; empty when the renderer is not an OpenGL one or the string cannot be read.
 std::string glRendererName(SDL_Renderer* renderer);
+
+// The default choice on what a look at OpenGL found: the software renderer where the display offers
+// no direct rendering, where OpenGL is a software rasteriser, and where the look failed (a driver that
+// crashed or hung there would do the same in the game); else the accelerated one.
+struct AutomaticChoice {
+  bool software = false;
+  std::string why;     // the reason --verbose gives ("the display offers no direct rendering, ...")
+  std::string unmade;  // when not empty, the accelerated renderer cannot be made, for this reason
+};
+AutomaticChoice chooseFromProbe(const OpenGlProbeResult& probe);
 
 // Makes one of the two kinds of renderer (software or accelerated): null, with SDL's reason in
 // `reason`, when it cannot be made.

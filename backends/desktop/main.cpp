@@ -20,6 +20,8 @@
 #include "backends/desktop/DesktopBackend.hpp"
 #include "backends/desktop/DesktopOptions.hpp"
 #include "backends/desktop/EndSignals.hpp"
+#include "backends/desktop/GoneWindowMessages.hpp"
+#include "backends/desktop/OpenGlProbe.hpp"
 #include "backends/desktop/RatingPromptBox.hpp"
 #include "backends/desktop/TerminalLog.hpp"
 #include "board/ShuffleRandom.hpp"
@@ -116,9 +118,18 @@ int main(int argc, char** argv) {
   if (!options->demo && !desktop::ownDataFolder(folderLock)) {
     return 1;
   }
+  // The default renderer's look at OpenGL loads a GL driver (Mesa's with LLVM: dozens of MB) that the
+  // game may not use; a child takes the look and the driver goes with it. It is forked while this
+  // process still runs one thread and has not started SDL, and works while the game starts.
+  std::unique_ptr<desktop::ChildAnswer> glProbe;
+  if (options->renderer == desktop::RendererChoice::Auto) {
+    glProbe = desktop::startOpenGlProbe();
+  }
+  desktop::ignoreMessagesToGoneWindows();
   // Before the backend starts SDL and its threads.
   desktop::EndSignals endSignals;
   desktop::DesktopBackend backend(*options);
+  backend.useOpenGlProbe(std::move(glProbe));
   backend.setEndSignals(&endSignals);
   backend.playScript(std::move(script));
   if (options->measureStartup) {

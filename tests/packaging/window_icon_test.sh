@@ -22,7 +22,9 @@ for tool in Xvfb xprop xwininfo; do
 done
 
 # Xvfb writes its display number to the file once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: the server would reset whenever its last client goes, refusing connections meanwhile
+# (the next launch, or the game starting while a poll of ours has just closed its own).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break

@@ -431,6 +431,19 @@ bool waitForWindow(Program& program, const std::string& display, const std::stri
   return false;
 }
 
+// Waits while `program` runs for its window titled `title` to show a drawn frame (more than a few
+// colours: not the black of a window never drawn).
+bool waitForDrawnWindow(Program& program, const std::string& display, const std::string& title) {
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (program.running() && Clock::now() < until) {
+    if (xWindowColours(display, title, 8) > 4) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 // The rating prompt due at the start opens over the title screen as drawn, and a logout (SIGTERM)
 // or Ctrl+C (SIGINT) while it is open ends the game with the settings saved. Without a box the
 // same signals end the frame loop as closing the window does.
@@ -467,11 +480,9 @@ TEST_F(DesktopProgramOnADisplay, TheEndSignalsEndTheGameWithItsSettingsSavedEven
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       ASSERT_TRUE(program.running()) << "the box waits for the player";
     } else {
-      const auto until = Clock::now() + std::chrono::seconds(20);
-      while (!fs::exists(settings) && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // In play: the title is drawn, so the frame loop runs (a signal during the launch is another
+      // path, which this case is not about).
+      ASSERT_TRUE(waitForDrawnWindow(program, server_->display(), "Brindlewick")) << program.errors();
     }
     program.signal(c.signal);
     EXPECT_EQ(program.finish(std::chrono::seconds(10)), 0) << program.errors();

@@ -306,9 +306,9 @@ TEST_F(DesktopKeyboard, AnnouncementsIntoAPipeNeverHoldTheGame) {
   ASSERT_TRUE(runCommand("xdotool keydown Control_L key q keyup Control_L"));
   const std::optional<int> code = exitCode(5000ms);
   ASSERT_TRUE(code.has_value()) << "Ctrl+Q did not end the game with a slow reader";
-  EXPECT_EQ(*code, 0);
   close(reader);
   const std::string log = textOf(errors);
+  EXPECT_EQ(*code, 0) << log;
   EXPECT_EQ(countOf(log, "Nobody reads the pipe " + pipe), 1u) << "logged once: " << log;
   EXPECT_EQ(countOf(log, "is not keeping up"), 1u) << log;
   EXPECT_NE(log.find("lines dropped that " + pipe + " could not take"), std::string::npos) << log;

@@ -98,4 +98,62 @@ TEST(RendererChoice, OnlyASoftwareRasteriserInTheRendererStringCountsAsSoftware)
   }
 }
 
+// The default choice on what the look at OpenGL found, with the reason --verbose gives: the software
+// renderer wherever OpenGL would be drawn by the processor, and wherever the look failed, since a
+// driver that crashed or hung in the probe would do the same in the game.
+TEST(RendererChoice, TheDefaultChoiceFollowsTheProbeAndTakesSoftwareWhenTheProbeFails) {
+  using Kind = desktop::OpenGlProbeResult::Kind;
+  struct Case {
+    const char* name;
+    desktop::OpenGlProbeResult probe;
+    bool software;
+    std::string why;
+    std::string unmade;
+  };
+  const Case cases[] = {
+      {"no direct rendering",
+       {Kind::NoDirectRendering, ""},
+       true,
+       "the display offers no direct rendering, so OpenGL would be drawn by the processor",
+       ""},
+      {"llvmpipe",
+       {Kind::Drawn, "llvmpipe (LLVM 15.0.6, 256 bits)"},
+       true,
+       "OpenGL here is llvmpipe (LLVM 15.0.6, 256 bits), a software rasteriser",
+       ""},
+      {"a GPU",
+       {Kind::Drawn, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"},
+       false,
+       "the display offers direct rendering and OpenGL here is not a software rasteriser",
+       ""},
+      {"a renderer string that could not be read",
+       {Kind::Drawn, ""},
+       false,
+       "the display offers direct rendering",
+       ""},
+      {"no accelerated renderer",
+       {Kind::Unmade, "Couldn't find matching render driver"},
+       false,
+       "the display offers direct rendering",
+       "Couldn't find matching render driver"},
+      {"a probe that died",
+       {Kind::Failed, "it ended by Segmentation fault"},
+       true,
+       "OpenGL could not be looked at: it ended by Segmentation fault",
+       ""},
+      {"a probe that hung",
+       {Kind::Failed, "no answer within 5000 ms"},
+       true,
+       "OpenGL could not be looked at: no answer within 5000 ms",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const desktop::AutomaticChoice choice = desktop::chooseFromProbe(c.probe);
+    EXPECT_EQ(choice.software, c.software);
+    EXPECT_EQ(choice.why, c.why);
+    EXPECT_EQ(choice.unmade, c.unmade);
+  }
+}
+
 }  // namespace

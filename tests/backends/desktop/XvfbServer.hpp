@@ -59,8 +59,11 @@ class XvfbServer {
       dup2(quiet, STDOUT_FILENO);
       dup2(quiet, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
+      // -noreset: an X server resets itself whenever its last client goes, and a connection made
+      // during the reset is refused. A test polls the server with short connections of its own while
+      // a game starts (or just after one ended), so without it the game could find no display.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
