@@ -83,9 +83,16 @@ async function oneRun(url, reportFile) {
     fs.writeFileSync(reportFile, result.report);
     if (lhr.runtimeError) throw new Error(`${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
     const figures = {};
-    for (const [key, id] of Object.entries(kCategories)) figures[key] = Math.round(lhr.categories[id].score * 100);
+    for (const [key, id] of Object.entries(kCategories)) {
+      const { score } = lhr.categories[id];
+      if (typeof score !== 'number') throw new Error(`no ${id} score: an audit it weighs could not run`);
+      figures[key] = Math.round(score * 100);
+    }
     for (const [key, id] of Object.entries(kMetrics)) figures[key] = lhr.audits[id].numericValue;
-    return { figures, shortfalls: shortfalls(lhr) };
+    // Lighthouse 12.2.3 cannot read every trace event of a newer Chromium: the audits that need
+    // them fail on their own, and the scores, made from the metrics, are whole.
+    const broken = Object.values(lhr.audits).filter((audit) => audit.scoreDisplayMode === 'error').map((audit) => audit.id);
+    return { figures, shortfalls: shortfalls(lhr), broken };
   } finally {
     await chrome.kill();
   }
@@ -116,12 +123,13 @@ let failed = false;
 try {
   for (let run = 1; run <= runs; ++run) {
     const report = path.join(path.dirname(output), `${path.basename(output, '.json')}-run-${run}.json`);
-    const { figures, shortfalls: costs } = await oneRun(server.url + 'index.html', report);
+    const { figures, shortfalls: costs, broken } = await oneRun(server.url + 'index.html', report);
     console.log(`lighthouse: run ${run} of ${runs}: performance ${figures.performance}, accessibility ` +
                 `${figures.accessibility}, best practices ${figures.bestPractices}; FCP ${Math.round(figures.fcpMs)} ms, ` +
                 `LCP ${Math.round(figures.lcpMs)} ms, TBT ${Math.round(figures.tbtMs)} ms, ` +
                 `CLS ${figures.cls.toFixed(3)}, Speed Index ${Math.round(figures.speedIndexMs)} ms`);
     if (costs.length > 0) console.log(`lighthouse:   short of full marks: ${costs.join('; ')}`);
+    if (broken.length > 0) console.log(`lighthouse:   audits that could not run: ${broken.join(', ')}`);
     all.push(figures);
   }
 } catch (error) {
