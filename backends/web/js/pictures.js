@@ -62,7 +62,9 @@ mergeInto(LibraryManager.library, {
       setTimeout(batch, 0);
     };
     var batch = function() {
-      var until = performance.now() + Velmora.kSliceMs;
+      // Half the slice: each image made here starts loading its file in a microtask at the end of
+      // this task, which costs about as much again.
+      var until = performance.now() + Velmora.kSliceMs / 2;
       while (next < files.length && (next == 0 || performance.now() < until)) waiting.push(prepare(files[next++]));
       if (next < files.length) {
         setTimeout(batch, 0);

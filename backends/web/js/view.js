@@ -18,7 +18,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // A phone or tablet that can be turned: a touch screen that is its main pointer. A desktop
-    // browser's tall window, or a laptop's touch screen beside its mouse, has nothing to turn.
+    // browser's tall window, or a laptop's touch screen beside its mouse, has nothing to turn. The
+    // page's first script (index.html) asks the same to show the hint before the first paint.
     turnable: function() {
       return !!window.matchMedia && matchMedia('(pointer: coarse)').matches && navigator.maxTouchPoints > 0;
     },

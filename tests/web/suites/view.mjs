@@ -313,7 +313,10 @@ async function unlikeLetterbox(page, [x, y, width, height]) {
 }
 
 // The hint to turn the phone is for what can be turned: a touch screen as the main pointer. A
-// desktop browser's tall window shows the letterboxed game and nothing above it.
+// desktop browser's tall window shows the letterboxed game and nothing above it. The page's first
+// script shows or hides it, in its place, before the first paint (under the loading screen), so the
+// game's first frame finds it there and the page's largest text is painted with the loading screen,
+// not seconds later with the title.
 for (const { what, viewport, hasTouch, shown } of [
   { what: 'a tall desktop window (no touch screen)', viewport: { width: 700, height: 900 }, hasTouch: false, shown: false },
   { what: 'the same window on a touch screen', viewport: { width: 700, height: 900 }, hasTouch: true, shown: true },
@@ -321,9 +324,29 @@ for (const { what, viewport, hasTouch, shown } of [
 ]) {
   test(`${what}: the hint to turn the phone ${shown ? 'shows' : 'does not show'}`, { skip }, async () => {
     const { context, page, problems } = await newPage({ viewport, hasTouch });
+    await page.addInitScript(() => {
+      const hintNow = () => {
+        const hint = document.getElementById('turn-hint');
+        return { hidden: hint.hidden, top: hint.style.top, height: hint.style.height };
+      };
+      window.velmoraLargestPaints = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          window.velmoraLargestPaints.push({ at: entry.startTime, what: entry.element?.id || entry.element?.nodeName });
+        }
+      }).observe({ type: 'largest-contentful-paint', buffered: true });
+      document.addEventListener('DOMContentLoaded', () => { window.velmoraHintAtLoad = hintNow(); });
+      window.addEventListener('velmora-first-frame', () => { window.velmoraHintAtFrame = hintNow(); });
+    });
     await page.goto(server.url + 'index.html');
     await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
     await waitForState(page, 'the title screen', onScreen('MainScreen'));
+    const early = await page.evaluate(() => ({ atLoad: window.velmoraHintAtLoad, atFrame: window.velmoraHintAtFrame,
+                                               paints: window.velmoraLargestPaints, firstFrame: window.velmoraFirstFrameAt }));
+    assert.deepEqual(early.atLoad, early.atFrame, `${what}: the hint is where the game puts it before the first paint`);
+    assert.ok(early.paints.length > 0 && early.paints.every((paint) => paint.at < early.firstFrame),
+              `${what}: the largest text is painted before the title's first frame (${early.firstFrame} ms): ` +
+              JSON.stringify(early.paints));
     const place = await canvasPlace(page);
     assert.ok(place.y > 100, `the game ${JSON.stringify(place)} is letterboxed with a band above it`);
     assert.equal(place.hint.shown, shown, `${what}: the hint ${shown ? 'shows' : 'stays hidden'}`);
