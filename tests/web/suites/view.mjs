@@ -314,9 +314,9 @@ async function unlikeLetterbox(page, [x, y, width, height]) {
 
 // The hint to turn the phone is for what can be turned: a touch screen as the main pointer. A
 // desktop browser's tall window shows the letterboxed game and nothing above it. The page's first
-// script shows or hides it, in its place, before the first paint (under the loading screen), so the
-// game's first frame finds it there and the page's largest text is painted with the loading screen,
-// not seconds later with the title.
+// script shows or hides it, in its place, before the first paint (over the loading screen, so that
+// the phone can be turned while the game loads), so the game's first frame finds it there and the
+// page's largest text is painted with the loading screen, not seconds later with the title.
 for (const { what, viewport, hasTouch, shown } of [
   { what: 'a tall desktop window (no touch screen)', viewport: { width: 700, height: 900 }, hasTouch: false, shown: false },
   { what: 'the same window on a touch screen', viewport: { width: 700, height: 900 }, hasTouch: true, shown: true },
@@ -335,15 +335,22 @@ for (const { what, viewport, hasTouch, shown } of [
           window.velmoraLargestPaints.push({ at: entry.startTime, what: entry.element?.id || entry.element?.nodeName });
         }
       }).observe({ type: 'largest-contentful-paint', buffered: true });
-      document.addEventListener('DOMContentLoaded', () => { window.velmoraHintAtLoad = hintNow(); });
+      document.addEventListener('DOMContentLoaded', () => {
+        window.velmoraHintAtLoad = hintNow();
+        // What a player sees at the middle of the hint's band while the game loads.
+        const band = document.getElementById('turn-hint').getBoundingClientRect();
+        window.velmoraSeenInBandAtLoad = document.elementFromPoint(band.left + band.width / 2, band.top + band.height / 2)?.id;
+      });
       window.addEventListener('velmora-first-frame', () => { window.velmoraHintAtFrame = hintNow(); });
     });
     await page.goto(server.url + 'index.html');
     await page.waitForFunction(() => typeof window.velmoraFirstFrameAt === 'number', null, { timeout: 30000 });
     await waitForState(page, 'the title screen', onScreen('MainScreen'));
     const early = await page.evaluate(() => ({ atLoad: window.velmoraHintAtLoad, atFrame: window.velmoraHintAtFrame,
+                                               seenInBand: window.velmoraSeenInBandAtLoad,
                                                paints: window.velmoraLargestPaints, firstFrame: window.velmoraFirstFrameAt }));
     assert.deepEqual(early.atLoad, early.atFrame, `${what}: the hint is where the game puts it before the first paint`);
+    if (shown) assert.equal(early.seenInBand, 'turn-hint', `${what}: the hint shows over the loading screen`);
     assert.ok(early.paints.length > 0 && early.paints.every((paint) => paint.at < early.firstFrame),
               `${what}: the largest text is painted before the title's first frame (${early.firstFrame} ms): ` +
               JSON.stringify(early.paints));
