@@ -24,7 +24,10 @@ const helpSettled = (state) => popupClasses(state) === 'HintPopup' &&
 // drawn again from the image elements alone. Returns how many pictures were drawn from bitmaps and
 // the comparison.
 async function bitmapsAgainstElements(page) {
-  await page.evaluate(() => { VelmoraDrawing.stale = true; });
+  await page.evaluate(() => {
+    VelmoraDrawing.stale = true;  // as after a lost canvas: the next frame is drawn whole
+    Module._velmoraCanvasStale();
+  });
   assert.equal(await stepFrames(page, 1), 1, 'a whole frame is drawn');
   const fromBitmaps = await page.evaluate(() => {
     const pictures = new Set(Object.values(Velmora.textures).filter((picture) => picture.velmoraLevels));
