@@ -1,12 +1,12 @@
 // The big pictures of the first frame are decoded away from the page's thread: each becomes a
 // bitmap made in a worker at the mipmap level the canvas draws it at, drawn instead of its image
-// element. On the title, a first board and its help, at 1280 x 768 and on a phone's landscape and
+// element. On the title, the level select after it, a first board and its help, at 1280 x 768 and on a phone's landscape and
 // portrait pages, a whole frame drawn from those bitmaps must show exactly what the same frame drawn
 // from the image elements shows.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
-import { waitForTitleFrame, waitForState, popupClasses, settled, hookAnswer, holdFrames, stepFrames }
+import { waitForTitleFrame, waitForState, onScreen, popupClasses, settled, tapBox, hookAnswer, holdFrames, stepFrames }
   from '../support/game.mjs';
 
 const kShapes = [
@@ -45,22 +45,33 @@ async function bitmapsAgainstElements(page) {
 }
 
 for (const shape of kShapes) {
-  test(`on ${shape.name} the title, a first board and its help drawn from bitmaps show what the pictures show`,
+  test(`on ${shape.name} the title, the level select, a first board and its help drawn from bitmaps show what the pictures show`,
        { skip }, async () => {
     const { context, page, problems } = await newPage(shape.options);
     try {
-      for (const [screen, query, ready] of [
-        ['the title', '', null],
-        ['the first board', '?level=1', null],
-        ['the first board\'s help', '?level=1', helpSettled],
+      // Each screen: the page opened at `query` (null: the screen before goes on), then `reach`;
+      // `first` when the screen is the page's first frame, whose pictures become bitmaps.
+      for (const { screen, query, reach, first } of [
+        { screen: 'the title', query: '', first: true },
+        { screen: 'the level select', query: null, reach: async () => {
+          const state = await waitForState(page, 'the play button', (s) => onScreen('MainScreen')(s) &&
+                                           s.screen.MainScreen.playButton.opacity === 255);
+          await tapBox(page, 'mouse', state.screen.MainScreen.playButton.box);
+          await waitForState(page, 'the level select', onScreen('LevelScreen'));
+        } },
+        { screen: 'the first board', query: '?level=1', first: true },
+        { screen: 'the first board\'s help', query: '?level=1', first: true,
+          reach: () => waitForState(page, 'the help the first board opens', helpSettled, 15000) },
       ]) {
-        await page.goto(server.url + 'index.html' + query);
-        await waitForTitleFrame(page);
-        if (ready) await waitForState(page, screen, ready, 15000);
+        if (query !== null) {
+          await page.goto(server.url + 'index.html' + query);
+          await waitForTitleFrame(page);
+        }
+        if (reach) await reach();
         await holdFrames(page, true);
         const { fromBitmaps, comparison } = await bitmapsAgainstElements(page);
         await holdFrames(page, false);
-        assert.ok(fromBitmaps > 0, `${screen}: its background is drawn from a bitmap`);
+        if (first) assert.ok(fromBitmaps > 0, `${screen}: its background is drawn from a bitmap`);
         assert.equal(comparison.differing, 0, `${screen}: ${comparison.differing} of ${comparison.width} x ` +
                      `${comparison.height} pixels differ by up to ${comparison.largest} within ${JSON.stringify(comparison.box)}`);
       }
