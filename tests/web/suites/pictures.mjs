@@ -1,8 +1,9 @@
 // The big pictures of the first frame are decoded away from the page's thread: each becomes a
 // bitmap made in a worker at the mipmap level the canvas draws it at, drawn instead of its image
-// element. On the title, the level select after it, a first board and its help, at 1280 x 768 and on a phone's landscape and
-// portrait pages, a whole frame drawn from those bitmaps must show exactly what the same frame drawn
-// from the image elements shows.
+// element. On the title, the level select after it, a first board and its help, at 1280 x 768 and
+// on a phone's landscape and portrait pages, a whole frame drawn from those bitmaps must show
+// exactly what the same frame drawn from the image elements shows; a browser that cannot run the
+// worker decodes them on the page.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { skip, server, newPage } from '../support/browser.mjs';
@@ -81,3 +82,21 @@ for (const shape of kShapes) {
     }
   });
 }
+
+test('without workers the first board is still drawn, its pictures decoded on the page\'s thread', { skip }, async () => {
+  const { context, page, problems } = await newPage();
+  try {
+    await page.addInitScript(() => { window.Worker = undefined; });
+    await page.goto(server.url + 'index.html?level=1');
+    await waitForTitleFrame(page);
+    await holdFrames(page, true);
+    const { fromBitmaps, comparison } = await bitmapsAgainstElements(page);
+    assert.equal(fromBitmaps, 0, 'no picture is drawn from a bitmap');
+    assert.equal(comparison.differing, 0, 'the canvas shows the frame drawn from the pictures');
+    const decoded = await page.evaluate(() => Object.values(Velmora.textures).filter((picture) => picture.velmoraDecoded).length);
+    assert.ok(decoded > 0, 'the first frame\'s pictures were decoded before it');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
