@@ -30,6 +30,7 @@ import './suites/drawing.mjs';
 import './suites/sleep.mjs';
 import './suites/cost.mjs';
 import './suites/legibility.mjs';
+import './suites/pictures.mjs';
 
 after(() => {
   const sizes = {};

@@ -52,14 +52,16 @@ mergeInto(LibraryManager.library, {
     return id;
   },
 
-  velmoraTextureDelete__deps: ['$Velmora', '$VelmoraDrawing'],
+  velmoraTextureDelete__deps: ['$Velmora', '$VelmoraDrawing', '$VelmoraPictures'],
   velmoraTextureDelete: function(id) {
+    var picture = Velmora.textures[id];
     delete Velmora.textures[id];
     VelmoraDrawing.forgetTints(id);
     VelmoraDrawing.forgetUnderlay(id);
+    if (picture && picture.velmoraLevels) VelmoraPictures.forgetLevels(picture);
   },
 
-  $VelmoraDrawing__deps: ['$Velmora'],
+  $VelmoraDrawing__deps: ['$Velmora', '$VelmoraPictures'],
   $VelmoraDrawing: {
     // Whether the canvas may have lost what it held since the last frame (its context lost and
     // restored, the page hidden and shown again): the next frame is drawn whole.
@@ -179,7 +181,9 @@ mergeInto(LibraryManager.library, {
         if (!picture) continue;
         if (r != 255 || g != 255 || b != 255) picture = VelmoraDrawing.tinted(picture, id, r, g, b);
         var sw = q[o + 5], sh = q[o + 6];
-        context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
+        var level = picture.velmoraLevels ? VelmoraPictures.levelDrawn(picture, q, o) : null;
+        if (level) context.drawImage(level, 0, 0, level.width, level.height, 0, 0, sw, sh);
+        else context.drawImage(picture, q[o + 3], q[o + 4], sw, sh, 0, 0, sw, sh);
       }
       if (count > 0) context.setTransform(1, 0, 0, 1, 0, 0);
       if (alpha != 1) context.globalAlpha = 1;

@@ -72,9 +72,13 @@ export const inputs = {
 };
 
 export async function tapBox(page, input, box) {
-  const ratio = await page.evaluate(() => canvas.width / canvas.clientWidth);
+  // The canvas may stand off the page's corner (letterboxed on a portrait phone).
+  const [ratio, left, top] = await page.evaluate(() => {
+    const place = canvas.getBoundingClientRect();
+    return [canvas.width / canvas.clientWidth, place.left, place.top];
+  });
   const [x, y] = centre({ box });
-  await inputs[input](page, x / ratio, y / ratio);
+  await inputs[input](page, left + x / ratio, top + y / ratio);
 }
 
 // Waits until the page's async `check` gives true (waitForFunction takes a promise as a true value).
