@@ -8,7 +8,7 @@ namespace {
 
 using desktop::ChildAnswer;
 using desktop::OpenGlProbeResult;
-using Kind = OpenGlProbeResult::Kind;
+using ProbeKind = OpenGlProbeResult::Kind;
 
 // The probe's answers as the game reads them; whatever is not one of its answers is a failed probe,
 // never a renderer name.
@@ -16,32 +16,32 @@ TEST(OpenGlProbe, ReadsTheChildsAnswerAndCountsAnythingElseAsAFailure) {
   struct Case {
     const char* name;
     ChildAnswer::Outcome outcome;
-    Kind kind;
+    ProbeKind kind;
     std::string text;
   };
   const Case cases[] = {
-      {"no direct rendering", {true, "no-direct-rendering", ""}, Kind::NoDirectRendering, ""},
+      {"no direct rendering", {true, "no-direct-rendering", ""}, ProbeKind::NoDirectRendering, ""},
       {"a renderer string",
        {true, "drawn llvmpipe (LLVM 15.0.6, 256 bits)", ""},
-       Kind::Drawn,
+       ProbeKind::Drawn,
        "llvmpipe (LLVM 15.0.6, 256 bits)"},
-      {"a renderer string that could not be read", {true, "drawn ", ""}, Kind::Drawn, ""},
+      {"a renderer string that could not be read", {true, "drawn ", ""}, ProbeKind::Drawn, ""},
       {"no accelerated renderer",
        {true, "unmade Couldn't find matching render driver", ""},
-       Kind::Unmade,
+       ProbeKind::Unmade,
        "Couldn't find matching render driver"},
       {"a child that died",
        {false, "", "it ended by Segmentation fault"},
-       Kind::Failed,
+       ProbeKind::Failed,
        "it ended by Segmentation fault"},
       {"a child that hung",
        {false, "", "no answer within 5000 ms"},
-       Kind::Failed,
+       ProbeKind::Failed,
        "no answer within 5000 ms"},
-      {"an empty line", {true, "", ""}, Kind::Failed, "it gave an answer that could not be read (\"\")"},
+      {"an empty line", {true, "", ""}, ProbeKind::Failed, "it gave an answer that could not be read (\"\")"},
       {"a word it does not say",
        {true, "drawnllvmpipe", ""},
-       Kind::Failed,
+       ProbeKind::Failed,
        "it gave an answer that could not be read (\"drawnllvmpipe\")"},
   };
   for (const Case& c : cases) {
